@@ -60,12 +60,39 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
+// Offset of the first byte at or after `pos` that ends a plain run inside a
+// string: a quote, a backslash, a control character or a non-ASCII byte.
+// Eight bytes at a time while they last.
+std::uint32_t scan_plain(const unsigned char* bytes, std::uint32_t pos, std::uint32_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  while (pos + 8 <= size) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + pos, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t slash = w ^ (kOnes * '\\');
+    const std::uint64_t stop =
+        ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | (w - kOnes * 0x20) | w;
+    if ((stop & kHigh) != 0) break;
+    pos += 8;
+  }
+  while (pos < size) {
+    const unsigned char c = bytes[pos];
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++pos;
+  }
+  return pos;
+}
+
 }  // namespace
 
 class Parser {
  public:
   Parser(Document& doc, std::string_view text) : doc_(doc) {
     doc.source_.append(text);
+    // A rough guess of the node count saves most of the regrowth copies.
+    doc.nodes_.reserve(text.size() / 8 + 16);
+    stack_.reserve(256);
     text_ = doc.source_.data();
     size_ = static_cast<std::uint32_t>(doc.source_.size());
   }
@@ -120,7 +147,6 @@ class Parser {
   }
 
   bool parse_literal(std::string_view word, Type type, bool value) {
-    const std::uint32_t begin = pos_;
     for (char w : word) {
       if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
       if (text_[pos_] != w) return fail_at("expected value", pos_ + 1);
@@ -129,7 +155,6 @@ class Parser {
     Node n;
     n.type = type;
     n.payload.boolean = value;
-    n.begin = begin;
     n.end = pos_;
     stack_.push_back(n);
     return true;
@@ -187,7 +212,6 @@ class Parser {
     }
 
     Node n;
-    n.begin = begin;
     n.end = pos_;
     constexpr std::uint64_t kMinI64Magnitude = std::uint64_t{1} << 63;
     if (!is_float && !overflow && !negative) {
@@ -241,7 +265,6 @@ class Parser {
 
   // Reads a string starting at the opening quote into a node.
   bool read_string(Node& n) {
-    n.begin = pos_;
     ++pos_;  // opening quote
     const std::uint32_t start = pos_;
     SecretString& arena = doc_.arena_;
@@ -250,12 +273,7 @@ class Parser {
     std::uint32_t chunk = start;  // start of the raw run not yet copied to the arena
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_);
     for (;;) {
-      // Fast scan over plain ASCII.
-      while (pos_ < size_) {
-        const unsigned char c = bytes[pos_];
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++pos_;
-      }
+      pos_ = scan_plain(bytes, pos_, size_);
       if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
       const unsigned char c = bytes[pos_];
       if (c == '"') break;
@@ -360,7 +378,6 @@ class Parser {
   }
 
   bool parse_array(int depth) {
-    const std::uint32_t begin = pos_;
     ++pos_;
     const std::size_t mark = stack_.size();
     std::uint32_t count = 0;
@@ -383,7 +400,6 @@ class Parser {
     ++pos_;
     Node n;
     n.type = Type::Array;
-    n.begin = begin;
     n.end = pos_;
     n.payload.span = commit_children(mark, count);
     stack_.push_back(n);
@@ -391,7 +407,6 @@ class Parser {
   }
 
   bool parse_object(int depth) {
-    const std::uint32_t begin = pos_;
     ++pos_;
     const std::size_t mark = stack_.size();
     std::uint32_t count = 0;
@@ -423,7 +438,6 @@ class Parser {
     ++pos_;
     Node n;
     n.type = Type::Object;
-    n.begin = begin;
     n.end = pos_;
     n.payload.span = commit_children(mark, count);
     stack_.push_back(n);

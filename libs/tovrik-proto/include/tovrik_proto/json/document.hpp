@@ -33,11 +33,12 @@ struct Node {
   };
 
   Payload payload{.uint = 0};
-  std::uint32_t begin = 0;  // byte offset of the value's first character
-  std::uint32_t end = 0;    // byte offset just past the value
+  std::uint32_t end = 0;  // byte offset just past the value
   Type type = Type::Null;
   bool in_arena = false;  // string decoded from escapes, held in the arena
 };
+
+static_assert(sizeof(Node) == 16, "nodes stay small: a reply holds hundreds of thousands");
 
 class Value;
 
@@ -102,7 +103,6 @@ class Value {
   }
   [[nodiscard]] Member member(std::uint32_t i) const;
 
-  [[nodiscard]] std::uint32_t begin_offset() const { return node().begin; }
   [[nodiscard]] std::uint32_t end_offset() const { return node().end; }
   [[nodiscard]] Position end_position() const { return doc_->position(node().end); }
   [[nodiscard]] const Document& document() const { return *doc_; }

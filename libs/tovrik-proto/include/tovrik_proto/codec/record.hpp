@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "tovrik_proto/codec/value.hpp"
+
+namespace tovrik_proto::codec {
+
+// How a field behaves on read.
+enum class Presence : std::uint8_t {
+  Required,   // key must be present; array element must be present
+  Optional,   // optional type: absent or null is none; array element must be present
+  Defaulted,  // absent key (or cut-off array element) keeps the record's default
+};
+
+// One row of a record's field table, type-erased so that one engine serves
+// every record.
+struct FieldDesc {
+  std::string_view key;
+  Presence presence;
+  Status (*read)(void* record, Value v, Setting s);
+  void (*write)(const void* record, Writer& w);
+  bool (*skip)(const void* record);  // nullptr: always written
+};
+
+struct RecordDesc {
+  std::string_view expected;    // "struct Party"
+  std::string_view array_form;  // "struct Party with 15 elements"; empty when all fields defaulted
+  std::span<const FieldDesc> fields;
+};
+
+// A record type gets its table by specialising RecordTraits with
+//   static constexpr FieldDesc fields[] = {...};
+//   static constexpr RecordDesc desc{expected, array_form, fields};
+// The record's default constructor holds the defaults of its defaulted fields.
+template <class R>
+struct RecordTraits;
+
+template <class R>
+concept Record = requires {
+  RecordTraits<R>::desc;
+};
+
+namespace detail {
+
+template <class M>
+struct member_pointer;
+template <class R, class T>
+struct member_pointer<T R::*> {
+  using record = R;
+  using type = T;
+};
+
+template <auto M>
+using record_of = typename member_pointer<decltype(M)>::record;
+template <auto M>
+using member_type = typename member_pointer<decltype(M)>::type;
+
+template <auto M, class C>
+Status read_field(void* record, Value v, Setting s) {
+  return C::read(v, s, static_cast<record_of<M>*>(record)->*M);
+}
+
+template <auto M, class C>
+void write_field(const void* record, Writer& w) {
+  C::write(w, static_cast<const record_of<M>*>(record)->*M);
+}
+
+template <auto M, auto Skip>
+bool skip_field(const void* record) {
+  return Skip(static_cast<const record_of<M>*>(record)->*M);
+}
+
+}  // namespace detail
+
+// A field always written.
+template <auto M, class C = Codec<detail::member_type<M>>>
+constexpr FieldDesc field(std::string_view key, Presence presence) {
+  return {key, presence, &detail::read_field<M, C>, &detail::write_field<M, C>, nullptr};
+}
+
+// A field left out on write when Skip(value) holds.
+template <auto M, auto Skip, class C = Codec<detail::member_type<M>>>
+constexpr FieldDesc field(std::string_view key, Presence presence) {
+  return {key, presence, &detail::read_field<M, C>, &detail::write_field<M, C>,
+          &detail::skip_field<M, Skip>};
+}
+
+// Common skip rules.
+inline constexpr auto skip_if_none = [](const auto& v) { return !v.has_value(); };
+inline constexpr auto skip_if_empty = [](const auto& v) {
+  if constexpr (requires { v.is_empty(); }) {
+    return v.is_empty();
+  } else {
+    return v.empty();
+  }
+};
+inline constexpr auto skip_if_false = [](bool v) { return !v; };
+
+inline constexpr std::uint32_t kNoMember = 0xFFFFFFFF;
+
+// Object form; `skip_member` is a member already consumed (an internal tag).
+Status decode_object(const RecordDesc& desc, void* record, Value object, Setting s,
+                     std::uint32_t skip_member = kNoMember);
+// Array form, from element `first` on (1 after an internal tag).
+Status decode_array(const RecordDesc& desc, void* record, Value array, Setting s,
+                    std::uint32_t first = 0);
+// Object or array form; any other JSON type is a wrong type.
+Status decode_record(const RecordDesc& desc, void* record, Value v, Setting s);
+
+// Writes the entries (key and value) without the braces.
+void encode_fields(const RecordDesc& desc, const void* record, Writer& w);
+void encode_record(const RecordDesc& desc, const void* record, Writer& w);
+
+template <Record R>
+struct Codec<R> {
+  static constexpr std::string_view expected = RecordTraits<R>::desc.expected;
+  static Status read(Value v, Setting s, R& out) {
+    return decode_record(RecordTraits<R>::desc, &out, v, s);
+  }
+  static void write(Writer& w, const R& v) { encode_record(RecordTraits<R>::desc, &v, w); }
+};
+
+}  // namespace tovrik_proto::codec

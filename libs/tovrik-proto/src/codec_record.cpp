@@ -1,0 +1,83 @@
+#include <bitset>
+
+#include "tovrik_proto/codec/record.hpp"
+
+namespace tovrik_proto::codec {
+
+namespace {
+
+constexpr std::size_t kMaxFields = 64;
+
+// Entries usually arrive in declaration order, so the search starts just
+// after the last field found.
+std::size_t find_field(std::span<const FieldDesc> fields, std::string_view key, std::size_t hint) {
+  const std::size_t n = fields.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (hint + k) % n;
+    if (fields[i].key == key) return i;
+  }
+  return n;
+}
+
+}  // namespace
+
+Status decode_object(const RecordDesc& desc, void* record, Value object, Setting s,
+                     std::uint32_t skip_member) {
+  const std::span<const FieldDesc> fields = desc.fields;
+  std::bitset<kMaxFields> seen;
+  std::size_t hint = 0;
+  for (std::uint32_t m = 0; m < object.size(); ++m) {
+    if (m == skip_member) continue;
+    const json::Member entry = object.member(m);
+    const std::size_t i = find_field(fields, entry.key, hint);
+    if (i == fields.size()) continue;  // undeclared keys are skipped unread
+    if (seen[i]) return duplicate_field(fields[i].key);
+    seen[i] = true;
+    hint = i + 1;
+    if (auto st = fields[i].read(record, entry.value, s); !st) return st;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!seen[i] && fields[i].presence == Presence::Required) return missing_field(fields[i].key);
+  }
+  return {};
+}
+
+Status decode_array(const RecordDesc& desc, void* record, Value array, Setting s,
+                    std::uint32_t first) {
+  const std::span<const FieldDesc> fields = desc.fields;
+  const std::uint32_t count = array.size() - first;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i < count) {
+      if (auto st = fields[i].read(record, array.element(first + static_cast<std::uint32_t>(i)), s);
+          !st) {
+        return st;
+      }
+    } else if (fields[i].presence != Presence::Defaulted) {
+      return invalid_length(i, desc.array_form);
+    }
+  }
+  if (count > fields.size()) return invalid_length(count, too_long_text(s, fields.size()));
+  return {};
+}
+
+Status decode_record(const RecordDesc& desc, void* record, Value v, Setting s) {
+  if (v.is_object()) return decode_object(desc, record, v, s);
+  if (v.is_array()) return decode_array(desc, record, v, s);
+  return invalid_type(v, desc.expected);
+}
+
+void encode_fields(const RecordDesc& desc, const void* record, Writer& w) {
+  for (const FieldDesc& f : desc.fields) {
+    if (f.skip != nullptr && f.skip(record)) continue;
+    w.key(f.key);
+    f.write(record, w);
+  }
+}
+
+void encode_record(const RecordDesc& desc, const void* record, Writer& w) {
+  w.begin_object();
+  encode_fields(desc, record, w);
+  w.end_object();
+}
+
+}  // namespace tovrik_proto::codec
