@@ -1,4 +1,5 @@
 #include <bitset>
+#include <cassert>
 
 #include "tovrik_proto/codec/record.hpp"
 
@@ -21,14 +22,30 @@ std::size_t find_field(std::span<const FieldDesc> fields, std::string_view key, 
 
 }  // namespace
 
-Status decode_object(const RecordDesc& desc, void* record, Value object, Setting s,
-                     std::uint32_t skip_member) {
+namespace {
+
+// Entries of a JSON object, or entries a caller gathered one by one.
+struct ObjectEntries {
+  Value object;
+  std::uint32_t size() const { return object.size(); }
+  json::Member operator[](std::uint32_t i) const { return object.member(i); }
+};
+struct ListedEntries {
+  std::span<const json::Member> members;
+  std::uint32_t size() const { return static_cast<std::uint32_t>(members.size()); }
+  const json::Member& operator[](std::uint32_t i) const { return members[i]; }
+};
+
+template <class Entries>
+Status decode_entries(const RecordDesc& desc, void* record, const Entries& entries, Setting s,
+                      std::uint32_t skip_member) {
   const std::span<const FieldDesc> fields = desc.fields;
+  assert(fields.size() <= kMaxFields);
   std::bitset<kMaxFields> seen;
   std::size_t hint = 0;
-  for (std::uint32_t m = 0; m < object.size(); ++m) {
+  for (std::uint32_t m = 0; m < entries.size(); ++m) {
     if (m == skip_member) continue;
-    const json::Member entry = object.member(m);
+    const json::Member& entry = entries[m];
     const std::size_t i = find_field(fields, entry.key, hint);
     if (i == fields.size()) continue;  // undeclared keys are skipped unread
     if (seen[i]) return duplicate_field(fields[i].key);
@@ -42,8 +59,20 @@ Status decode_object(const RecordDesc& desc, void* record, Value object, Setting
   return {};
 }
 
+}  // namespace
+
+Status decode_object(const RecordDesc& desc, void* record, Value object, Setting s,
+                     std::uint32_t skip_member) {
+  return decode_entries(desc, record, ObjectEntries{object}, s, skip_member);
+}
+
+Status decode_members(const RecordDesc& desc, void* record, std::span<const json::Member> members,
+                      Setting s, std::uint32_t skip_member) {
+  return decode_entries(desc, record, ListedEntries{members}, s, skip_member);
+}
+
 Status decode_array(const RecordDesc& desc, void* record, Value array, Setting s,
-                    std::uint32_t first) {
+                    std::uint32_t first, bool in_sequence) {
   const std::span<const FieldDesc> fields = desc.fields;
   const std::uint32_t count = array.size() - first;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -56,7 +85,9 @@ Status decode_array(const RecordDesc& desc, void* record, Value array, Setting s
       return invalid_length(i, desc.array_form);
     }
   }
-  if (count > fields.size()) return invalid_length(count, too_long_text(s, fields.size()));
+  if (count > fields.size()) {
+    return invalid_length(count, too_long_text(in_sequence ? Setting::Reply : s, fields.size()));
+  }
   return {};
 }
 

@@ -21,11 +21,15 @@ Status read_tag(Value v, Setting s, std::span<const std::string_view> names, std
   return invalid_type(v, "variant identifier");
 }
 
-std::expected<FoundTag, DecodeError> find_tag(Value object, Setting s, std::string_view tag,
-                                              std::span<const std::string_view> names) {
+namespace {
+
+template <class Entries>
+std::expected<FoundTag, DecodeError> find_tag_in(const Entries& entries, std::uint32_t count,
+                                                 Setting s, std::string_view tag,
+                                                 std::span<const std::string_view> names) {
   FoundTag found;
-  for (std::uint32_t m = 0; m < object.size(); ++m) {
-    const json::Member entry = object.member(m);
+  for (std::uint32_t m = 0; m < count; ++m) {
+    const json::Member entry = entries(m);
     if (entry.key != tag) continue;
     if (found.member != kNoMember) return duplicate_field(tag);
     found.member = m;
@@ -35,6 +39,21 @@ std::expected<FoundTag, DecodeError> find_tag(Value object, Setting s, std::stri
   }
   if (found.member == kNoMember) return missing_field(tag);
   return found;
+}
+
+}  // namespace
+
+std::expected<FoundTag, DecodeError> find_tag(Value object, Setting s, std::string_view tag,
+                                              std::span<const std::string_view> names) {
+  return find_tag_in([&](std::uint32_t m) { return object.member(m); }, object.size(), s, tag,
+                     names);
+}
+
+std::expected<FoundTag, DecodeError> find_tag(std::span<const json::Member> members, Setting s,
+                                              std::string_view tag,
+                                              std::span<const std::string_view> names) {
+  return find_tag_in([&](std::uint32_t m) { return members[m]; },
+                     static_cast<std::uint32_t>(members.size()), s, tag, names);
 }
 
 }  // namespace tovrik_proto::codec

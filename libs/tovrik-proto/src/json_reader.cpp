@@ -86,370 +86,381 @@ std::uint32_t scan_plain(const unsigned char* bytes, std::uint32_t pos, std::uin
 
 }  // namespace
 
-class Parser {
- public:
-  Parser(Document& doc, std::string_view text) : doc_(doc) {
-    doc.source_.append(text);
-    // A rough guess of the node count saves most of the regrowth copies.
-    doc.nodes_.reserve(text.size() / 8 + 16);
-    stack_.reserve(256);
-    text_ = doc.source_.data();
-    size_ = static_cast<std::uint32_t>(doc.source_.size());
-  }
+StreamReader::StreamReader(std::string_view text) {
+  Document& doc = doc_;
+  doc.source_.append(text);
+  // A rough guess of the node count saves most of the regrowth copies.
+  doc.nodes_.reserve(text.size() / 8 + 16);
+  stack_.reserve(256);
+  text_ = doc.source_.data();
+  size_ = static_cast<std::uint32_t>(doc.source_.size());
+}
 
-  bool run() {
-    skip_space();
+std::uint32_t StreamReader::skip_space() {
+  while (pos_ < size_ && is_space(text_[pos_])) ++pos_;
+  return pos_;
+}
+
+SyntaxError StreamReader::error(std::string message, std::uint32_t offset) const {
+  SyntaxError err{std::move(message), std::min(offset, size_), {}};
+  err.position = doc_.position(err.offset);
+  return err;
+}
+
+std::expected<Value, SyntaxError> StreamReader::value(int depth) {
+  if (!parse_value(depth)) return std::unexpected(error(std::move(message_), error_offset_));
+  doc_.nodes_.push_back(stack_.back());
+  stack_.pop_back();
+  return Value{doc_, static_cast<std::uint32_t>(doc_.nodes_.size() - 1)};
+}
+
+std::expected<Document, SyntaxError> StreamReader::parse_document() && {
+  skip_space();
+  if (pos_ == size_) return std::unexpected(error("EOF while parsing a value", pos_));
+  auto root = value(0);
+  if (!root) return std::unexpected(std::move(root.error()));
+  skip_space();
+  if (pos_ != size_) return std::unexpected(error("trailing characters", pos_ + 1));
+  doc_.root_ = root->index();
+  return std::move(doc_);
+}
+
+bool StreamReader::fail_at(std::string message, std::uint32_t offset) {
+  message_ = std::move(message);
+  error_offset_ = std::min(offset, size_);
+  return false;
+}
+
+bool StreamReader::parse_value(int depth) {
+  skip_space();
+  if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
+  const char c = text_[pos_];
+  switch (c) {
+    case '{':
+    case '[':
+      if (depth + 1 > kMaxDepth) return fail_at("recursion limit exceeded", pos_ + 1);
+      return c == '{' ? parse_object(depth + 1) : parse_array(depth + 1);
+    case '"':
+      return parse_string();
+    case 't':
+      return parse_literal("true", Type::Bool, true);
+    case 'f':
+      return parse_literal("false", Type::Bool, false);
+    case 'n':
+      return parse_literal("null", Type::Null, false);
+    default:
+      if (c == '-' || (c >= '0' && c <= '9')) return parse_number();
+      return fail_at("expected value", pos_ + 1);
+  }
+}
+
+bool StreamReader::parse_literal(std::string_view word, Type type, bool value) {
+  for (char w : word) {
     if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
-    if (!parse_value(0)) return false;
-    skip_space();
-    if (pos_ != size_) return fail_at("trailing characters", pos_ + 1);
-    doc_.nodes_.push_back(stack_.back());
-    doc_.root_ = static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
-    return true;
+    if (text_[pos_] != w) return fail_at("expected value", pos_ + 1);
+    ++pos_;
   }
+  Node n;
+  n.type = type;
+  n.payload.boolean = value;
+  n.end = pos_;
+  stack_.push_back(n);
+  return true;
+}
 
-  std::string message_;
-  std::uint32_t error_offset_ = 0;
-
- private:
-  bool fail_at(std::string message, std::uint32_t offset) {
-    message_ = std::move(message);
-    error_offset_ = std::min(offset, size_);
-    return false;
-  }
-
-  void skip_space() {
-    while (pos_ < size_ && is_space(text_[pos_]))
-      ++pos_;
-  }
-
-  bool parse_value(int depth) {
-    skip_space();
-    if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
-    const char c = text_[pos_];
-    switch (c) {
-      case '{':
-      case '[':
-        if (depth + 1 > kMaxDepth) return fail_at("recursion limit exceeded", pos_ + 1);
-        return c == '{' ? parse_object(depth + 1) : parse_array(depth + 1);
-      case '"':
-        return parse_string();
-      case 't':
-        return parse_literal("true", Type::Bool, true);
-      case 'f':
-        return parse_literal("false", Type::Bool, false);
-      case 'n':
-        return parse_literal("null", Type::Null, false);
-      default:
-        if (c == '-' || (c >= '0' && c <= '9')) return parse_number();
-        return fail_at("expected value", pos_ + 1);
-    }
-  }
-
-  bool parse_literal(std::string_view word, Type type, bool value) {
-    for (char w : word) {
-      if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
-      if (text_[pos_] != w) return fail_at("expected value", pos_ + 1);
-      ++pos_;
-    }
-    Node n;
-    n.type = type;
-    n.payload.boolean = value;
-    n.end = pos_;
-    stack_.push_back(n);
-    return true;
-  }
-
-  bool parse_number() {
-    const std::uint32_t begin = pos_;
-    const bool negative = text_[pos_] == '-';
-    if (negative) ++pos_;
-    if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
-    std::uint32_t int_digits = 0;  // significant integer digits, for the overflow test below
-    if (text_[pos_] == '0') {
-      ++pos_;
-      if (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
-        return fail_at("invalid number", pos_ + 1);
-      }
-    } else if (text_[pos_] >= '1' && text_[pos_] <= '9') {
-      while (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
-        const unsigned d = static_cast<unsigned>(text_[pos_] - '0');
-        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
-        magnitude = magnitude * 10 + d;
-        ++int_digits;
-        ++pos_;
-      }
-    } else {
+bool StreamReader::parse_number() {
+  const std::uint32_t begin = pos_;
+  const bool negative = text_[pos_] == '-';
+  if (negative) ++pos_;
+  if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
+  std::uint64_t magnitude = 0;
+  bool overflow = false;
+  std::uint32_t int_digits = 0;      // significant integer digits, for the range test below
+  std::uint32_t fraction_zeros = 0;  // zeros after "0." before the first significant digit
+  if (text_[pos_] == '0') {
+    ++pos_;
+    if (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
       return fail_at("invalid number", pos_ + 1);
     }
-    bool is_float = false;
-    std::int64_t exponent = 0;
-    if (pos_ < size_ && text_[pos_] == '.') {
-      is_float = true;
+  } else if (text_[pos_] >= '1' && text_[pos_] <= '9') {
+    while (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
+      const unsigned d = static_cast<unsigned>(text_[pos_] - '0');
+      if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
+      magnitude = magnitude * 10 + d;
+      ++int_digits;
       ++pos_;
-      if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
-      if (!(text_[pos_] >= '0' && text_[pos_] <= '9')) return fail_at("invalid number", pos_ + 1);
-      while (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9')
-        ++pos_;
     }
-    if (pos_ < size_ && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-      is_float = true;
+  } else {
+    return fail_at("invalid number", pos_ + 1);
+  }
+  bool is_float = false;
+  std::int64_t exponent = 0;
+  if (pos_ < size_ && text_[pos_] == '.') {
+    is_float = true;
+    ++pos_;
+    if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
+    if (!(text_[pos_] >= '0' && text_[pos_] <= '9')) return fail_at("invalid number", pos_ + 1);
+    bool leading = int_digits == 0;
+    while (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
+      leading = leading && text_[pos_] == '0';
+      if (leading) ++fraction_zeros;
       ++pos_;
-      bool exp_negative = false;
-      if (pos_ < size_ && (text_[pos_] == '+' || text_[pos_] == '-')) {
-        exp_negative = text_[pos_] == '-';
-        ++pos_;
-      }
-      if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
-      if (!(text_[pos_] >= '0' && text_[pos_] <= '9')) return fail_at("invalid number", pos_ + 1);
-      while (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
-        if (exponent < 100000) exponent = exponent * 10 + (text_[pos_] - '0');
-        ++pos_;
-      }
-      if (exp_negative) exponent = -exponent;
     }
+  }
+  if (pos_ < size_ && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    is_float = true;
+    ++pos_;
+    bool exp_negative = false;
+    if (pos_ < size_ && (text_[pos_] == '+' || text_[pos_] == '-')) {
+      exp_negative = text_[pos_] == '-';
+      ++pos_;
+    }
+    if (pos_ == size_) return fail_at("EOF while parsing a value", pos_);
+    if (!(text_[pos_] >= '0' && text_[pos_] <= '9')) return fail_at("invalid number", pos_ + 1);
+    while (pos_ < size_ && text_[pos_] >= '0' && text_[pos_] <= '9') {
+      // Saturates far beyond any digit count a text below 4 GiB can hold.
+      if (exponent < 1'000'000'000'000) exponent = exponent * 10 + (text_[pos_] - '0');
+      ++pos_;
+    }
+    if (exp_negative) exponent = -exponent;
+  }
 
-    Node n;
-    n.end = pos_;
-    constexpr std::uint64_t kMinI64Magnitude = std::uint64_t{1} << 63;
-    if (!is_float && !overflow && !negative) {
-      n.type = Type::UInt;
-      n.payload.uint = magnitude;
-    } else if (!is_float && !overflow && negative && magnitude != 0 &&
-               magnitude <= kMinI64Magnitude) {
-      n.type = Type::NegInt;
-      n.payload.neg_int = magnitude == kMinI64Magnitude ? std::numeric_limits<std::int64_t>::min()
-                                                        : -static_cast<std::int64_t>(magnitude);
+  Node n;
+  n.end = pos_;
+  constexpr std::uint64_t kMinI64Magnitude = std::uint64_t{1} << 63;
+  if (!is_float && !overflow && !negative) {
+    n.type = Type::UInt;
+    n.payload.uint = magnitude;
+  } else if (!is_float && !overflow && negative && magnitude != 0 &&
+             magnitude <= kMinI64Magnitude) {
+    n.type = Type::NegInt;
+    n.payload.neg_int = magnitude == kMinI64Magnitude ? std::numeric_limits<std::int64_t>::min()
+                                                      : -static_cast<std::int64_t>(magnitude);
+  } else {
+    // "-0", fractions, exponents and integers too wide for 64 bits.
+    double value = 0;
+    const char* first = text_ + begin;
+    const char* last = text_ + pos_;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range) {
+      // Underflow reads as zero; overflow has no finite value. The decimal exponent of the
+      // leading significant digit tells the two apart.
+      const std::int64_t scale =
+          (int_digits > 0 ? std::int64_t{int_digits} : -std::int64_t{fraction_zeros}) + exponent;
+      if (scale > 0) return fail_at("number out of range", pos_);
+      value = negative ? -0.0 : 0.0;
+    } else if (ec != std::errc{} || ptr != last) {
+      return fail_at("invalid number", pos_);
+    }
+    n.type = Type::Float;
+    n.payload.number = value;
+  }
+  stack_.push_back(n);
+  return true;
+}
+
+bool StreamReader::read_hex4(std::uint32_t& out) {
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
+    const char c = text_[pos_];
+    std::uint32_t d;
+    if (c >= '0' && c <= '9') {
+      d = static_cast<std::uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      d = static_cast<std::uint32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      d = static_cast<std::uint32_t>(c - 'A' + 10);
     } else {
-      // "-0", fractions, exponents and integers too wide for 64 bits.
-      double value = 0;
-      const char* first = text_ + begin;
-      const char* last = text_ + pos_;
-      auto [ptr, ec] = std::from_chars(first, last, value);
-      if (ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow has no finite value.
-        if (int_digits + exponent > 0) return fail_at("number out of range", pos_);
-        value = negative ? -0.0 : 0.0;
-      } else if (ec != std::errc{} || ptr != last) {
-        return fail_at("invalid number", pos_);
-      }
-      n.type = Type::Float;
-      n.payload.number = value;
+      return fail_at("invalid escape", pos_ + 1);
     }
-    stack_.push_back(n);
-    return true;
+    out = out * 16 + d;
+    ++pos_;
   }
+  return true;
+}
 
-  bool read_hex4(std::uint32_t& out) {
-    out = 0;
-    for (int i = 0; i < 4; ++i) {
-      if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
-      const char c = text_[pos_];
-      std::uint32_t d;
-      if (c >= '0' && c <= '9') {
-        d = static_cast<std::uint32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        d = static_cast<std::uint32_t>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        d = static_cast<std::uint32_t>(c - 'A' + 10);
-      } else {
-        return fail_at("invalid escape", pos_ + 1);
-      }
-      out = out * 16 + d;
-      ++pos_;
+// Reads a string starting at the opening quote into a node.
+bool StreamReader::read_string(Node& n) {
+  ++pos_;  // opening quote
+  const std::uint32_t start = pos_;
+  SecretString& arena = doc_.arena_;
+  bool escaped = false;
+  std::uint32_t arena_start = 0;
+  std::uint32_t chunk = start;  // start of the raw run not yet copied to the arena
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text_);
+  for (;;) {
+    pos_ = scan_plain(bytes, pos_, size_);
+    if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
+    const unsigned char c = bytes[pos_];
+    if (c == '"') break;
+    if (c < 0x20) {
+      return fail_at("control character (\\u0000-\\u001F) found while parsing a string",
+                     pos_ + 1);
     }
-    return true;
-  }
-
-  // Reads a string starting at the opening quote into a node.
-  bool read_string(Node& n) {
-    ++pos_;  // opening quote
-    const std::uint32_t start = pos_;
-    SecretString& arena = doc_.arena_;
-    bool escaped = false;
-    std::uint32_t arena_start = 0;
-    std::uint32_t chunk = start;  // start of the raw run not yet copied to the arena
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text_);
-    for (;;) {
-      pos_ = scan_plain(bytes, pos_, size_);
-      if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
-      const unsigned char c = bytes[pos_];
-      if (c == '"') break;
-      if (c < 0x20) {
-        return fail_at("control character (\\u0000-\\u001F) found while parsing a string",
-                       pos_ + 1);
-      }
-      if (c >= 0x80) {
-        const std::size_t len = utf8_sequence(bytes + pos_, bytes + size_);
-        if (len == 0) return fail_at("invalid UTF-8 in string", pos_ + 1);
-        pos_ += static_cast<std::uint32_t>(len);
-        continue;
-      }
-      // Backslash escape.
-      if (!escaped) {
-        escaped = true;
-        arena_start = static_cast<std::uint32_t>(arena.size());
-      }
-      arena.append(text_ + chunk, pos_ - chunk);
-      ++pos_;
-      if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
-      const char e = text_[pos_++];
-      switch (e) {
-        case '"':
-          arena.push_back('"');
-          break;
-        case '\\':
-          arena.push_back('\\');
-          break;
-        case '/':
-          arena.push_back('/');
-          break;
-        case 'b':
-          arena.push_back('\b');
-          break;
-        case 'f':
-          arena.push_back('\f');
-          break;
-        case 'n':
-          arena.push_back('\n');
-          break;
-        case 'r':
-          arena.push_back('\r');
-          break;
-        case 't':
-          arena.push_back('\t');
-          break;
-        case 'u': {
-          std::uint32_t cp;
-          if (!read_hex4(cp)) return false;
-          if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return fail_at("lone trailing surrogate in hex escape", pos_);
-          }
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (pos_ + 1 >= size_ || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') {
-              if (pos_ >= size_) return fail_at("EOF while parsing a string", pos_);
-              return fail_at("unexpected end of hex escape", pos_ + 1);
-            }
-            pos_ += 2;
-            std::uint32_t low;
-            if (!read_hex4(low)) return false;
-            if (low < 0xDC00 || low > 0xDFFF) {
-              return fail_at("lone leading surrogate in hex escape", pos_);
-            }
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          }
-          append_utf8(arena, cp);
-          break;
+    if (c >= 0x80) {
+      const std::size_t len = utf8_sequence(bytes + pos_, bytes + size_);
+      if (len == 0) return fail_at("invalid UTF-8 in string", pos_ + 1);
+      pos_ += static_cast<std::uint32_t>(len);
+      continue;
+    }
+    // Backslash escape.
+    if (!escaped) {
+      escaped = true;
+      arena_start = static_cast<std::uint32_t>(arena.size());
+    }
+    arena.append(text_ + chunk, pos_ - chunk);
+    ++pos_;
+    if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
+    const char e = text_[pos_++];
+    switch (e) {
+      case '"':
+        arena.push_back('"');
+        break;
+      case '\\':
+        arena.push_back('\\');
+        break;
+      case '/':
+        arena.push_back('/');
+        break;
+      case 'b':
+        arena.push_back('\b');
+        break;
+      case 'f':
+        arena.push_back('\f');
+        break;
+      case 'n':
+        arena.push_back('\n');
+        break;
+      case 'r':
+        arena.push_back('\r');
+        break;
+      case 't':
+        arena.push_back('\t');
+        break;
+      case 'u': {
+        std::uint32_t cp;
+        if (!read_hex4(cp)) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          return fail_at("lone trailing surrogate in hex escape", pos_);
         }
-        default:
-          return fail_at("invalid escape", pos_);
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (pos_ == size_) return fail_at("EOF while parsing a string", pos_);
+          if (text_[pos_] != '\\') return fail_at("unexpected end of hex escape", pos_ + 1);
+          if (pos_ + 1 == size_) return fail_at("EOF while parsing a string", pos_ + 1);
+          if (text_[pos_ + 1] != 'u') return fail_at("unexpected end of hex escape", pos_ + 2);
+          pos_ += 2;
+          std::uint32_t low;
+          if (!read_hex4(low)) return false;
+          if (low < 0xDC00 || low > 0xDFFF) {
+            return fail_at("lone leading surrogate in hex escape", pos_);
+          }
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(arena, cp);
+        break;
       }
-      chunk = pos_;
+      default:
+        return fail_at("invalid escape", pos_);
     }
-    n.type = Type::String;
-    if (escaped) {
-      arena.append(text_ + chunk, pos_ - chunk);
-      n.in_arena = true;
-      n.payload.span = {arena_start, static_cast<std::uint32_t>(arena.size()) - arena_start};
-    } else {
-      n.payload.span = {start, pos_ - start};
+    chunk = pos_;
+  }
+  n.type = Type::String;
+  if (escaped) {
+    arena.append(text_ + chunk, pos_ - chunk);
+    n.in_arena = true;
+    n.payload.span = {arena_start, static_cast<std::uint32_t>(arena.size()) - arena_start};
+  } else {
+    n.payload.span = {start, pos_ - start};
+  }
+  ++pos_;  // closing quote
+  n.end = pos_;
+  return true;
+}
+
+bool StreamReader::parse_string() {
+  Node n;
+  if (!read_string(n)) return false;
+  stack_.push_back(n);
+  return true;
+}
+
+// Moves the children collected since `mark` into the node table.
+Node::Span StreamReader::commit_children(std::size_t mark, std::uint32_t count) {
+  const auto first = static_cast<std::uint32_t>(doc_.nodes_.size());
+  doc_.nodes_.insert(doc_.nodes_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(mark),
+                     stack_.end());
+  stack_.resize(mark);
+  return {first, count};
+}
+
+bool StreamReader::parse_array(int depth) {
+  ++pos_;
+  const std::size_t mark = stack_.size();
+  std::uint32_t count = 0;
+  skip_space();
+  if (pos_ == size_) return fail_at("EOF while parsing a list", pos_);
+  if (text_[pos_] != ']') {
+    for (;;) {
+      if (!parse_value(depth)) return false;
+      ++count;
+      skip_space();
+      if (pos_ == size_) return fail_at("EOF while parsing a list", pos_);
+      const char c = text_[pos_];
+      if (c == ']') break;
+      if (c != ',') return fail_at("expected `,` or `]`", pos_ + 1);
+      ++pos_;
+      skip_space();
+      if (pos_ < size_ && text_[pos_] == ']') return fail_at("trailing comma", pos_ + 1);
     }
-    ++pos_;  // closing quote
-    n.end = pos_;
-    return true;
   }
+  ++pos_;
+  Node n;
+  n.type = Type::Array;
+  n.end = pos_;
+  n.payload.span = commit_children(mark, count);
+  stack_.push_back(n);
+  return true;
+}
 
-  bool parse_string() {
-    Node n;
-    if (!read_string(n)) return false;
-    stack_.push_back(n);
-    return true;
-  }
-
-  // Moves the children collected since `mark` into the node table.
-  Node::Span commit_children(std::size_t mark, std::uint32_t count) {
-    const auto first = static_cast<std::uint32_t>(doc_.nodes_.size());
-    doc_.nodes_.insert(doc_.nodes_.end(), stack_.begin() + static_cast<std::ptrdiff_t>(mark),
-                       stack_.end());
-    stack_.resize(mark);
-    return {first, count};
-  }
-
-  bool parse_array(int depth) {
-    ++pos_;
-    const std::size_t mark = stack_.size();
-    std::uint32_t count = 0;
-    skip_space();
-    if (pos_ == size_) return fail_at("EOF while parsing a list", pos_);
-    if (text_[pos_] != ']') {
-      for (;;) {
-        if (!parse_value(depth)) return false;
-        ++count;
-        skip_space();
-        if (pos_ == size_) return fail_at("EOF while parsing a list", pos_);
-        const char c = text_[pos_];
-        if (c == ']') break;
-        if (c != ',') return fail_at("expected `,` or `]`", pos_ + 1);
-        ++pos_;
-        skip_space();
-        if (pos_ < size_ && text_[pos_] == ']') return fail_at("trailing comma", pos_ + 1);
-      }
+bool StreamReader::parse_object(int depth) {
+  ++pos_;
+  const std::size_t mark = stack_.size();
+  std::uint32_t count = 0;
+  skip_space();
+  if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
+  if (text_[pos_] != '}') {
+    for (;;) {
+      if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
+      if (text_[pos_] != '"') return fail_at("key must be a string", pos_ + 1);
+      Node key;
+      if (!read_string(key)) return false;
+      stack_.push_back(key);
+      skip_space();
+      if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
+      if (text_[pos_] != ':') return fail_at("expected `:`", pos_ + 1);
+      ++pos_;
+      if (!parse_value(depth)) return false;
+      ++count;
+      skip_space();
+      if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
+      const char c = text_[pos_];
+      if (c == '}') break;
+      if (c != ',') return fail_at("expected `,` or `}`", pos_ + 1);
+      ++pos_;
+      skip_space();
+      if (pos_ < size_ && text_[pos_] == '}') return fail_at("trailing comma", pos_ + 1);
     }
-    ++pos_;
-    Node n;
-    n.type = Type::Array;
-    n.end = pos_;
-    n.payload.span = commit_children(mark, count);
-    stack_.push_back(n);
-    return true;
   }
+  ++pos_;
+  Node n;
+  n.type = Type::Object;
+  n.end = pos_;
+  n.payload.span = commit_children(mark, count);
+  stack_.push_back(n);
+  return true;
+}
 
-  bool parse_object(int depth) {
-    ++pos_;
-    const std::size_t mark = stack_.size();
-    std::uint32_t count = 0;
-    skip_space();
-    if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
-    if (text_[pos_] != '}') {
-      for (;;) {
-        if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
-        if (text_[pos_] != '"') return fail_at("key must be a string", pos_ + 1);
-        Node key;
-        if (!read_string(key)) return false;
-        stack_.push_back(key);
-        skip_space();
-        if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
-        if (text_[pos_] != ':') return fail_at("expected `:`", pos_ + 1);
-        ++pos_;
-        if (!parse_value(depth)) return false;
-        ++count;
-        skip_space();
-        if (pos_ == size_) return fail_at("EOF while parsing an object", pos_);
-        const char c = text_[pos_];
-        if (c == '}') break;
-        if (c != ',') return fail_at("expected `,` or `}`", pos_ + 1);
-        ++pos_;
-        skip_space();
-        if (pos_ < size_ && text_[pos_] == '}') return fail_at("trailing comma", pos_ + 1);
-      }
-    }
-    ++pos_;
-    Node n;
-    n.type = Type::Object;
-    n.end = pos_;
-    n.payload.span = commit_children(mark, count);
-    stack_.push_back(n);
-    return true;
-  }
-
-  Document& doc_;
-  const char* text_;
-  std::uint32_t size_;
-  std::uint32_t pos_ = 0;
-  std::vector<Node> stack_;
-};
 
 Position Document::position(std::uint32_t offset) const {
   const std::string_view text = source_.view().substr(0, offset);
@@ -459,9 +470,17 @@ Position Document::position(std::uint32_t offset) const {
     ++p.line;
     line_start = i + 1;
   }
-  // Characters, not bytes: UTF-8 continuation bytes do not count.
+  // Characters, not bytes: a continuation byte does not count, unless it continues no
+  // sequence (a stray byte the reader stopped at).
+  int pending = 0;  // continuation bytes the last lead byte announced
   for (std::size_t i = line_start; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++p.column;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80 && pending > 0) {
+      --pending;
+      continue;
+    }
+    ++p.column;
+    pending = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
   }
   return p;
 }
@@ -471,17 +490,10 @@ std::string SyntaxError::text() const {
 }
 
 std::expected<Document, SyntaxError> parse(std::string_view text) {
-  Document doc;
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(SyntaxError{"document too large", 0, {}});
   }
-  Parser parser(doc, text);
-  if (!parser.run()) {
-    SyntaxError err{std::move(parser.message_), parser.error_offset_, {}};
-    err.position = doc.position(err.offset);
-    return std::unexpected(std::move(err));
-  }
-  return doc;
+  return StreamReader(text).parse_document();
 }
 
 std::expected<Document, SyntaxError> parse_page_argument(std::string_view text) {

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"(["a"])", R,
              "error: invalid length 0, expected struct variant ProbeTagged::A with 1 element"},
         Case{R"(["a","x","y"])", R, "error: invalid length 2, expected 1 element in sequence"},
-        Case{R"(["a","x","y"])", P, "error: invalid length 2, expected fewer elements in array"},
+        Case{R"(["a","x","y"])", P, "error: invalid length 2, expected 1 element in sequence"},
         Case{"[]", R, "error: missing field `kind`"},
         Case{"5", R,
              "error: invalid type: integer `5`, expected internally tagged enum ProbeTagged"}));

@@ -13,6 +13,7 @@ enum class Presence : std::uint8_t {
   Required,   // key must be present; array element must be present
   Optional,   // optional type: absent or null is none; array element must be present
   Defaulted,  // absent key (or cut-off array element) keeps the record's default
+  WriteOnly,  // never read: the type has no reader (see write_only_field)
 };
 
 // One row of a record's field table, type-erased so that one engine serves
@@ -88,6 +89,22 @@ constexpr FieldDesc field(std::string_view key, Presence presence) {
           &detail::skip_field<M, Skip>};
 }
 
+// A field that is only ever written: its type has no reader (a new secret's
+// field carrying its value). The read thunk is never made; a record holding
+// such a field has no reader itself (see readable).
+template <auto M, class C = Codec<detail::member_type<M>>>
+constexpr FieldDesc write_only_field(std::string_view key) {
+  return {key, Presence::WriteOnly, nullptr, &detail::write_field<M, C>, nullptr};
+}
+
+// Whether every field of a table can be read.
+constexpr bool readable(const RecordDesc& desc) {
+  for (const FieldDesc& f : desc.fields) {
+    if (f.presence == Presence::WriteOnly) return false;
+  }
+  return true;
+}
+
 // Common skip rules.
 inline constexpr auto skip_if_none = [](const auto& v) { return !v.has_value(); };
 inline constexpr auto skip_if_empty = [](const auto& v) {
@@ -104,9 +121,15 @@ inline constexpr std::uint32_t kNoMember = 0xFFFFFFFF;
 // Object form; `skip_member` is a member already consumed (an internal tag).
 Status decode_object(const RecordDesc& desc, void* record, Value object, Setting s,
                      std::uint32_t skip_member = kNoMember);
-// Array form, from element `first` on (1 after an internal tag).
+// Object form over entries a caller gathered one by one (an envelope read
+// member by member).
+Status decode_members(const RecordDesc& desc, void* record, std::span<const json::Member> members,
+                      Setting s, std::uint32_t skip_member = kNoMember);
+// Array form, from element `first` on (1 after an internal tag). Elements
+// beyond the fields are counted "in sequence" in a reply, and also wherever
+// `in_sequence` is set.
 Status decode_array(const RecordDesc& desc, void* record, Value array, Setting s,
-                    std::uint32_t first = 0);
+                    std::uint32_t first = 0, bool in_sequence = false);
 // Object or array form; any other JSON type is a wrong type.
 Status decode_record(const RecordDesc& desc, void* record, Value v, Setting s);
 
@@ -117,7 +140,7 @@ void encode_record(const RecordDesc& desc, const void* record, Writer& w);
 template <Record R>
 struct Codec<R> {
   static constexpr std::string_view expected = RecordTraits<R>::desc.expected;
-  static Status read(Value v, Setting s, R& out) {
+  static Status read(Value v, Setting s, R& out) requires(readable(RecordTraits<R>::desc)) {
     return decode_record(RecordTraits<R>::desc, &out, v, s);
   }
   static void write(Writer& w, const R& v) { encode_record(RecordTraits<R>::desc, &v, w); }

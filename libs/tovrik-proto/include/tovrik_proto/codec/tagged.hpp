@@ -36,6 +36,9 @@ struct FoundTag {
 // at once; a later one is a duplicate; none is a missing field.
 std::expected<FoundTag, DecodeError> find_tag(Value object, Setting s, std::string_view tag,
                                               std::span<const std::string_view> names);
+std::expected<FoundTag, DecodeError> find_tag(std::span<const json::Member> members, Setting s,
+                                              std::string_view tag,
+                                              std::span<const std::string_view> names);
 
 template <class... Alts>
 requires Tagged<std::variant<Alts...>>
@@ -45,7 +48,9 @@ struct Codec<std::variant<Alts...>> {
   static_assert(sizeof...(Alts) == Traits::names.size());
   static constexpr std::string_view expected = Traits::expected;
 
-  static Status read(Value v, Setting s, V& out) {
+  // Only when every alternative can be read.
+  static Status read(Value v, Setting s,
+                     V& out) requires(readable(RecordTraits<Alts>::desc) && ...) {
     if (v.is_object()) {
       auto found = find_tag(v, s, Traits::tag, Traits::names);
       if (!found) return std::unexpected(std::move(found.error()));
@@ -58,7 +63,9 @@ struct Codec<std::variant<Alts...>> {
       std::size_t index = 0;
       if (auto st = read_tag(v.element(0), s, Traits::names, index); !st) return st;
       return read_alternative(index, out, [&](const RecordDesc& d, void* rec) {
-        return decode_array(d, rec, v, s, 1);
+        // A tagged value's fields are buffered before they are read, so an
+        // overlong array is counted "in sequence" in either setting.
+        return decode_array(d, rec, v, s, 1, true);
       });
     }
     return invalid_type(v, expected);

@@ -66,7 +66,7 @@ class Document {
   }
 
  private:
-  friend class Parser;
+  friend class StreamReader;
   friend void canonicalize(Document&);
 
   SecretString source_;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <asio/use_future.hpp>
+
+namespace tovrik_ipc::testing {
+
+// Runs one coroutine to completion on a private io_context served by
+// `threads` threads. The result is passed out through an optional, since
+// co_spawn needs default-constructible results and a Client is not.
+template <class T>
+T run(asio::awaitable<T> task, int threads = 1) {
+  asio::io_context context;
+  std::optional<T> result;
+  auto done = asio::co_spawn(
+      context,
+      [&result, task = std::move(task)]() mutable -> asio::awaitable<void> {
+        result.emplace(co_await std::move(task));
+      },
+      asio::use_future);
+  std::vector<std::jthread> workers;
+  for (int i = 1; i < threads; ++i)
+    workers.emplace_back([&context] { context.run(); });
+  context.run();
+  workers.clear();
+  done.get();
+  return std::move(*result);
+}
+
+}  // namespace tovrik_ipc::testing

@@ -1,0 +1,185 @@
+#include "fake_daemon.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace wenvara_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto ready_timeout = 10s;
+constexpr auto stop_timeout = 5s;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error("fake daemon: " + what);
+}
+
+[[noreturn]] void fail_errno(const std::string& what) {
+  fail(what + ": " + std::strerror(errno));
+}
+
+std::filesystem::path make_temp_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wenvara-fd-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) fail_errno("mkdtemp");
+  return pattern;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads the child's first line, giving up when it closes its output or the
+// deadline passes.
+std::string read_first_line(int fd) {
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + ready_timeout;
+  while (line.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) fail("no ready line within " + std::to_string(ready_timeout.count()) + " s");
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) fail_errno("poll");
+    if (ready <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno != EINTR) fail_errno("read");
+    if (n == 0) fail("exited before it was ready");
+    if (n > 0) line.append(buf, static_cast<std::size_t>(n));
+  }
+  return line.substr(0, line.find('\n'));
+}
+
+}  // namespace
+
+FakeDaemon::FakeDaemon(std::string_view scenario_json) {
+  dir_ = make_temp_dir();
+  try {
+    start(scenario_json);
+  } catch (...) {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    throw;
+  }
+  if (const char* previous = std::getenv("TOVRIK_SOCKET")) saved_socket_env_ = previous;
+  setenv("TOVRIK_SOCKET", socket_path_.c_str(), 1);
+}
+
+void FakeDaemon::start(std::string_view scenario_json) {
+  socket_path_ = dir_ / "tovrik.sock";
+  log_path_ = dir_ / "requests.jsonl";
+  const auto scenario_path = dir_ / "scenario.json";
+  {
+    std::ofstream out(scenario_path, std::ios::binary);
+    out << scenario_json;
+    if (!out) fail("cannot write " + scenario_path.string());
+  }
+  std::ofstream(log_path_, std::ios::binary);
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) fail_errno("pipe2");
+  Fd read_end(fds[0]);
+  Fd write_end(fds[1]);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
+
+  const std::string script = WENVARA_FAKE_DAEMON_SCRIPT;
+  const std::string socket_arg = socket_path_.string();
+  const std::string scenario_arg = scenario_path.string();
+  const std::string log_arg = log_path_.string();
+  std::vector<char*> argv = {const_cast<char*>("python3"),
+                             const_cast<char*>(script.c_str()),
+                             const_cast<char*>("--socket"),
+                             const_cast<char*>(socket_arg.c_str()),
+                             const_cast<char*>("--scenario"),
+                             const_cast<char*>(scenario_arg.c_str()),
+                             const_cast<char*>("--log"),
+                             const_cast<char*>(log_arg.c_str()),
+                             nullptr};
+  const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    pid_ = -1;
+    fail(std::string("posix_spawnp python3: ") + std::strerror(spawned));
+  }
+  write_end.reset();
+
+  const std::string line = read_first_line(read_end.get());
+  if (line != "ready") fail("unexpected first line: " + line);
+}
+
+FakeDaemon::~FakeDaemon() {
+  stop();
+  if (saved_socket_env_) {
+    setenv("TOVRIK_SOCKET", saved_socket_env_->c_str(), 1);
+  } else {
+    unsetenv("TOVRIK_SOCKET");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::vector<std::string> FakeDaemon::requests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(log_path_, std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+int FakeDaemon::stop() {
+  if (exit_status_) return *exit_status_;
+  if (pid_ < 0) return -1;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + stop_timeout;
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (done < 0 && errno != EINTR) {
+      exit_status_ = -1;
+      return -1;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      exit_status_ = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return *exit_status_;
+}
+
+}  // namespace wenvara_test
