@@ -113,19 +113,14 @@ void FakeDaemon::start(std::string_view scenario_json) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
 
-  const std::string script = WENVARA_FAKE_DAEMON_SCRIPT;
-  const std::string socket_arg = socket_path_.string();
-  const std::string scenario_arg = scenario_path.string();
-  const std::string log_arg = log_path_.string();
-  std::vector<char*> argv = {const_cast<char*>("python3"),
-                             const_cast<char*>(script.c_str()),
-                             const_cast<char*>("--socket"),
-                             const_cast<char*>(socket_arg.c_str()),
-                             const_cast<char*>("--scenario"),
-                             const_cast<char*>(scenario_arg.c_str()),
-                             const_cast<char*>("--log"),
-                             const_cast<char*>(log_arg.c_str()),
-                             nullptr};
+  std::vector<std::string> args = {"python3",    WENVARA_FAKE_DAEMON_SCRIPT,
+                                   "--socket",   socket_path_,
+                                   "--scenario", scenario_path,
+                                   "--log",      log_path_};
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
   const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {

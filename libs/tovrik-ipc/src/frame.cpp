@@ -53,10 +53,8 @@ asio::awaitable<Body> bounded_round_trip(Client::Socket& socket, std::string_vie
   auto outcome = co_await (round_trip(socket, body) || timer.async_wait(asio::use_awaitable));
   if (outcome.index() == 1) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    co_return std::unexpected(
-        detail::io_error(IoKind::TimedOut, fmt::format("timed out after {} ms waiting for the "
-                                                       "daemon",
-                                                       ms)));
+    auto text = fmt::format("timed out after {} ms waiting for the daemon", ms);
+    co_return std::unexpected(detail::io_error(IoKind::TimedOut, std::move(text)));
   }
   co_return std::move(std::get<0>(outcome));
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -84,12 +85,15 @@ TEST(Connect, NoDaemonFailsWithLastErrorAfterRetries) {
 TEST(Connect, DaemonThatComesUpDuringRetriesIsReached) {
   TempDir dir;
   const auto path = dir.path() / "late.sock";
-  std::jthread late([&] {
+  std::promise<void> connected;
+  std::jthread late([&path, done = connected.get_future()] {
     std::this_thread::sleep_for(100ms);
     Listener listener(path.string());
-    std::this_thread::sleep_for(1s);  // long enough for the client to get through
+    done.wait();
   });
-  EXPECT_TRUE(connect_to(path).has_value());
+  const Connected result = connect_to(path);
+  connected.set_value();
+  EXPECT_TRUE(result.has_value());
 }
 
 TEST(Connect, PathLongerThanSocketAddressIsRefusedNotCut) {

@@ -36,7 +36,6 @@ namespace tovrik_proto::codec {
 
 template <>
 struct Codec<ipc::BodySlot> {
-  static constexpr std::string_view expected = "internally tagged enum ResponseBody";
   static Status read(Value v, Setting, ipc::BodySlot& slot) { return slot.read(v, slot.out); }
   static void write(Writer&, const ipc::BodySlot&) {}  // replies are only read
 };
@@ -83,7 +82,8 @@ class EnvelopeReader {
 
     std::vector<json::Member> members;
     members.reserve(kept_.size());
-    for (const auto& [key, value] : kept_) members.push_back({key.str(), key, value});
+    for (const auto& [key, value] : kept_)
+      members.push_back({key.str(), key, value});
 
     Envelope env;
     env.id = std::move(*id_);
@@ -122,9 +122,9 @@ class EnvelopeReader {
   std::unexpected<ReplyError> invalid_type_here(std::string_view expected) {
     const char c = r_.peek();
     if (c == '[' || c == '{') {
-      return fail(fmt::format("invalid type: {}, expected {}", c == '[' ? "sequence" : "map",
-                              expected),
-                  r_.offset());
+      return fail(
+          fmt::format("invalid type: {}, expected {}", c == '[' ? "sequence" : "map", expected),
+          r_.offset());
     }
     auto v = r_.value(1);
     if (!v) return fail(std::move(v.error()));

@@ -97,7 +97,8 @@ StreamReader::StreamReader(std::string_view text) {
 }
 
 std::uint32_t StreamReader::skip_space() {
-  while (pos_ < size_ && is_space(text_[pos_])) ++pos_;
+  while (pos_ < size_ && is_space(text_[pos_]))
+    ++pos_;
   return pos_;
 }
 
@@ -295,8 +296,7 @@ bool StreamReader::read_string(Node& n) {
     const unsigned char c = bytes[pos_];
     if (c == '"') break;
     if (c < 0x20) {
-      return fail_at("control character (\\u0000-\\u001F) found while parsing a string",
-                     pos_ + 1);
+      return fail_at("control character (\\u0000-\\u001F) found while parsing a string", pos_ + 1);
     }
     if (c >= 0x80) {
       const std::size_t len = utf8_sequence(bytes + pos_, bytes + size_);
@@ -460,7 +460,6 @@ bool StreamReader::parse_object(int depth) {
   stack_.push_back(n);
   return true;
 }
-
 
 Position Document::position(std::uint32_t offset) const {
   const std::string_view text = source_.view().substr(0, offset);

@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "tovrik_proto/ipc/error_code.hpp"
+
 namespace tovrik_ipc {
 
 // What went wrong at the operating-system or stream level, for callers that
@@ -37,10 +39,8 @@ class IpcError {
     std::uint64_t length = 0;
     friend bool operator==(const FrameTooLarge&, const FrameTooLarge&) = default;
   };
-  // `code` is the daemon error code's enumerator value (0 to 11 in wire-name
-  // order), filled in by the reply reader.
   struct Daemon {
-    std::uint8_t code = 0;
+    tovrik_proto::ipc::ErrorCode code{};
     std::string message;
     friend bool operator==(const Daemon&, const Daemon&) = default;
   };

@@ -15,6 +15,8 @@ template <class... F>
 struct Overload : F... {
   using F::operator()...;
 };
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 constexpr std::array<std::string_view, 6> kKinds = {
     "not_reachable", "daemon", "biometrics", "keystore", "unexpected_response", "local"};
@@ -24,29 +26,31 @@ constexpr std::array<std::string_view, 6> kVariantNames = {
 }  // namespace
 
 std::string UiIpcError::code() const {
-  return std::visit(Overload{
-                        [](const NotReachable&) { return std::string("daemon_unreachable"); },
-                        [](const UnexpectedResponse&) { return std::string("unexpected_response"); },
-                        [](const auto& e) { return e.code; },
-                    },
-                    v_);
-}
-
-std::string UiIpcError::message() const {
   return std::visit(
       Overload{
-          [](const NotReachable& e) {
-            return fmt::format("daemon not reachable at {}: {}", e.path, e.reason);
-          },
-          [](const UnexpectedResponse&) {
-            return std::string("daemon returned an unexpected response");
-          },
-          [](const auto& e) { return e.message; },
+          [](const NotReachable&) { return std::string("daemon_unreachable"); },
+          [](const UnexpectedResponse&) { return std::string("unexpected_response"); },
+          [](const auto& e) { return e.code; },
       },
       v_);
 }
 
-std::string_view UiIpcError::kind() const { return kKinds[v_.index()]; }
+std::string UiIpcError::message() const {
+  return std::visit(Overload{
+                        [](const NotReachable& e) {
+                          return fmt::format("daemon not reachable at {}: {}", e.path, e.reason);
+                        },
+                        [](const UnexpectedResponse&) {
+                          return std::string("daemon returned an unexpected response");
+                        },
+                        [](const auto& e) { return e.message; },
+                    },
+                    v_);
+}
+
+std::string_view UiIpcError::kind() const {
+  return kKinds[v_.index()];
+}
 
 std::string UiIpcError::display() const {
   return std::visit(
@@ -66,20 +70,19 @@ std::string UiIpcError::display() const {
 std::string UiIpcError::debug() const {
   using tovrik_proto::json::quote_for_message;
   const std::string_view name = kVariantNames[v_.index()];
-  return std::visit(Overload{
-                        [&](const UnexpectedResponse&) { return std::string(name); },
-                        [&](const NotReachable& e) {
-                          return fmt::format("{} {{ path: {}, reason: {} }}", name,
-                                             quote_for_message(e.path),
-                                             quote_for_message(e.reason));
-                        },
-                        [&](const auto& e) {
-                          return fmt::format("{} {{ code: {}, message: {} }}", name,
-                                             quote_for_message(e.code),
-                                             quote_for_message(e.message));
-                        },
-                    },
-                    v_);
+  return std::visit(
+      Overload{
+          [&](const UnexpectedResponse&) { return std::string(name); },
+          [&](const NotReachable& e) {
+            return fmt::format("{} {{ path: {}, reason: {} }}", name, quote_for_message(e.path),
+                               quote_for_message(e.reason));
+          },
+          [&](const auto& e) {
+            return fmt::format("{} {{ code: {}, message: {} }}", name, quote_for_message(e.code),
+                               quote_for_message(e.message));
+          },
+      },
+      v_);
 }
 
 std::string UiIpcError::page_object() const {

@@ -31,12 +31,13 @@ class UiIpcError {
     std::string code;
     std::string message;
   };
-  using Variant = std::variant<NotReachable, Daemon, Biometrics, Keystore, UnexpectedResponse, Local>;
+  using Variant =
+      std::variant<NotReachable, Daemon, Biometrics, Keystore, UnexpectedResponse, Local>;
 
   // Implicit from any of the variants, so a command can return one directly.
   template <class T>
-    requires std::constructible_from<Variant, T>
-  UiIpcError(T&& v) : v_(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+  requires std::constructible_from<Variant, T> UiIpcError(T&& v)
+      : v_(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
   static UiIpcError local(std::string code, std::string message) {
     return Local{std::move(code), std::move(message)};

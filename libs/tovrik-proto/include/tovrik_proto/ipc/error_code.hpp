@@ -36,9 +36,9 @@ namespace tovrik_proto::codec {
 template <>
 struct EnumTraits<ipc::ErrorCode> {
   static constexpr std::array<std::string_view, 12> names = {
-      "locked",           "bad_passphrase", "not_found",       "already_exists",
-      "forbidden",        "approval_required", "bad_request",  "version_mismatch",
-      "internal",         "origin_mismatch", "untrusted_peer", "browser_unsupported_platform"};
+      "locked",    "bad_passphrase",    "not_found",      "already_exists",
+      "forbidden", "approval_required", "bad_request",    "version_mismatch",
+      "internal",  "origin_mismatch",   "untrusted_peer", "browser_unsupported_platform"};
 };
 
 }  // namespace tovrik_proto::codec
