@@ -1,5 +1,6 @@
 #include <bitset>
 #include <cassert>
+#include <cstring>
 
 #include "tovrik_proto/codec/record.hpp"
 
@@ -9,13 +10,20 @@ namespace {
 
 constexpr std::size_t kMaxFields = 64;
 
+// Keys are short: checking the length and the first byte settles most
+// mismatches without a call to memcmp.
+bool same_key(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) &&
+         std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 // Entries usually arrive in declaration order, so the search starts just
 // after the last field found.
 std::size_t find_field(std::span<const FieldDesc> fields, std::string_view key, std::size_t hint) {
   const std::size_t n = fields.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t i = (hint + k) % n;
-    if (fields[i].key == key) return i;
+    if (same_key(fields[i].key, key)) return i;
   }
   return n;
 }

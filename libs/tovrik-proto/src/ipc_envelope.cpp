@@ -67,7 +67,8 @@ constexpr std::array<std::string_view, 2> kStatusNames = {"ok", "err"};
 
 class EnvelopeReader {
  public:
-  explicit EnvelopeReader(std::string_view text) : r_(text) {}
+  // The body outlives the reading, so the document need not copy it.
+  explicit EnvelopeReader(std::string_view text) : r_(text, json::StreamReader::Source::Borrow) {}
 
   std::expected<Envelope, ReplyError> run(BodyReader read_body, void* body_out) {
     r_.skip_space();

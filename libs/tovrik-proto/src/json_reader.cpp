@@ -86,14 +86,18 @@ std::uint32_t scan_plain(const unsigned char* bytes, std::uint32_t pos, std::uin
 
 }  // namespace
 
-StreamReader::StreamReader(std::string_view text) {
+StreamReader::StreamReader(std::string_view text, Source source) {
   Document& doc = doc_;
-  doc.source_.append(text);
+  if (source == Source::Copy) {
+    doc.source_.append(text);
+    text = doc.source_.view();
+  }
+  doc.text_ = text;
   // A rough guess of the node count saves most of the regrowth copies.
   doc.nodes_.reserve(text.size() / 8 + 16);
   stack_.reserve(256);
-  text_ = doc.source_.data();
-  size_ = static_cast<std::uint32_t>(doc.source_.size());
+  text_ = text.data();
+  size_ = static_cast<std::uint32_t>(text.size());
 }
 
 std::uint32_t StreamReader::skip_space() {
@@ -462,7 +466,7 @@ bool StreamReader::parse_object(int depth) {
 }
 
 Position Document::position(std::uint32_t offset) const {
-  const std::string_view text = source_.view().substr(0, offset);
+  const std::string_view text = text_.substr(0, offset);
   Position p;
   std::size_t line_start = 0;
   for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {

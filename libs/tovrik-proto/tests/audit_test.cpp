@@ -3,23 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "codec_testing.hpp"
 #include "tovrik_proto/audit.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using codec::Setting;
-
-// The compact text the value is written back as, or "error: " and the message.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto doc = json::parse(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto value = codec::read<T>(doc->root(), Setting::Reply);
-  if (!value) return "error: " + value.error().message;
-  return codec::to_json(*value);
-}
+using namespace codec_testing;
 
 struct Case {
   const char* input;
@@ -89,9 +80,7 @@ TEST(AuditEntry, RoundTripsCompactAndIndented) {
   for (const AuditEntry& original : {kMinimal, kFull, pid_zero}) {
     for (json::Style style : {json::Style::Compact, json::Style::Indented}) {
       const std::string text = codec::to_json(original, style);
-      auto doc = json::parse(text);
-      ASSERT_TRUE(doc) << text;
-      auto back = codec::read<AuditEntry>(doc->root(), Setting::Reply);
+      auto back = read_text<AuditEntry>(text, R);
       ASSERT_TRUE(back) << back.error().message;
       EXPECT_EQ(*back, original) << text;
     }
@@ -197,9 +186,7 @@ TEST(Destination, EveryTagAndIndexSelectsItsVariant) {
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const std::string written = R"({"kind":")" + std::string(tags[i]) + "\"}";
     for (const std::string& input : {written, R"({"kind":)" + std::to_string(i) + "}"}) {
-      auto doc = json::parse(input);
-      ASSERT_TRUE(doc);
-      auto d = codec::read<Destination>(doc->root(), Setting::Reply);
+      auto d = read_text<Destination>(input, R);
       ASSERT_TRUE(d) << input;
       EXPECT_EQ(d->index(), i) << input;
       EXPECT_EQ(codec::to_json(*d), written);

@@ -1,35 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "codec_probe.hpp"
+#include "codec_testing.hpp"
 
 namespace tovrik_proto::codec {
 namespace {
 
+using namespace codec_testing;
 using probe::Probe;
 using probe::ProbeTagged;
-
-constexpr Setting R = Setting::Reply;
-constexpr Setting P = Setting::PageArgument;
-
-// The compact text the value is written back as, or "error: " and the message.
-template <class T>
-std::string outcome(std::string_view text, Setting s) {
-  auto doc = s == R ? json::parse(text) : json::parse_page_argument(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto value = read<T>(doc->root(), s);
-  if (!value) return "error: " + value.error().message;
-  return to_json(*value);
-}
-
-struct Case {
-  const char* input;
-  Setting setting;
-  const char* expected;
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.input;
-}
 
 class ProbeRecord : public ::testing::TestWithParam<Case> {};
 
@@ -141,9 +120,7 @@ TEST(ProbeRecord, RoundTripsInBothSettings) {
   for (const Probe& original : {full, sparse}) {
     const std::string text = to_json(original);
     for (Setting s : {R, P}) {
-      auto doc = s == R ? json::parse(text) : json::parse_page_argument(text);
-      ASSERT_TRUE(doc);
-      auto back = read<Probe>(doc->root(), s);
+      auto back = read_text<Probe>(text, s);
       ASSERT_TRUE(back) << back.error().message;
       EXPECT_EQ(*back, original) << text;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec_testing.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/inventory.hpp"
 #include "tovrik_proto/inventory_patch.hpp"
@@ -10,25 +11,12 @@
 namespace tovrik_proto {
 namespace {
 
-using codec::Setting;
-constexpr Setting R = Setting::Reply;
-constexpr Setting P = Setting::PageArgument;
-
-// The compact text the value is written back as, or "error: " and the message.
-template <class T>
-std::string outcome(std::string_view text, Setting s) {
-  auto doc = s == R ? json::parse(text) : json::parse_page_argument(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto value = codec::read<T>(doc->root(), s);
-  return value ? codec::to_json(*value) : "error: " + value.error().message;
-}
+using namespace codec_testing;
 
 template <class T>
 void expect_round_trip(const T& original, Setting s) {
   const std::string text = codec::to_json(original);
-  auto doc = s == R ? json::parse(text) : json::parse_page_argument(text);
-  ASSERT_TRUE(doc);
-  auto back = codec::read<T>(doc->root(), s);
+  auto back = read_text<T>(text, s);
   ASSERT_TRUE(back) << back.error().message;
   EXPECT_EQ(*back, original) << text;
 }

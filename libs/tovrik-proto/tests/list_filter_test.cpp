@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "codec_testing.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/ipc/list_filter.hpp"
 
 namespace tovrik_proto::ipc {
 namespace {
 
-using codec::Setting;
-
-std::string outcome(std::string_view text, Setting s = Setting::Reply) {
-  auto doc = s == Setting::Reply ? json::parse(text) : json::parse_page_argument(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto f = codec::read<ListFilter>(doc->root(), s);
-  return f ? codec::to_json(*f) : "error: " + f.error().message;
-}
+using namespace codec_testing;
 
 constexpr const char* kEmpty =
     R"({"provider":null,"project":null,"client":null,"env":null,"tier":null})";
@@ -26,11 +20,6 @@ TEST(ListFilter, WritesAllFiveKeys) {
 }
 
 TEST(ListFilter, Reads) {
-  struct Case {
-    const char* input;
-    Setting setting;
-    const char* expected;
-  };
   const Case cases[] = {
       {R"({"env":"prod","extra":1})", Setting::Reply,
        R"({"provider":null,"project":null,"client":null,"env":"prod","tier":null})"},
@@ -54,7 +43,7 @@ TEST(ListFilter, Reads) {
       {"null", Setting::Reply, "error: invalid type: null, expected struct ListFilter"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(outcome(c.input, c.setting), c.expected) << c.input;
+    EXPECT_EQ(outcome<ListFilter>(c.input, c.setting), c.expected) << c.input;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "organisation_testing.hpp"
+#include "codec_testing.hpp"
 #include "tovrik_proto/merge_plan.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using namespace organisation_testing;
+using namespace codec_testing;
 
 // The plan only arrives inside replies and is never written, so each case
 // checks what was read, not a written-back text.

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "organisation_testing.hpp"
+#include "codec_testing.hpp"
 #include "tovrik_proto/party.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using namespace organisation_testing;
+using namespace codec_testing;
 using codec::to_json;
 
 constexpr const char* kMinimalParty =

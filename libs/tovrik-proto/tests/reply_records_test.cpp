@@ -4,20 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "codec_testing.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/ipc/reply_records.hpp"
 
 namespace tovrik_proto::ipc {
 namespace {
 
-// The compact text a reply's value is written back as, or "error: " and the message.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto doc = json::parse(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto value = codec::read<T>(doc->root(), codec::Setting::Reply);
-  return value ? codec::to_json(*value) : "error: " + value.error().message;
-}
+using namespace codec_testing;
 
 struct Case {
   std::string (*read)(std::string_view);

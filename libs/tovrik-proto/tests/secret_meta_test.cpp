@@ -4,21 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "codec_testing.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/secret_meta.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using codec::Setting;
-
-// The compact text a reply's SecretMeta is written back as, or "error: " and the message.
-std::string outcome(std::string_view text) {
-  auto doc = json::parse(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto meta = codec::read<SecretMeta>(doc->root(), Setting::Reply);
-  return meta ? codec::to_json(*meta) : "error: " + meta.error().message;
-}
+using namespace codec_testing;
 
 // Written for the page by a bare secret: every tail key left out.
 constexpr std::string_view kMinimal =
@@ -83,9 +76,7 @@ TEST(SecretMeta, RoundTripsThroughAReply) {
   const SecretMeta bare{.name = "x", .kind = SecretKind::Login, .created_at = "t"};
   for (const SecretMeta& original : {full_meta(), bare}) {
     const std::string text = codec::to_json(original);
-    auto doc = json::parse(text);
-    ASSERT_TRUE(doc);
-    auto back = codec::read<SecretMeta>(doc->root(), Setting::Reply);
+    auto back = read_text<SecretMeta>(text, R);
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(*back, original) << text;
   }
@@ -147,7 +138,7 @@ TEST(SecretMeta, Reads) {
        "error: invalid length 21, expected 20 elements in sequence"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(outcome(c.input), c.expected) << c.input;
+    EXPECT_EQ(outcome<SecretMeta>(c.input), c.expected) << c.input;
 }
 
 TEST(FieldSpec, WritesLabelOnlyWhenSet) {

@@ -4,22 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "codec_testing.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/secret_stats.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using codec::Setting;
-
-// The compact text a reply's value is written back as, or "error: " and the message.
-template <class T>
-std::string outcome(std::string_view text) {
-  auto doc = json::parse(text);
-  if (!doc) return "syntax: " + doc.error().text();
-  auto value = codec::read<T>(doc->root(), Setting::Reply);
-  return value ? codec::to_json(*value) : "error: " + value.error().message;
-}
+using namespace codec_testing;
 
 struct Case {
   std::string_view input;
@@ -42,9 +34,7 @@ TEST(SecretStats, WritesEveryKeyAndReadsBack) {
       R"("by_tool_30d":[{"tool":"cli","count":7},{"tool":"mcp","count":4294967295}],)"
       R"("last_resolved_at":"2024-01-02T03:04:05Z","last_revealed_at":"2024-01-03T00:00:00Z"})");
 
-  auto doc = json::parse(codec::to_json(full));
-  ASSERT_TRUE(doc);
-  auto back = codec::read<SecretStats>(doc->root(), Setting::Reply);
+  auto back = round_trip(full, R);
   ASSERT_TRUE(back) << back.error().message;
   EXPECT_EQ(*back, full);
 }
@@ -87,9 +77,7 @@ TEST(SecretStats, Reads) {
 TEST(SecretHistoryEntry, ReadsAndWritesInDeclarationOrder) {
   const std::vector<SecretHistoryEntry> entries = {{2, "2024-01-02T03:04:05Z", 32},
                                                    {2, "2024-01-01T00:00:00Z", 0}};
-  auto doc = json::parse(codec::to_json(entries));
-  ASSERT_TRUE(doc);
-  auto back = codec::read<std::vector<SecretHistoryEntry>>(doc->root(), Setting::Reply);
+  auto back = round_trip(entries, R);
   ASSERT_TRUE(back) << back.error().message;
   EXPECT_EQ(*back, entries);
 

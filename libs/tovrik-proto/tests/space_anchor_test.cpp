@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "organisation_testing.hpp"
+#include "codec_testing.hpp"
 #include "tovrik_proto/space_anchor.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using namespace organisation_testing;
+using namespace codec_testing;
 using codec::to_json;
 
 constexpr const char* kEmptyFilter =

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "organisation_testing.hpp"
+#include "codec_testing.hpp"
 #include "tovrik_proto/space.hpp"
 
 namespace tovrik_proto {
 namespace {
 
-using namespace organisation_testing;
+using namespace codec_testing;
 using codec::to_json;
 
 // Icon, colour, order, anchor and flag are always written; include and the

@@ -43,8 +43,9 @@ static_assert(sizeof(Node) == 16, "nodes stay small: a reply holds hundreds of t
 class Value;
 
 // A parsed JSON text. Owns a copy of the source (strings without escapes are
-// views into it) and an arena for strings that had escapes; both are wiped on
-// release since documents routinely carry secrets.
+// views into it), or borrows the caller's bytes where they outlive it, and an
+// arena for strings that had escapes; what it owns is wiped on release since
+// documents routinely carry secrets.
 class Document {
  public:
   Document() = default;
@@ -54,14 +55,14 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   [[nodiscard]] Value root() const;
-  [[nodiscard]] std::string_view source() const { return source_.view(); }
+  [[nodiscard]] std::string_view source() const { return text_; }
   // Position of a byte offset into the source.
   [[nodiscard]] Position position(std::uint32_t offset) const;
 
   // Internals shared with the parser and the canonicaliser.
   [[nodiscard]] const Node& node(std::uint32_t i) const { return nodes_[i]; }
   [[nodiscard]] std::string_view string_of(const Node& n) const {
-    const char* base = n.in_arena ? arena_.data() : source_.data();
+    const char* base = n.in_arena ? arena_.data() : text_.data();
     return {base + n.payload.span.offset, n.payload.span.length};
   }
 
@@ -69,7 +70,8 @@ class Document {
   friend class StreamReader;
   friend void canonicalize(Document&);
 
-  SecretString source_;
+  SecretString source_;    // the document's own copy of the text, unless borrowed
+  std::string_view text_;  // the text: source_, or the caller's bytes
   SecretString arena_;
   std::vector<Node> nodes_;
   std::uint32_t root_ = 0;

@@ -28,7 +28,11 @@ struct SyntaxError {
 // while handles to its values are in use.
 class StreamReader {
  public:
-  explicit StreamReader(std::string_view text);
+  enum class Source {
+    Copy,    // the document keeps its own copy of the text
+    Borrow,  // the caller's bytes outlive the reader and every value read
+  };
+  explicit StreamReader(std::string_view text, Source source = Source::Copy);
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;
 

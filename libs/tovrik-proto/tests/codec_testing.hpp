@@ -1,15 +1,16 @@
 #pragma once
 
-// Helpers shared by the tests of the organisation records (parties, projects,
-// spaces, anchors, merge plans).
+// Helpers shared by the tests of the records: read a text in a setting and show
+// what came of it.
 
 #include <expected>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "tovrik_proto/codec/codec.hpp"
 
-namespace organisation_testing {
+namespace codec_testing {
 
 using tovrik_proto::codec::DecodeError;
 using tovrik_proto::codec::Setting;
@@ -32,6 +33,12 @@ std::string outcome(std::string_view text, Setting s) {
   auto value = read_text<T>(text, s);
   if (!value) return "error: " + value.error().message;
   return tovrik_proto::codec::to_json(*value);
+}
+
+// The same for a reply, the only setting many records are read in.
+template <class T>
+std::string outcome(std::string_view text) {
+  return outcome<T>(text, R);
 }
 
 // The message of a read, or "read" when it succeeded: for records the program
@@ -58,4 +65,4 @@ inline void PrintTo(const Case& c, std::ostream* os) {
   *os << (c.setting == R ? "reply " : "page ") << c.input;
 }
 
-}  // namespace organisation_testing
+}  // namespace codec_testing
