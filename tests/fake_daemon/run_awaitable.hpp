@@ -12,12 +12,13 @@
 
 namespace tovrik_ipc::testing {
 
-// Runs one coroutine to completion on a private io_context served by
-// `threads` threads. The result is passed out through an optional, since
-// co_spawn needs default-constructible results and a Client is not.
+// Runs one coroutine to completion on `context`, served by the calling thread
+// and `threads - 1` more. The context is restarted first, so one context can
+// serve many runs in turn. The result is passed out through an optional,
+// since co_spawn needs default-constructible results and a Client is not.
 template <class T>
-T run(asio::awaitable<T> task, int threads = 1) {
-  asio::io_context context;
+T run(asio::io_context& context, asio::awaitable<T> task, int threads = 1) {
+  context.restart();
   std::optional<T> result;
   auto done = asio::co_spawn(
       context,
@@ -32,6 +33,13 @@ T run(asio::awaitable<T> task, int threads = 1) {
   workers.clear();
   done.get();
   return std::move(*result);
+}
+
+// The same on a private io_context.
+template <class T>
+T run(asio::awaitable<T> task, int threads = 1) {
+  asio::io_context context;
+  return run(context, std::move(task), threads);
 }
 
 }  // namespace tovrik_ipc::testing

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tovrik_proto/classification.hpp"
+#include "tovrik_proto/codec/record.hpp"
+#include "tovrik_proto/codec/value.hpp"
+#include "tovrik_proto/secret_string.hpp"
+
+// Structured values the page sends as command arguments. The bridge reads
+// them with required_arg / optional_arg in the page-argument setting.
+
+namespace wenvara_ui_lib::ipc {
+
+// How the vault unlocks from now on. The names are the daemon's own unlock
+// methods; the commands pass the choice on unchanged.
+enum class UnlockMethodArg : std::uint8_t { Biometric, Keystore, Interactive };
+
+}  // namespace wenvara_ui_lib::ipc
+
+namespace wenvara_ui_lib {
+
+// One extra field of a new secret, as the creation form sends it.
+struct NewFieldInput {
+  std::string slug;
+  tovrik_proto::FieldKind kind = tovrik_proto::FieldKind::Text;
+  std::optional<std::string> label;
+  tovrik_proto::SecretString value;  // the field's plaintext
+
+  friend bool operator==(const NewFieldInput&, const NewFieldInput&) = default;
+};
+
+// Optional metadata of a new secret; every key may be left out.
+struct CreateMetadata {
+  std::vector<std::string> tags;
+  std::optional<std::string> notes;
+  std::optional<tovrik_proto::SecretEnv> env;
+  std::optional<tovrik_proto::SecretTier> tier;
+  std::optional<std::string> provider;
+  std::optional<std::string> client;
+  std::optional<std::string> project;
+  std::optional<std::uint32_t> rotation_days;
+  std::optional<std::string> space_id;
+
+  friend bool operator==(const CreateMetadata&, const CreateMetadata&) = default;
+};
+
+// Settings of the value generator. Unset settings take the generator's
+// defaults; the generator, not the reader, checks `style` and the counts.
+struct GenerateSpec {
+  std::optional<std::string> style;
+  std::optional<std::uint32_t> length;
+  std::optional<bool> lowercase;
+  std::optional<bool> uppercase;
+  std::optional<bool> digits;
+  std::optional<bool> symbols;
+  std::optional<std::uint32_t> words;
+
+  friend bool operator==(const GenerateSpec&, const GenerateSpec&) = default;
+};
+
+}  // namespace wenvara_ui_lib
+
+namespace tovrik_proto::codec {
+
+template <>
+struct EnumTraits<wenvara_ui_lib::ipc::UnlockMethodArg> {
+  static constexpr std::array<std::string_view, 3> names = {"biometric", "keystore", "interactive"};
+};
+
+template <>
+struct RecordTraits<wenvara_ui_lib::NewFieldInput> {
+  using R = wenvara_ui_lib::NewFieldInput;
+  static constexpr FieldDesc fields[] = {
+      field<&R::slug>("slug", Presence::Required),
+      field<&R::kind>("kind", Presence::Required),
+      field<&R::label>("label", Presence::Optional),
+      field<&R::value>("value", Presence::Required),
+  };
+  static constexpr RecordDesc desc{"struct NewFieldInput", "struct NewFieldInput with 4 elements",
+                                   fields};
+};
+
+template <>
+struct RecordTraits<wenvara_ui_lib::CreateMetadata> {
+  using R = wenvara_ui_lib::CreateMetadata;
+  static constexpr FieldDesc fields[] = {
+      field<&R::tags>("tags", Presence::Defaulted),
+      field<&R::notes>("notes", Presence::Defaulted),
+      field<&R::env>("env", Presence::Defaulted),
+      field<&R::tier>("tier", Presence::Defaulted),
+      field<&R::provider>("provider", Presence::Defaulted),
+      field<&R::client>("client", Presence::Defaulted),
+      field<&R::project>("project", Presence::Defaulted),
+      field<&R::rotation_days>("rotation_days", Presence::Defaulted),
+      field<&R::space_id>("space_id", Presence::Defaulted),
+  };
+  static constexpr RecordDesc desc{"struct CreateMetadata", "", fields};
+};
+
+template <>
+struct RecordTraits<wenvara_ui_lib::GenerateSpec> {
+  using R = wenvara_ui_lib::GenerateSpec;
+  static constexpr FieldDesc fields[] = {
+      field<&R::style>("style", Presence::Defaulted),
+      field<&R::length>("length", Presence::Defaulted),
+      field<&R::lowercase>("lowercase", Presence::Defaulted),
+      field<&R::uppercase>("uppercase", Presence::Defaulted),
+      field<&R::digits>("digits", Presence::Defaulted),
+      field<&R::symbols>("symbols", Presence::Defaulted),
+      field<&R::words>("words", Presence::Defaulted),
+  };
+  static constexpr RecordDesc desc{"struct GenerateSpec", "", fields};
+};
+
+}  // namespace tovrik_proto::codec

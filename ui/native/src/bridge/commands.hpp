@@ -1,0 +1,12 @@
+#pragma once
+
+#include <span>
+
+#include "bridge/dispatcher.hpp"
+
+namespace wenvara_ui_lib::bridge {
+
+// Each subsystem lists its own commands; the dispatcher looks through all.
+std::span<const CommandEntry> shell_commands();
+
+}  // namespace wenvara_ui_lib::bridge

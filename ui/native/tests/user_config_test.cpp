@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "config/user_config.hpp"
+#include "scoped_env.hpp"
+#include "tovrik_proto/codec/codec.hpp"
+
+namespace wenvara_ui_lib::config {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EnvGuard;
+using test::read_text;
+using test::TempHome;
+using test::write_text;
+
+constexpr UserConfig kDefaults{};
+
+std::string text_of(const UserConfig& c) {
+  return tovrik_proto::codec::to_json(c);
+}
+
+TEST(ConfigPath, VaultDirOrToolFolder) {
+  TempHome home;
+  const fs::path in_tool = home.tool() / "config.json";
+  struct Case {
+    std::optional<std::string> vault_dir;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, in_tool},
+      {"/srv/vault", "/srv/vault/config.json"},
+      {"", "config.json"},                 // verbatim: the working directory
+      {"rel/dir", "rel/dir/config.json"},  // not made absolute
+      {"/srv/\xC3\xA9t\xC3\xA9", "/srv/\xC3\xA9t\xC3\xA9/config.json"},
+      {"/srv/\xFF", in_tool},          // not UTF-8: as if unset
+      {"/srv/\xED\xA0\x80", in_tool},  // an encoded surrogate is not UTF-8
+      {"/srv/\xC0\xAF", in_tool},      // nor is an overlong form
+  };
+  for (const Case& c : cases) {
+    EnvGuard dir("TOVRIK_VAULT_DIR", c.vault_dir);
+    EXPECT_EQ(config_path(), std::optional<fs::path>(c.expected)) << c.vault_dir.value_or("unset");
+  }
+}
+
+TEST(ConfigPath, EmptyHomeFallsBackToThePasswordDatabase) {
+  TempHome home;
+  EnvGuard empty("HOME", "");
+  const auto path = config_path();
+  // The password database answers instead of the empty variable.
+  ASSERT_TRUE(path.has_value());
+  EXPECT_TRUE(path->is_absolute()) << *path;
+  EXPECT_EQ(path->filename(), "config.json");
+  EXPECT_EQ(path->parent_path().filename(), ".tovrik");
+}
+
+TEST(ConfigLoad, FileTexts) {
+  struct Case {
+    const char* file;
+    UserConfig expected;
+  };
+  const Case cases[] = {
+      {R"({"idle_lock_secs":300})", {.idle_lock_secs = 300}},
+      {"{\n  \"screen_record_block\": true,\n  \"idle_lock_secs\": 0,\n"
+       "  \"otp_live_window_secs\": 600,\n  \"breach_check_enabled\": true\n}",
+       {true, 0, 600, true}},
+      {R"({"breach_check_enabled":true,"screen_record_block":true})",
+       {.screen_record_block = true, .breach_check_enabled = true}},
+      {R"({"idle_lock_secs":5})", {.idle_lock_secs = 5}},  // not clamped on load
+      {R"({"idle_lock_secs":4294967295})", {.idle_lock_secs = 4294967295}},
+      {R"({"theme":"dark","otp_live_window_secs":30})", {.otp_live_window_secs = 30}},
+      {R"({"Idle_Lock_Secs":30})", kDefaults},  // another case is another key
+      {"[true,120]", {.screen_record_block = true, .idle_lock_secs = 120}},
+      {"[]", kDefaults},
+      {"[false,1,2,true]", {false, 1, 2, true}},
+      {"{}", kDefaults},
+      {" \t\r\n{\"idle_lock_secs\":7}\n\n\r\n\t ", {.idle_lock_secs = 7}},
+      // Any fault gives all four defaults, never a mix.
+      {R"({"idle_lock_secs":300,"otp_live_window_secs":"90"})", kDefaults},
+      {R"({"idle_lock_secs":300,"idle_lock_secs":300})", kDefaults},
+      {R"({"idle_lock_secs":300}{"idle_lock_secs":300})", kDefaults},
+      {R"({"idle_lock_secs":300} x)", kDefaults},
+      {R"({"idle_lock_secs":-1})", kDefaults},
+      {R"({"idle_lock_secs":4294967296})", kDefaults},
+      {R"({"idle_lock_secs":300.0})", kDefaults},
+      {R"({"idle_lock_secs":3e2})", kDefaults},
+      {R"({"idle_lock_secs":null})", kDefaults},
+      {R"({"screen_record_block":1,"idle_lock_secs":300})", kDefaults},
+      {R"({"screen_record_block":"true","idle_lock_secs":300})", kDefaults},
+      {"[true,120,90,false,1]", kDefaults},
+      {"[true,null]", kDefaults},
+      {"true", kDefaults},
+      {"null", kDefaults},
+      {R"({"idle_lock_secs":300)", kDefaults},
+      {"", kDefaults},
+      {"\xEF\xBB\xBF{\"idle_lock_secs\":300}", kDefaults},  // a byte-order mark is no white space
+  };
+  for (const Case& c : cases) {
+    TempHome home;
+    write_text(home.tool() / "config.json", c.file);
+    EXPECT_EQ(text_of(load()), text_of(c.expected)) << c.file;
+  }
+}
+
+TEST(ConfigLoad, NoFileOrNoReadableFileGivesDefaults) {
+  TempHome home;
+  EXPECT_EQ(load(), kDefaults);  // not even the tool folder exists
+  fs::create_directories(home.tool() / "config.json");
+  EXPECT_EQ(load(), kDefaults);  // a directory in its place
+}
+
+TEST(ConfigLoad, FollowsVaultDirAtEveryCall) {
+  TempHome home;
+  write_text(home.tool() / "config.json", R"({"idle_lock_secs":61})");
+  write_text(home.root() / "other" / "config.json", R"({"idle_lock_secs":62})");
+  EXPECT_EQ(load().idle_lock_secs, 61u);
+  {
+    EnvGuard dir("TOVRIK_VAULT_DIR", (home.root() / "other").string());
+    EXPECT_EQ(load().idle_lock_secs, 62u);
+  }
+  {
+    EnvGuard dir("TOVRIK_VAULT_DIR", (home.root() / "missing").string());
+    EXPECT_EQ(load(), kDefaults);
+  }
+}
+
+TEST(ConfigSave, ExactFileText) {
+  TempHome home;
+  ASSERT_TRUE(save(kDefaults));
+  const std::string defaults = read_text(home.tool() / "config.json");
+  EXPECT_EQ(defaults,
+            "{\n"
+            "  \"screen_record_block\": false,\n"
+            "  \"idle_lock_secs\": 900,\n"
+            "  \"otp_live_window_secs\": 90,\n"
+            "  \"breach_check_enabled\": false\n"
+            "}");
+
+  ASSERT_TRUE(save({true, 0, 4294967295, true}));
+  EXPECT_EQ(read_text(home.tool() / "config.json"),
+            "{\n"
+            "  \"screen_record_block\": true,\n"
+            "  \"idle_lock_secs\": 0,\n"
+            "  \"otp_live_window_secs\": 4294967295,\n"
+            "  \"breach_check_enabled\": true\n"
+            "}");
+  EXPECT_EQ(load(), (UserConfig{true, 0, 4294967295, true}));
+}
+
+TEST(ConfigSave, CreatesMissingDirectoriesAndLeavesNoTemporary) {
+  TempHome home;
+  const fs::path dir = home.root() / "a" / "b";
+  EnvGuard vault_dir("TOVRIK_VAULT_DIR", dir.string());
+  EXPECT_EQ(load(), kDefaults);
+  ASSERT_TRUE(save({.idle_lock_secs = 120}));
+  EXPECT_EQ(load().idle_lock_secs, 120u);
+  EXPECT_FALSE(fs::exists(dir / "config.json.tmp"));
+  EXPECT_FALSE(fs::exists(home.tool()));  // the tool folder is not touched
+}
+
+TEST(ConfigSave, ReplacesAStaleTemporaryAndDropsUnknownKeys) {
+  TempHome home;
+  write_text(home.tool() / "config.json.tmp", std::string(4096, 'x'));
+  write_text(home.tool() / "config.json", R"({"theme":"dark","idle_lock_secs":5})");
+  UserConfig c = load();
+  c.screen_record_block = true;
+  ASSERT_TRUE(save(c));
+  EXPECT_EQ(load(), (UserConfig{.screen_record_block = true, .idle_lock_secs = 5}));
+  EXPECT_EQ(read_text(home.tool() / "config.json").find("theme"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home.tool() / "config.json.bak"));  // it parsed: nothing to keep
+}
+
+// Runs as root, so failures come from the file system's shape, not from modes.
+TEST(ConfigSave, FailuresNameTheStepAndKeepTheOldFile) {
+  TempHome home;
+  const fs::path base = home.root() / "we\"ird\\dir";
+  const std::string q = "\"" + home.root().string() + "/we\\\"ird\\\\dir";  // quoted form, open
+  struct Case {
+    const char* name;
+    fs::path vault_dir;
+    void (*prepare)(const fs::path& dir);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"directory under a regular file", base / "file" / "sub",
+       [](const fs::path& dir) { write_text(dir.parent_path(), "x"); },
+       "mkdir " + q + "/file/sub\": Not a directory (os error 20)"},
+      {"directory is a regular file", base / "file",
+       [](const fs::path& dir) { write_text(dir, "x"); },
+       "mkdir " + q + "/file\": Not a directory (os error 20)"},
+      {"temporary is a directory", base / "d",
+       [](const fs::path& dir) { fs::create_directories(dir / "config.json.tmp"); },
+       "create " + q + "/d/config.json.tmp\": Is a directory (os error 21)"},
+      {"settings file is a directory", base / "e",
+       [](const fs::path& dir) { fs::create_directories(dir / "config.json" / "keep"); },
+       "rename " + q + "/e/config.json.tmp\" -> " + q +
+           "/e/config.json\": Is a directory (os error 21)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare(c.vault_dir);
+    EnvGuard vault_dir("TOVRIK_VAULT_DIR", c.vault_dir.string());
+    auto saved = save({.idle_lock_secs = 60});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), c.expected);
+  }
+}
+
+TEST(ConfigSave, FailedCreateLeavesTheSettingsFileUntouched) {
+  TempHome home;
+  const std::string old_text = R"({"idle_lock_secs":300})";
+  write_text(home.tool() / "config.json", old_text);
+  fs::create_directories(home.tool() / "config.json.tmp");
+  EXPECT_FALSE(save({.idle_lock_secs = 60}));
+  EXPECT_EQ(read_text(home.tool() / "config.json"), old_text);
+  EXPECT_EQ(load().idle_lock_secs, 300u);
+}
+
+TEST(ConfigSave, KeepsAnUnparsableFileAsBackup) {
+  const char* broken[] = {
+      R"({"idle_lock_secs":5,)",
+      R"({"idle_lock_secs":300,"otp_live_window_secs":"90"})",
+      R"({"idle_lock_secs":1,"idle_lock_secs":2})",
+      "",
+  };
+  for (const char* text : broken) {
+    SCOPED_TRACE(text);
+    TempHome home;
+    write_text(home.tool() / "config.json.bak", "an older backup");
+    write_text(home.tool() / "config.json", text);
+    ASSERT_TRUE(save({.otp_live_window_secs = 30}));
+    EXPECT_EQ(read_text(home.tool() / "config.json.bak"), text);
+    EXPECT_EQ(load(), (UserConfig{.otp_live_window_secs = 30}));
+  }
+}
+
+TEST(ConfigSave, NoBackupWithoutAnUnparsableFile) {
+  TempHome home;
+  ASSERT_TRUE(save(kDefaults));  // no file yet
+  ASSERT_TRUE(save(kDefaults));  // a valid file
+  EXPECT_FALSE(fs::exists(home.tool() / "config.json.bak"));
+}
+
+TEST(ConfigSave, FailedBackupStopsTheSave) {
+  TempHome home;
+  const std::string broken = R"({"idle_lock_secs":5,)";
+  write_text(home.tool() / "config.json", broken);
+  fs::create_directories(home.tool() / "config.json.bak");
+  auto saved = save(kDefaults);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "backup \"" + (home.tool() / "config.json.bak").string() +
+                               "\": Is a directory (os error 21)");
+  EXPECT_EQ(read_text(home.tool() / "config.json"), broken);
+  EXPECT_FALSE(fs::exists(home.tool() / "config.json.tmp"));
+}
+
+}  // namespace
+}  // namespace wenvara_ui_lib::config
