@@ -39,7 +39,7 @@ void BM_StatusCall(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     proto::Method method = proto::method::Status{};
-    auto reply = tovrik_ipc::testing::run(context, wenvara_ui_lib::ipc::call(std::move(method)));
+    auto reply = wenvara_test::run(context, wenvara_ui_lib::ipc::call(std::move(method)));
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     if (!reply || !std::holds_alternative<proto::reply::Status>(*reply)) {
       const std::string why = reply ? "unexpected reply kind" : reply.error().debug();

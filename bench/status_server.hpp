@@ -70,11 +70,11 @@ class StatusServer {
     co_await tovrik_ipc::write_frame(socket, reply);
   }
 
-  tovrik_ipc::testing::TempDir dir_;
+  wenvara_test::TempDir dir_;
   std::string socket_path_;
   asio::io_context context_;
   asio::local::stream_protocol::acceptor acceptor_;
-  tovrik_ipc::testing::EnvGuard env_;
+  wenvara_test::EnvGuard env_;
   std::jthread thread_;
 };
 

@@ -10,7 +10,7 @@
 #include <asio/io_context.hpp>
 #include <asio/use_future.hpp>
 
-namespace tovrik_ipc::testing {
+namespace wenvara_test {
 
 // Runs one coroutine to completion on `context`, served by the calling thread
 // and `threads - 1` more. The context is restarted first, so one context can
@@ -42,4 +42,4 @@ T run(asio::awaitable<T> task, int threads = 1) {
   return run(context, std::move(task), threads);
 }
 
-}  // namespace tovrik_ipc::testing
+}  // namespace wenvara_test

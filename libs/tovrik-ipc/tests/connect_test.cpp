@@ -22,8 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Listener;
-using testing::run;
-using testing::TempDir;
+using wenvara_test::run;
+using wenvara_test::TempDir;
 
 using Connected = std::expected<void, IpcError>;
 

@@ -18,9 +18,9 @@ namespace tovrik_ipc {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::run;
 using tovrik_proto::SecretString;
 using wenvara_test::FakeDaemon;
+using wenvara_test::run;
 using Reply = std::expected<SecretString, IpcError>;
 
 // What the daemon client does around the transport: connect to the socket

@@ -10,7 +10,7 @@
 namespace tovrik_ipc {
 namespace {
 
-using testing::EnvGuard;
+using wenvara_test::EnvGuard;
 
 struct HomeCase {
   std::optional<std::string> userprofile;

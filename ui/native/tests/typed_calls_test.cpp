@@ -12,7 +12,7 @@
 namespace wenvara_ui_lib::ipc {
 namespace {
 
-using tovrik_ipc::testing::run;
+using wenvara_test::run;
 
 constexpr const char* kSecret =
     R"({"name":"db","kind":"password","scope":null,"created_at":"t","last_used_at":null,"purpose":null})";

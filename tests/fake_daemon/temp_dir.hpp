@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-namespace tovrik_ipc::testing {
+namespace wenvara_test {
 
 // A fresh directory under /tmp, removed with everything in it.
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = "/tmp/tovrik-ipc-XXXXXX";
+    std::string pattern = "/tmp/wenvara-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     path_ = pattern;
   }
@@ -29,4 +29,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace tovrik_ipc::testing
+}  // namespace wenvara_test

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace tovrik_ipc::testing {
+namespace wenvara_test {
 
 // Sets (or, given nullopt, removes) one environment variable for a scope and
 // puts back what was there before.
@@ -33,4 +33,4 @@ class EnvGuard {
   std::optional<std::string> old_;
 };
 
-}  // namespace tovrik_ipc::testing
+}  // namespace wenvara_test
