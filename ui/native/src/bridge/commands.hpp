@@ -8,5 +8,7 @@ namespace wenvara_ui_lib::bridge {
 
 // Each subsystem lists its own commands; the dispatcher looks through all.
 std::span<const CommandEntry> shell_commands();
+std::span<const CommandEntry> vault_commands();
+std::span<const CommandEntry> reveal_commands();
 
 }  // namespace wenvara_ui_lib::bridge

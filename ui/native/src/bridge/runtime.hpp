@@ -16,3 +16,25 @@ struct Runtime {
 Runtime runtime();
 
 }  // namespace wenvara_ui_lib::bridge
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_awaitable.hpp>
+#include <type_traits>
+#include <utility>
+
+namespace wenvara_ui_lib::bridge {
+
+// Runs blocking work on the blocking pool and resumes the awaiting task on its
+// own executor with the result. An exception thrown by the work reaches the
+// awaiting task.
+template <class F>
+asio::awaitable<std::invoke_result_t<F&>> run_blocking(F work) {
+  co_return co_await asio::co_spawn(
+      runtime().blocking.get_executor(),
+      [work = std::move(work)]() mutable -> asio::awaitable<std::invoke_result_t<F&>> {
+        co_return work();
+      },
+      asio::use_awaitable);
+}
+
+}  // namespace wenvara_ui_lib::bridge

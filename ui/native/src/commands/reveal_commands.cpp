@@ -1,0 +1,9 @@
+#include "bridge/commands.hpp"
+
+namespace wenvara_ui_lib::bridge {
+
+std::span<const CommandEntry> reveal_commands() {
+  return {};
+}
+
+}  // namespace wenvara_ui_lib::bridge
