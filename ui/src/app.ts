@@ -1,0 +1,6 @@
+// Loaded on demand, the first time a screen shows the version.
+import { invoke } from "./bridge";
+
+export async function getVersion(): Promise<string> {
+  return invoke<string>("plugin:app|version");
+}
