@@ -112,6 +112,11 @@ void FakeDaemon::start(std::string_view scenario_json) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
+  // Its complaints go to a file beside the log, so it never holds the test
+  // runner's output open.
+  const std::string errors_path = (dir_ / "daemon.err").string();
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
 
   std::vector<std::string> args = {"python3",    WENVARA_FAKE_DAEMON_SCRIPT,
                                    "--socket",   socket_path_,

@@ -39,7 +39,8 @@ which holds no line break), before the reply is sent. A body that is not a
 JSON object with a method gets no reply.
 
 When listening, the program prints the single line "ready" on standard output.
-SIGTERM or SIGINT stops it cleanly (exit status 0) and removes the socket.
+SIGTERM or SIGINT stops it cleanly (exit status 0) and removes the socket; so
+does the end of the process that started it.
 """
 
 import argparse
@@ -209,7 +210,12 @@ def main():
     serving.start()
     print("ready", flush=True)
 
-    stop.wait()
+    # A test that dies without stopping us must not leave us running: once our
+    # parent is gone we stop too.
+    parent = os.getppid()
+    while not stop.wait(0.5):
+        if os.getppid() != parent:
+            stop.set()
     server.shutdown()
     serving.join()
     server.server_close()

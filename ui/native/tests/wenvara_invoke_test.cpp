@@ -1,17 +1,8 @@
 // Runs the built wenvara-invoke tool as a child process.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,22 +10,14 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
-
-extern char** environ;
+#include "tool_run.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kRunTimeout = 20s;
 constexpr const char* kUsageLine =
     "usage: wenvara-invoke [--window main|popover|quick-access] COMMAND [ARGS_JSON]\n";
 
-struct ToolRun {
-  int exit_code = -1;  // -1: killed or did not exit normally
-  std::string out;
-  std::string err;
-};
+using wenvara_test::ToolRun;
 
 // A private settings directory and home, so nothing reads or writes the
 // user's own files.
@@ -51,98 +34,11 @@ class WenvaraInvoke : public ::testing::Test {
   }
 
   std::vector<std::string> environment() const {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("TOVRIK_") || entry.starts_with("HOME=") ||
-          entry.starts_with("USERPROFILE=")) {
-        continue;
-      }
-      env.emplace_back(entry);
-    }
-    env.push_back("HOME=" + dir_.string());
-    env.push_back("TOVRIK_VAULT_DIR=" + dir_.string());
-    env.push_back("TOVRIK_SOCKET=" + (dir_ / "no-daemon.sock").string());
-    return env;
+    return wenvara_test::tool_environment(dir_, dir_ / "no-daemon.sock");
   }
 
   ToolRun invoke(std::vector<std::string> args) const {
-    ToolRun run;
-    int out_pipe[2];
-    int err_pipe[2];
-    EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(err_pipe, O_CLOEXEC), 0);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-
-    args.insert(args.begin(), WENVARA_INVOKE_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = environment();
-    std::vector<char*> envp;
-    for (std::string& e : env)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, WENVARA_INVOKE_PATH, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    if (spawned != 0) {
-      ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
-      close(out_pipe[0]);
-      close(err_pipe[0]);
-      return run;
-    }
-
-    // Both pipes are drained together, so neither can fill up and stall the tool.
-    std::array<pollfd, 2> fds{pollfd{out_pipe[0], POLLIN, 0}, pollfd{err_pipe[0], POLLIN, 0}};
-    std::array<std::string*, 2> sinks{&run.out, &run.err};
-    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-    int open_pipes = 2;
-    bool timed_out = false;
-    while (open_pipes > 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left <= 0ms) {
-        timed_out = true;
-        break;
-      }
-      const int ready = poll(fds.data(), fds.size(), static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) break;
-      for (std::size_t i = 0; i < fds.size(); ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buf[4096];
-        const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n > 0) {
-          sinks[i]->append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          --open_pipes;
-        }
-      }
-    }
-    for (const pollfd& p : fds) {
-      if (p.fd >= 0) close(p.fd);
-    }
-    if (timed_out) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << "wenvara-invoke did not finish within " << kRunTimeout.count() << " s";
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    return run;
+    return wenvara_test::run_invoke(std::move(args), environment());
   }
 
   std::filesystem::path dir_;

@@ -8,6 +8,7 @@ namespace wenvara_ui_lib::bridge {
 
 // Each subsystem lists its own commands; the dispatcher looks through all.
 std::span<const CommandEntry> shell_commands();
+std::span<const CommandEntry> window_commands();
 std::span<const CommandEntry> vault_commands();
 std::span<const CommandEntry> reveal_commands();
 

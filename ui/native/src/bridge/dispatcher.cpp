@@ -16,8 +16,8 @@ namespace wenvara_ui_lib::bridge {
 
 namespace {
 
-std::array<std::span<const CommandEntry>, 1> tables() {
-  return {shell_commands()};
+std::array<std::span<const CommandEntry>, 4> tables() {
+  return {shell_commands(), window_commands(), vault_commands(), reveal_commands()};
 }
 
 // A command that failed unexpectedly still answers, so the page never waits

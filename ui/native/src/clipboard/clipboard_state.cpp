@@ -66,6 +66,12 @@ std::expected<void, std::string> WriteBook::clear_if_matches(Clipboard& clipboar
   return {};
 }
 
+std::optional<std::int64_t> WriteBook::last_token() {
+  std::lock_guard lock(last_write_mutex_);
+  if (!last_write_) return std::nullopt;
+  return last_write_->counter;
+}
+
 WriteBook& book() {
   static WriteBook instance;
   return instance;

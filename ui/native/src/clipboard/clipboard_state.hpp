@@ -72,6 +72,9 @@ class WriteBook {
   [[nodiscard]] std::expected<void, std::string> clear_if_matches(Clipboard& clipboard,
                                                                   std::int64_t token);
 
+  // The token of the latest write still on record; none when there is none.
+  [[nodiscard]] std::optional<std::int64_t> last_token();
+
  private:
   std::int64_t next_token();
 

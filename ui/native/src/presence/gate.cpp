@@ -26,9 +26,13 @@ asio::awaitable<std::expected<tovrik_presence::PresenceAnswer, std::string>> pre
     std::string reason) {
   std::string failure;
   try {
-    co_return co_await bridge::run_blocking([reason = std::move(reason)]() mutable {
+    // A named closure moved in: g++ 12 copies a temporary closure into a
+    // coroutine's parameter bitwise, leaving a short string pointing at the
+    // temporary.
+    auto ask = [reason = std::move(reason)]() mutable {
       return presence_provider().authenticate(std::move(reason));
-    });
+    };
+    co_return co_await bridge::run_blocking(std::move(ask));
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {

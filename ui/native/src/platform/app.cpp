@@ -1,0 +1,139 @@
+#include "platform/app.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "onboarding.hpp"
+#include "panic_log.hpp"
+#include "platform/context.hpp"
+#include "platform/gtk_shell.hpp"
+#include "platform/hotkey.hpp"
+#include "platform/tray.hpp"
+
+namespace wenvara_ui_lib {
+namespace {
+
+using platform::AppContext;
+using platform::GtkShell;
+
+constexpr int kPanicExitCode = 101;
+constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+
+[[noreturn]] void exit_process(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Command workers may still be running; leave without static destructors
+  // running underneath them.
+  std::_Exit(code);
+}
+
+[[noreturn]] void panic(const std::string& message) {
+  record_panic_evidence(message);
+  fmt::print(stderr, "thread '{}' panicked: {}\n", panic_thread_name(), message);
+  exit_process(kPanicExitCode);
+}
+
+struct ContextJob {
+  std::optional<AppContext> context;
+};
+
+void* build_context_thread(void* arg) {
+  pthread_setname_np(pthread_self(), "context-create");
+  auto* job = static_cast<ContextJob*>(arg);
+  try {
+    job->context = platform::build_context();
+  } catch (...) {
+    fmt::print(stderr, "the generated application context panicked during creation\n");
+    exit_process(kPanicExitCode);
+  }
+  return nullptr;
+}
+
+// Built on a thread of its own with a large stack, waited for at once.
+AppContext build_context_on_big_stack() {
+  ContextJob job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStackSize);
+  pthread_t thread;
+  const int created = pthread_create(&thread, &attr, &build_context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (created != 0) {
+    panic(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(created)));
+  }
+  if (const int joined = pthread_join(thread, nullptr); joined != 0) {
+    panic(std::strerror(joined));
+  }
+  return std::move(*job.context);
+}
+
+struct AppState {
+  const AppContext* context = nullptr;
+  std::unique_ptr<GtkShell> shell;
+};
+
+std::expected<void, std::string> app_setup(AppState& state) {
+  GtkShell& shell = *state.shell;
+  if (auto tray = platform::create_tray(shell); !tray) return tray;
+  platform::register_quick_access_shortcut(shell);
+  // Only the presence of the variable counts, whatever its value.
+  const bool background = std::getenv("WENVARA_BACKGROUND") != nullptr;
+  if (!background || should_launch_onboarding()) {
+    shell.show_main_window();
+  } else {
+    shell.hide_window(bridge::WindowLabel::Main);
+  }
+  // A close request on "main" hides it: attached when the window was made.
+  return {};
+}
+
+// The first activation starts the program; every later one is another launch
+// handing over to this instance.
+void on_activate(GApplication* app, gpointer user_data) {
+  auto& state = *static_cast<AppState*>(user_data);
+  if (state.shell) {
+    state.shell->show_main_window();
+    return;
+  }
+  state.shell = std::make_unique<GtkShell>(GTK_APPLICATION(app), *state.context);
+  state.shell->create_window(bridge::WindowLabel::Main, state.context->main_window);
+  // The tray icon keeps the program alive while every window is hidden.
+  g_application_hold(app);
+  if (auto setup = app_setup(state); !setup) panic("Failed to setup app: " + setup.error());
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  install_panic_evidence_hook();
+  GtkApplication* app =
+      gtk_application_new(std::string(platform::APP_ID).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  AppState state;
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &state);
+
+  const AppContext context = build_context_on_big_stack();
+  state.context = &context;
+
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+    panic(fmt::format("error while running application: {}", error->message));
+  }
+  // Another launch ends inside run: it hands over to the running instance.
+  // The command line of a launch is read by the onboarding test, not GTK.
+  char* program[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  const int status = g_application_run(G_APPLICATION(app), argc > 0 ? 1 : 0, program);
+  const int code = state.shell ? state.shell->exit_code() : status;
+  exit_process(status != 0 ? status : code);
+}
+
+}  // namespace wenvara_ui_lib

@@ -1,0 +1,156 @@
+#include "platform/tray.hpp"
+
+#include <gtk/gtk.h>
+
+#include <fmt/format.h>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+
+#include "bridge/runtime.hpp"
+#include "platform/embedded_page.hpp"
+#include "platform/gtk_shell.hpp"
+#include "platform/hotkey.hpp"
+#include "shell/tray_logic.hpp"
+#include "tovrik_proto/ipc/method.hpp"
+#include "tovrik_proto/ipc/response_body.hpp"
+#include "vault/expect_reply.hpp"
+
+// GtkStatusIcon is the X11 tray facility that reports clicks and the icon's
+// rectangle; GTK 3 marks it deprecated.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace wenvara_ui_lib::platform {
+namespace {
+
+// Locks from the tray only: unlike the page's lock, the live one-time-code
+// grants and the clipboard are left alone.
+asio::awaitable<void> tray_lock_task() {
+  tovrik_proto::ipc::Method request = tovrik_proto::ipc::method::Lock{};
+  auto ok = co_await vault::expect_reply<tovrik_proto::ipc::reply::Ok>(std::move(request));
+  if (!ok) fmt::print(stderr, "WARN lock_now from tray failed error={}\n", ok.error().debug());
+}
+
+void run_action(GtkShell& shell, shell::TrayAction action) {
+  switch (action) {
+    case shell::TrayAction::LockNow:
+      asio::co_spawn(bridge::runtime().io, tray_lock_task(), asio::detached);
+      break;
+    case shell::TrayAction::ShowMainWindow:
+      shell.show_main_window();
+      break;
+    case shell::TrayAction::Quit:
+      shell.quit(0);
+      break;
+    case shell::TrayAction::TogglePopover:
+      shell.toggle_popover();
+      break;
+    case shell::TrayAction::None:
+      break;
+  }
+}
+
+void on_menu_item(GtkMenuItem* item, gpointer user_data) {
+  const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "wenvara-id"));
+  run_action(*static_cast<GtkShell*>(user_data), shell::tray_menu_action(id));
+}
+
+std::optional<shell::TrayRect> icon_rect(GtkStatusIcon* icon) {
+  GdkRectangle area;
+  if (!gtk_status_icon_get_geometry(icon, nullptr, &area, nullptr)) return std::nullopt;
+  // GTK reports application (logical) pixels.
+  return shell::TrayRect{
+      .position = shell::LogicalPosition{static_cast<double>(area.x), static_cast<double>(area.y)},
+      .size =
+          shell::LogicalSize{static_cast<double>(area.width), static_cast<double>(area.height)}};
+}
+
+gboolean on_button(GtkStatusIcon* icon, GdkEventButton* event, gpointer user_data) {
+  shell::TrayIconEvent tray_event{
+      .kind = event->type == GDK_2BUTTON_PRESS ? shell::TrayEventKind::DoubleClick
+                                               : shell::TrayEventKind::Click,
+      .button = event->button == 1   ? shell::MouseButton::Left
+                : event->button == 3 ? shell::MouseButton::Right
+                                     : shell::MouseButton::Middle,
+      .state =
+          event->type == GDK_BUTTON_RELEASE ? shell::ButtonState::Up : shell::ButtonState::Down,
+      .rect = icon_rect(icon),
+  };
+  run_action(*static_cast<GtkShell*>(user_data),
+             shell::handle_tray_icon_event(shell::tray_rect_cache(), tray_event));
+  return FALSE;  // the right button still pops the menu up
+}
+
+void on_popup_menu(GtkStatusIcon*, guint, guint, gpointer menu) {
+  gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+}
+
+std::expected<GtkWidget*, std::string> tray_menu(GtkShell& shell) {
+  GtkWidget* menu = gtk_menu_new();
+  for (const shell::TrayMenuEntry& entry : shell::TRAY_MENU) {
+    if (entry.separator) {
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+      continue;
+    }
+    GtkWidget* item = gtk_menu_item_new_with_label(std::string(entry.text).c_str());
+    g_object_set_data_full(G_OBJECT(item), "wenvara-id", g_strdup(std::string(entry.id).c_str()),
+                           g_free);
+    if (entry.accelerator) {
+      // Shown beside the text only; no global shortcut is registered.
+      const auto accel = gtk_accelerator(*entry.accelerator);
+      guint key = 0;
+      GdkModifierType mods{};
+      if (accel) gtk_accelerator_parse(accel->c_str(), &key, &mods);
+      if (key == 0) {
+        gtk_widget_destroy(menu);
+        return std::unexpected(fmt::format("bad accelerator {}", *entry.accelerator));
+      }
+      gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
+    }
+    g_signal_connect(item, "activate", G_CALLBACK(on_menu_item), &shell);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  }
+  gtk_widget_show_all(menu);
+  return g_object_ref_sink(menu);
+}
+
+std::expected<GdkPixbuf*, std::string> tray_image() {
+  const auto png = tray_icon_png();
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  GError* error = nullptr;
+  if (loader == nullptr || !gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error) ||
+      !gdk_pixbuf_loader_close(loader, &error)) {
+    std::string text = error != nullptr ? error->message : "no PNG loader";
+    if (error != nullptr) g_error_free(error);
+    if (loader != nullptr) g_object_unref(loader);
+    return std::unexpected(fmt::format("tray image: {}", text));
+  }
+  GdkPixbuf* image = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
+  g_object_unref(loader);
+  return image;
+}
+
+}  // namespace
+
+std::expected<void, std::string> create_tray(GtkShell& shell) {
+  auto image = tray_image();
+  if (!image) return std::unexpected(image.error());
+  auto menu = tray_menu(shell);
+  if (!menu) {
+    g_object_unref(*image);
+    return std::unexpected(menu.error());
+  }
+  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(*image);
+  g_object_unref(*image);
+  gtk_status_icon_set_name(icon, std::string(shell::TRAY_ICON_ID).c_str());
+  gtk_status_icon_set_tooltip_text(icon, std::string(shell::TRAY_TOOLTIP).c_str());
+  gtk_status_icon_set_title(icon, std::string(shell::TRAY_TITLE).c_str());
+  g_signal_connect(icon, "button-press-event", G_CALLBACK(on_button), &shell);
+  g_signal_connect(icon, "button-release-event", G_CALLBACK(on_button), &shell);
+  g_signal_connect(icon, "popup-menu", G_CALLBACK(on_popup_menu), *menu);
+  // The icon and its menu live as long as the process: never released.
+  return {};
+}
+
+}  // namespace wenvara_ui_lib::platform
+
+G_GNUC_END_IGNORE_DEPRECATIONS

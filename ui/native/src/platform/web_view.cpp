@@ -1,0 +1,164 @@
+#include "platform/web_view.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/bridge_channel.hpp"
+#include "platform/gtk_shell.hpp"
+
+namespace wenvara_ui_lib::platform {
+namespace {
+
+constexpr const char* kChannel = "wenvara";
+
+struct ViewData {
+  GtkShell* shell;
+  bridge::WindowLabel label;
+  WebKitWebView* view;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer user_data) {
+  auto* data = static_cast<ViewData*>(user_data);
+  // Only a page of our own origin may talk to the native side.
+  const char* uri = webkit_web_view_get_uri(data->view);
+  if (uri == nullptr || !is_our_origin(uri)) {
+    webkit_script_message_reply_return_error_message(reply, "origin not allowed");
+    return TRUE;
+  }
+  handle_bridge_message(*data->shell, data->label, message, reply);
+  return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri == nullptr || !is_our_origin(uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;  // the default decision
+}
+
+// No page opens a window of its own.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+#ifdef WENVARA_TEST_HOOKS
+// Test builds only: once the main window's page has loaded, run the async
+// function body in WENVARA_TEST_HOOK_SCRIPT and print its result on stdout.
+void on_test_hook_done(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value == nullptr) {
+    fmt::print("test-hook-error: {}\n", error->message);
+    g_error_free(error);
+  } else {
+    char* text = jsc_value_to_string(value);
+    fmt::print("test-hook: {}\n", text);
+    g_free(text);
+    g_object_unref(value);
+  }
+  std::fflush(stdout);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer user_data) {
+  auto* data = static_cast<ViewData*>(user_data);
+  if (event != WEBKIT_LOAD_FINISHED || data->label != bridge::WindowLabel::Main) return;
+  fmt::print("test-hook-loaded: {}\n", webkit_web_view_get_uri(view));
+  std::fflush(stdout);
+  const char* file = std::getenv("WENVARA_TEST_HOOK_SCRIPT");
+  if (file == nullptr) return;
+  gchar* body = nullptr;
+  if (!g_file_get_contents(file, &body, nullptr, nullptr)) return;
+  webkit_web_view_call_async_javascript_function(view, body, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 &on_test_hook_done, nullptr);
+  g_free(body);
+}
+#endif
+
+WebKitUserContentManager* content_manager(const AppContext& context) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  const std::string pattern = fmt::format("{}/*", PAGE_ORIGIN);
+  const char* allow[] = {pattern.c_str(), nullptr};
+  for (const InjectedScript& script : context.scripts) {
+    WebKitUserScript* user_script = webkit_user_script_new(
+        std::string(script.source).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(manager, user_script);
+    webkit_user_script_unref(user_script);
+  }
+#ifdef WENVARA_TEST_HOOKS
+  // Test builds only: the GUI test checks that the page loads without any
+  // content-security-policy violation.
+  WebKitUserScript* recorder = webkit_user_script_new(
+      "window.__testPolicyViolations = [];"
+      "document.addEventListener('securitypolicyviolation', (e) =>"
+      "  window.__testPolicyViolations.push(e.violatedDirective + ' ' + e.blockedURI));",
+      WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+      nullptr);
+  webkit_user_content_manager_add_script(manager, recorder);
+  webkit_user_script_unref(recorder);
+#endif
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel,
+                                                                         nullptr);
+  return manager;
+}
+
+}  // namespace
+
+bool is_our_origin(std::string_view uri) {
+  // The origin and then the path, so "wenvara://localhost.evil/" is not ours.
+  return uri.starts_with(PAGE_ORIGIN) && uri.size() > PAGE_ORIGIN.size() &&
+         uri[PAGE_ORIGIN.size()] == '/';
+}
+
+WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
+                               bridge::WindowLabel label, std::string_view url) {
+  WebKitUserContentManager* manager = content_manager(shell.context());
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                            "user-content-manager", manager, nullptr));
+  g_object_unref(manager);
+  auto* data = new ViewData{&shell, label, view};
+  g_object_set_data_full(G_OBJECT(view), "wenvara-view", data,
+                         [](gpointer d) { delete static_cast<ViewData*>(d); });
+
+  const std::string signal = fmt::format("script-message-with-reply-received::{}", kChannel);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), data);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+#ifdef WENVARA_TEST_HOOKS
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
+#endif
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+#ifndef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+  webkit_web_view_load_uri(view, fmt::format("{}/{}", PAGE_ORIGIN, url).c_str());
+  return view;
+}
+
+void deliver_event(WebKitWebView* view, std::string_view event, std::string_view payload_json) {
+  // The event name is ours and the payload is JSON, so both embed as literals.
+  const std::string script =
+      fmt::format("window.__WENVARA__.__deliver(\"{}\", {});", event, payload_json);
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+}  // namespace wenvara_ui_lib::platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+
+#include "bridge/invocation.hpp"
+
+namespace wenvara_ui_lib::platform {
+
+class GtkShell;
+
+// A web view on our page at `url` (relative to our origin) in the shared web
+// context, with the command bridge installed and navigation locked to our
+// origin.
+WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
+                               bridge::WindowLabel label, std::string_view url);
+
+// Hands an application event to the page's listeners.
+void deliver_event(WebKitWebView* view, std::string_view event, std::string_view payload_json);
+
+// Whether the address lies in our page's origin.
+[[nodiscard]] bool is_our_origin(std::string_view uri);
+
+}  // namespace wenvara_ui_lib::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include <asio/awaitable.hpp>
+
+#include "ipc/ui_ipc_error.hpp"
+#include "reveal/reveal_result.hpp"
+
+namespace wenvara_ui_lib::reveal {
+
+struct RevealArgs {
+  std::string name;
+  std::string reason;  // for the presence prompt only; never sent
+  bool copy_to_clipboard = false;
+  std::optional<std::string> field;  // none: the secret's own value
+  bool live_only = false;            // succeed only inside a live window
+};
+
+// Reveals a value for display or copies it to the clipboard. The presence
+// prompt comes first, unless this is the re-reveal of a one-time-code field
+// inside its live window; a copy is cleared again after a while if the
+// clipboard still holds it.
+asio::awaitable<std::expected<RevealResultView, ipc::UiIpcError>> reveal_secret(RevealArgs args);
+
+// Sleeps, then clears the clipboard if it still holds the write with `token`.
+// Started by a copy and not awaited; a failure is only logged.
+asio::awaitable<void> clipboard_auto_clear(std::int64_t token);
+
+// How long a copied value stays on the clipboard.
+inline constexpr std::chrono::milliseconds kAutoClearDelay = std::chrono::seconds(25);
+
+namespace testing {
+// Test seam: a shorter wait before the automatic clear. The product never
+// calls it.
+void set_auto_clear_delay(std::chrono::milliseconds delay);
+}  // namespace testing
+
+}  // namespace wenvara_ui_lib::reveal

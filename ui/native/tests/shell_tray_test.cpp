@@ -1,0 +1,98 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "shell/tray_logic.hpp"
+
+namespace wenvara_ui_lib::shell {
+namespace {
+
+TEST(TrayMenu, EntriesInOrderWithExactTexts) {
+  std::string layout;
+  for (const TrayMenuEntry& entry : TRAY_MENU) {
+    if (entry.separator) {
+      layout += "---\n";
+      continue;
+    }
+    layout += fmt::format("{}={}[{}]\n", entry.id, entry.text, entry.accelerator.value_or(""));
+  }
+  EXPECT_EQ(layout,
+            "lock_now=Lock now[CmdOrCtrl+L]\n"
+            "open_window=Open Wenvara\xE2\x80\xA6[]\n"
+            "---\n"
+            "about=About Wenvara[]\n"
+            "---\n"
+            "quit=Quit Wenvara[CmdOrCtrl+Q]\n");
+}
+
+TEST(TrayMenu, EveryEntryHasAnAction) {
+  for (const TrayMenuEntry& entry : TRAY_MENU) {
+    if (!entry.separator) {
+      EXPECT_NE(tray_menu_action(entry.id), TrayAction::None) << entry.id;
+    }
+  }
+}
+
+TEST(TrayMenu, ActionsById) {
+  const struct {
+    std::string_view id;
+    TrayAction action;
+  } cases[] = {
+      {"lock_now", TrayAction::LockNow},
+      {"open_window", TrayAction::ShowMainWindow},
+      {"about", TrayAction::ShowMainWindow},
+      {"quit", TrayAction::Quit},
+      {"Quit", TrayAction::None},
+      {"quit ", TrayAction::None},
+      {"", TrayAction::None},
+      {"main", TrayAction::None},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(tray_menu_action(c.id), c.action) << c.id;
+}
+
+TEST(TrayIconEvent, OnlyALeftReleaseTogglesAndEveryEventStoresTheRect) {
+  const struct {
+    TrayEventKind kind;
+    MouseButton button;
+    ButtonState state;
+    TrayAction action;
+  } cases[] = {
+      {TrayEventKind::Click, MouseButton::Left, ButtonState::Up, TrayAction::TogglePopover},
+      {TrayEventKind::Click, MouseButton::Left, ButtonState::Down, TrayAction::None},
+      {TrayEventKind::Click, MouseButton::Right, ButtonState::Up, TrayAction::None},
+      {TrayEventKind::Click, MouseButton::Middle, ButtonState::Up, TrayAction::None},
+      {TrayEventKind::DoubleClick, MouseButton::Left, ButtonState::Up, TrayAction::None},
+      {TrayEventKind::Enter, MouseButton::Left, ButtonState::Up, TrayAction::None},
+      {TrayEventKind::Move, MouseButton::Left, ButtonState::Up, TrayAction::None},
+      {TrayEventKind::Leave, MouseButton::Left, ButtonState::Up, TrayAction::None},
+  };
+  std::int32_t x = 0;
+  for (const auto& c : cases) {
+    TrayRectCache cache;
+    const TrayRect rect{PhysicalPosition{++x, 2}, LogicalSize{24, 24}};
+    EXPECT_EQ(handle_tray_icon_event(cache, {c.kind, c.button, c.state, rect}), c.action) << x;
+    EXPECT_EQ(cache.load(), rect) << x;
+  }
+}
+
+TEST(TrayIconEvent, LatestRectWinsAndAMissingOneKeepsTheLastKnown) {
+  TrayRectCache cache;
+  EXPECT_EQ(cache.load(), std::nullopt);
+  // A tray without geometry: the popover falls back to the top-right corner.
+  EXPECT_EQ(handle_tray_icon_event(cache, {.rect = std::nullopt}), TrayAction::TogglePopover);
+  EXPECT_EQ(cache.load(), std::nullopt);
+
+  const TrayRect first{PhysicalPosition{10, 20}, PhysicalSize{24, 24}};
+  const TrayRect second{LogicalPosition{1.5, 2.5}, LogicalSize{22, 22}};
+  (void)handle_tray_icon_event(cache, {.kind = TrayEventKind::Move, .rect = first});
+  (void)handle_tray_icon_event(cache, {.kind = TrayEventKind::Enter, .rect = second});
+  EXPECT_EQ(cache.load(), second);
+  (void)handle_tray_icon_event(cache, {.rect = std::nullopt});
+  EXPECT_EQ(cache.load(), second);
+}
+
+}  // namespace
+}  // namespace wenvara_ui_lib::shell
