@@ -28,17 +28,7 @@ class RecordingShell final : public Shell {
   void quit(int code) override { calls.push_back("quit " + std::to_string(code)); }
 
  private:
-  static std::string name(WindowLabel label) {
-    switch (label) {
-      case WindowLabel::Main:
-        return "main";
-      case WindowLabel::Popover:
-        return "popover";
-      case WindowLabel::QuickAccess:
-        return "quick-access";
-    }
-    return "?";
-  }
+  static std::string name(WindowLabel label) { return std::string(window_label_name(label)); }
 };
 
 struct Outcome {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tovrik_proto/json/document.hpp"
 
@@ -23,6 +24,19 @@ struct Reply {
 
 // The window the invocation came from.
 enum class WindowLabel { Main, Popover, QuickAccess };
+
+// The window's label: "main", "popover", "quick-access".
+constexpr std::string_view window_label_name(WindowLabel label) {
+  switch (label) {
+    case WindowLabel::Main:
+      return "main";
+    case WindowLabel::Popover:
+      return "popover";
+    case WindowLabel::QuickAccess:
+      return "quick-access";
+  }
+  return "";
+}
 
 class Shell;  // window access; absent when running headless
 

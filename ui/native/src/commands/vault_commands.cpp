@@ -7,6 +7,7 @@
 #include "args/command_args.hpp"
 #include "bridge/args.hpp"
 #include "bridge/commands.hpp"
+#include "ipc/expect_reply.hpp"
 #include "ipc/typed_calls.hpp"
 #include "ipc/ui_ipc_error.hpp"
 #include "otp_live/grants.hpp"
@@ -16,7 +17,6 @@
 #include "tovrik_proto/ipc/method.hpp"
 #include "tovrik_proto/ipc/response_body.hpp"
 #include "tovrik_proto/secret_string.hpp"
-#include "vault/expect_reply.hpp"
 #include "vault/first_secret_arg.hpp"
 #include "vault/lock.hpp"
 #include "vault/stored_passphrase.hpp"
@@ -82,7 +82,7 @@ tovrik_proto::ipc::UnlockMethod to_daemon(ipc::UnlockMethodArg m) {
 
 asio::awaitable<Reply> send_unlock(SecretString passphrase) {
   Method request = method::Unlock{std::move(passphrase)};
-  co_return answer_null(co_await vault::expect_reply<reply::Ok>(std::move(request)));
+  co_return answer_null(co_await ipc::expect_reply<reply::Ok>(std::move(request)));
 }
 
 asio::awaitable<Reply> vault_status(const Invocation&) {
@@ -136,17 +136,17 @@ asio::awaitable<Reply> first_run_commit(const Invocation& inv) {
   m.unlock_method = to_daemon(*unlock_method);
   if (*first_secret) m.first_secret = ipc::to_first_secret(std::move(**first_secret));
   Method request = std::move(m);
-  co_return answer(co_await vault::expect_reply<ipc::FirstRunResultView>(std::move(request)));
+  co_return answer(co_await ipc::expect_reply<ipc::FirstRunResultView>(std::move(request)));
 }
 
 asio::awaitable<Reply> capabilities(const Invocation&) {
   Method request = method::Capabilities{};
-  co_return answer(co_await vault::expect_reply<ipc::CapabilitiesView>(std::move(request)));
+  co_return answer(co_await ipc::expect_reply<ipc::CapabilitiesView>(std::move(request)));
 }
 
 asio::awaitable<Reply> unlock_method_status(const Invocation&) {
   Method request = method::UnlockMethodStatus{};
-  co_return answer(co_await vault::expect_reply<ipc::UnlockMethodStatusView>(std::move(request)));
+  co_return answer(co_await ipc::expect_reply<ipc::UnlockMethodStatusView>(std::move(request)));
 }
 
 asio::awaitable<Reply> restash_keychain(const Invocation& inv) {
@@ -159,7 +159,7 @@ asio::awaitable<Reply> restash_keychain(const Invocation& inv) {
   m.passphrase = std::move(*passphrase);
   m.unlock_method = to_daemon(*unlock_method);
   Method request = std::move(m);
-  co_return answer(co_await vault::expect_reply<ipc::RestashResultView>(std::move(request)));
+  co_return answer(co_await ipc::expect_reply<ipc::RestashResultView>(std::move(request)));
 }
 
 asio::awaitable<Reply> try_auto_restash(const Invocation& inv) {
@@ -169,7 +169,7 @@ asio::awaitable<Reply> try_auto_restash(const Invocation& inv) {
   method::TryAutoRestash m;
   m.unlock_method = to_daemon(*unlock_method);
   Method request = std::move(m);
-  co_return answer(co_await vault::expect_reply<ipc::RestashResultView>(std::move(request)));
+  co_return answer(co_await ipc::expect_reply<ipc::RestashResultView>(std::move(request)));
 }
 
 asio::awaitable<Reply> rotate_passphrase(const Invocation& inv) {
@@ -185,7 +185,7 @@ asio::awaitable<Reply> rotate_passphrase(const Invocation& inv) {
   method::RotatePassphrase m;
   m.new_passphrase = std::move(*new_passphrase);
   Method request = std::move(m);
-  co_return answer_null(co_await vault::expect_reply<reply::Ok>(std::move(request)));
+  co_return answer_null(co_await ipc::expect_reply<reply::Ok>(std::move(request)));
 }
 
 asio::awaitable<Reply> biometrics_capability(const Invocation&) {

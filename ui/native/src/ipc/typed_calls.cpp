@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ipc/call.hpp"
+#include "ipc/expect_reply.hpp"
 
 namespace wenvara_ui_lib::ipc {
 
@@ -13,21 +14,9 @@ namespace {
 
 using tovrik_proto::ipc::Method;
 
-// One call that accepts exactly one reply kind; any other kind is an
-// unexpected response. Requests are passed as named values of the exact
-// parameter type: g++ 12 mishandles temporaries converted at a coroutine call.
-template <class Kind>
-Result<Kind> expect(Method m) {
-  auto body = co_await call(std::move(m));
-  if (!body) co_return std::unexpected(std::move(body.error()));
-  auto* kind = std::get_if<Kind>(&*body);
-  if (kind == nullptr) co_return std::unexpected(UiIpcError::UnexpectedResponse{});
-  co_return std::move(*kind);
-}
-
 // The methods that change a secret answer with `describe`; only its secret is kept.
 Result<tovrik_proto::SecretMeta> changed_secret(Method m) {
-  auto d = co_await expect<reply::Describe>(std::move(m));
+  auto d = co_await expect_reply<reply::Describe>(std::move(m));
   if (!d) co_return std::unexpected(std::move(d.error()));
   co_return std::move(d->secret);
 }
@@ -37,7 +26,7 @@ Result<tovrik_proto::SecretMeta> changed_secret(Method m) {
 Result<std::vector<tovrik_proto::AuditEntry>> audit_page(std::uint32_t limit,
                                                          std::uint32_t offset) {
   Method m = method::Audit{std::min(limit, kAuditPageCap), offset};
-  auto a = co_await expect<reply::Audit>(std::move(m));
+  auto a = co_await expect_reply<reply::Audit>(std::move(m));
   if (!a) co_return std::unexpected(std::move(a.error()));
   co_return std::move(a->entries);
 }
@@ -51,7 +40,7 @@ Result<tovrik_proto::SecretMeta> set_rotation(std::string name,
 
 Result<tovrik_proto::Space> space_update(std::string id, tovrik_proto::SpacePatch patch) {
   Method m = method::SpaceUpdate{std::move(id), std::move(patch)};
-  auto s = co_await expect<reply::Space>(std::move(m));
+  auto s = co_await expect_reply<reply::Space>(std::move(m));
   if (!s) co_return std::unexpected(std::move(s.error()));
   co_return std::move(s->space);
 }
@@ -99,7 +88,7 @@ Result<std::vector<tovrik_proto::SecretMeta>> list(std::optional<std::string> sc
   method::List m;
   m.scope = std::move(scope);
   Method request = std::move(m);
-  auto l = co_await expect<reply::List>(std::move(request));
+  auto l = co_await expect_reply<reply::List>(std::move(request));
   if (!l) co_return std::unexpected(std::move(l.error()));
   co_return std::move(l->secrets);
 }
@@ -122,7 +111,7 @@ asio::awaitable<VaultStatusView> status() {
 
 Result<DescribeResult> describe(std::string name) {
   Method m = method::Describe{std::move(name)};
-  auto d = co_await expect<reply::Describe>(std::move(m));
+  auto d = co_await expect_reply<reply::Describe>(std::move(m));
   if (!d) co_return std::unexpected(std::move(d.error()));
   co_return DescribeResult{std::move(d->secret), std::move(d->stats)};
 }

@@ -23,23 +23,11 @@ constexpr std::array<std::string_view, 3> kImplemented = {
 // Ids of page listeners; the page keeps the callbacks, so only the id matters.
 std::atomic<std::uint32_t> next_listener_id{1};
 
-std::string_view label_text(WindowLabel label) {
-  switch (label) {
-    case WindowLabel::Main:
-      return "main";
-    case WindowLabel::Popover:
-      return "popover";
-    case WindowLabel::QuickAccess:
-      return "quick-access";
-  }
-  return "";
-}
-
 }  // namespace
 
 bool handle_plugin_command(bridge::Invocation& inv, const AppContext& context) {
   const shell::AclDecision decision =
-      shell::check_command(label_text(inv.window), inv.command, kImplemented);
+      shell::check_command(bridge::window_label_name(inv.window), inv.command, kImplemented);
   if (std::holds_alternative<shell::RunAppCommand>(decision)) return false;
   if (const auto* refused = std::get_if<shell::RefuseCommand>(&decision)) {
     inv.reply(Reply::error_text(refused->error));

@@ -7,13 +7,13 @@
 #include <asio/detached.hpp>
 
 #include "bridge/runtime.hpp"
+#include "ipc/expect_reply.hpp"
 #include "platform/embedded_page.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "shell/tray_logic.hpp"
 #include "tovrik_proto/ipc/method.hpp"
 #include "tovrik_proto/ipc/response_body.hpp"
-#include "vault/expect_reply.hpp"
 
 // GtkStatusIcon is the X11 tray facility that reports clicks and the icon's
 // rectangle; GTK 3 marks it deprecated.
@@ -26,7 +26,7 @@ namespace {
 // grants and the clipboard are left alone.
 asio::awaitable<void> tray_lock_task() {
   tovrik_proto::ipc::Method request = tovrik_proto::ipc::method::Lock{};
-  auto ok = co_await vault::expect_reply<tovrik_proto::ipc::reply::Ok>(std::move(request));
+  auto ok = co_await ipc::expect_reply<tovrik_proto::ipc::reply::Ok>(std::move(request));
   if (!ok) fmt::print(stderr, "WARN lock_now from tray failed error={}\n", ok.error().debug());
 }
 

@@ -2,10 +2,10 @@
 
 #include "bridge/runtime.hpp"
 #include "clipboard/clipboard_host.hpp"
+#include "ipc/expect_reply.hpp"
 #include "otp_live/grants.hpp"
 #include "tovrik_proto/ipc/method.hpp"
 #include "tovrik_proto/ipc/response_body.hpp"
-#include "vault/expect_reply.hpp"
 
 namespace wenvara_ui_lib::vault {
 
@@ -16,7 +16,7 @@ asio::awaitable<std::expected<void, ipc::UiIpcError>> lock_now() {
   auto clear_ours = [] { return clipboard::clear_last_write(); };
   (void)co_await bridge::run_blocking(std::move(clear_ours));
   tovrik_proto::ipc::Method request = tovrik_proto::ipc::method::Lock{};
-  auto ok = co_await expect_reply<tovrik_proto::ipc::reply::Ok>(std::move(request));
+  auto ok = co_await ipc::expect_reply<tovrik_proto::ipc::reply::Ok>(std::move(request));
   if (!ok) co_return std::unexpected(std::move(ok.error()));
   co_return std::expected<void, ipc::UiIpcError>{};
 }
