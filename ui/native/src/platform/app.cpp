@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "clipboard/gtk_clipboard.hpp"
 #include "onboarding.hpp"
 #include "panic_log.hpp"
 #include "platform/context.hpp"
@@ -105,6 +106,8 @@ void on_activate(GApplication* app, gpointer user_data) {
     state.shell->show_main_window();
     return;
   }
+  // Copies go to the X clipboard through this thread from now on.
+  clipboard::attach_gtk_clipboard();
   state.shell = std::make_unique<GtkShell>(GTK_APPLICATION(app), *state.context);
   state.shell->create_window(bridge::WindowLabel::Main, state.context->main_window);
   // The tray icon keeps the program alive while every window is hidden.

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "clipboard/clipboard_host.hpp"
+#include "clipboard/gtk_clipboard.hpp"
 #include "platform/page_scheme.hpp"
 #include "platform/web_view.hpp"
 #include "shell/tray_logic.hpp"
@@ -219,6 +221,10 @@ bool GtkShell::emit_to(WindowLabel label, std::string_view event, std::string_vi
 
 void GtkShell::quit(int exit_code) {
   exit_code_ = exit_code;
+  // A value we copied must not outlive the program on the clipboard, where
+  // clipboard managers keep it. On the main thread this runs in place.
+  (void)clipboard::clear_last_write();
+  clipboard::detach_gtk_clipboard();
   g_application_quit(G_APPLICATION(app_));
 }
 
