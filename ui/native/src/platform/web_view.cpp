@@ -56,6 +56,15 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
 }
 
+// With WENVARA_REPORT_PAGE_LOADED set, a fixed line on stderr marks each load of
+// the main page finishing, for the start-up benchmark; nothing else changes.
+void on_load_reported(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (static_cast<ViewData*>(user_data)->label != bridge::WindowLabel::Main) return;
+  std::fputs("wenvara: main page load finished\n", stderr);
+  std::fflush(stderr);
+}
+
 #ifdef WENVARA_TEST_HOOKS
 // Test builds only: once the main window's page has loaded, run the async
 // function body in WENVARA_TEST_HOOK_SCRIPT and print its result on stdout.
@@ -143,6 +152,9 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
 #ifdef WENVARA_TEST_HOOKS
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
 #endif
+  if (std::getenv("WENVARA_REPORT_PAGE_LOADED") != nullptr) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_reported), data);
+  }
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
