@@ -82,6 +82,23 @@ void on_test_hook_done(GObject* view, GAsyncResult* result, gpointer) {
     g_object_unref(value);
   }
   std::fflush(stdout);
+  // Then close the main window as its close button would, and report whether
+  // it is still shown: closing must only hide it.
+  if (std::getenv("WENVARA_TEST_HOOK_CLOSE_MAIN") != nullptr) {
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (!GTK_IS_WINDOW(window)) return;
+    // The close request arrives as an event: look once it has been handled.
+    gtk_window_close(GTK_WINDOW(window));
+    g_timeout_add(
+        500,
+        [](gpointer w) -> gboolean {
+          fmt::print("test-hook-closed: visible={}\n",
+                     gtk_widget_get_visible(GTK_WIDGET(w)) ? 1 : 0);
+          std::fflush(stdout);
+          return G_SOURCE_REMOVE;
+        },
+        window);
+  }
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer user_data) {

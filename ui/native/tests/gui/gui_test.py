@@ -1,6 +1,7 @@
 """Starts the real desktop program and drives its main window's page through
-the test hook: the page loads, commands round-trip through the bridge, and a
-second launch hands over to the running instance and exits 0.
+the test hook: the page loads, commands round-trip through the bridge, closing
+the main window only hides it, and a second launch hands over to the running
+instance and exits 0.
 
 Usage: gui_test.py PROGRAM HOOK_SCRIPT (under dbus-run-session and xvfb-run).
 """
@@ -45,7 +46,8 @@ def main():
     env = dict(os.environ, HOME=home, TOVRIK_SOCKET=os.path.join(home, "no-daemon.sock"))
     env.pop("WENVARA_BACKGROUND", None)
 
-    first = subprocess.Popen([program], env=dict(env, WENVARA_TEST_HOOK_SCRIPT=hook),
+    first = subprocess.Popen([program], env=dict(env, WENVARA_TEST_HOOK_SCRIPT=hook,
+                                                 WENVARA_TEST_HOOK_CLOSE_MAIN="1"),
                              stdout=subprocess.PIPE, text=True)
     lines = []
     threading.Thread(target=read_lines, args=(first, lines), daemon=True).start()
@@ -56,6 +58,14 @@ def main():
         errors = [line for line in lines if line.startswith("test-hook-error: ")]
         result = json.loads(wait_for(lines, "test-hook: ", first, START_TIMEOUT))
         check_page(result)
+
+        # Closing the main window hides it; the program keeps running.
+        closed = wait_for(lines, "test-hook-closed: ", first, START_TIMEOUT)
+        if closed != "visible=0":
+            fail(f"after closing, the main window is {closed!r}")
+        time.sleep(1)
+        if first.poll() is not None:
+            fail(f"closing the main window ended the program ({first.returncode})")
 
         # A second launch hands over to the running instance and ends with 0.
         second = subprocess.run([program, "--launch-onboarding"], env=env, timeout=60)
