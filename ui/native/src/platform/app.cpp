@@ -20,6 +20,7 @@
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray.hpp"
+#include "shell/window_icon.hpp"
 
 namespace wenvara_ui_lib {
 namespace {
@@ -98,6 +99,16 @@ std::expected<void, std::string> app_setup(AppState& state) {
   return {};
 }
 
+// Windows that set no icon of their own show the product mark.
+void set_default_window_icon() {
+  const shell::WindowIcon& icon = shell::default_window_icon();
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                               shell::kWindowIconSize, shell::kWindowIconSize,
+                                               shell::kWindowIconSize * 4, nullptr, nullptr);
+  gtk_window_set_default_icon(pixbuf);
+  g_object_unref(pixbuf);
+}
+
 // The first activation starts the program; every later one is another launch
 // handing over to this instance.
 void on_activate(GApplication* app, gpointer user_data) {
@@ -108,6 +119,7 @@ void on_activate(GApplication* app, gpointer user_data) {
   }
   // Copies go to the X clipboard through this thread from now on.
   clipboard::attach_gtk_clipboard();
+  set_default_window_icon();
   state.shell = std::make_unique<GtkShell>(GTK_APPLICATION(app), *state.context);
   state.shell->create_window(bridge::WindowLabel::Main, state.context->main_window);
   // The tray icon keeps the program alive while every window is hidden.
