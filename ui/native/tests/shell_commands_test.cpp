@@ -10,6 +10,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "config/user_config.hpp"
+#include "otp_live/grants.hpp"
 #include "scoped_env.hpp"
 #include "shell/quick_access_chord.hpp"
 #include "tovrik_proto/json/reader.hpp"
@@ -150,6 +151,22 @@ TEST(SettingsCommands, FailedSaveIsConfigWriteFailed) {
           (file / "sub").string()));
   // Reading still answers, with the defaults.
   EXPECT_EQ(call("get_user_config"), fmt::format("ok: {}", kDefaultsJson));
+}
+
+TEST(SettingsCommands, NewLiveWindowEndsTheLiveCodes) {
+  TempHome home;
+  otp_live::grant("db", "otp", std::chrono::seconds(60));
+  EXPECT_EQ(call("set_otp_live_window", R"({"seconds":30})"), "ok: null");
+  EXPECT_FALSE(otp_live::remaining("db", "otp"));
+
+  // A window that could not be stored leaves the codes alone.
+  otp_live::grant("db", "otp", std::chrono::seconds(60));
+  const fs::path file = home.root() / "plain-file";
+  write_text(file, "x");
+  EnvGuard dir("TOVRIK_VAULT_DIR", (file / "sub").string());
+  EXPECT_TRUE(call("set_otp_live_window", R"({"seconds":30})").starts_with("error: "));
+  EXPECT_TRUE(otp_live::remaining("db", "otp"));
+  otp_live::clear();
 }
 
 TEST(ShellQueries, OnboardingFollowsTheToolFolder) {

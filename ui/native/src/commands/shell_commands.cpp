@@ -7,6 +7,7 @@
 #include "config/user_config.hpp"
 #include "ipc/ui_ipc_error.hpp"
 #include "onboarding.hpp"
+#include "otp_live/grants.hpp"
 #include "shell/quick_access_chord.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 
@@ -52,9 +53,10 @@ Reply set_otp_live_window(const Invocation& inv) {
   auto seconds = required_arg<std::uint32_t>(inv, "seconds");
   if (!seconds) return arg_failed(seconds.error());
   const std::uint32_t secs = std::min<std::uint32_t>(*seconds, 600);
-  // Once the live-code grant store exists, a successful save also drops
-  // every live grant here.
-  return store([secs](UserConfig& c) { c.otp_live_window_secs = secs; });
+  Reply reply = store([secs](UserConfig& c) { c.otp_live_window_secs = secs; });
+  // Live codes granted under the old window end with it.
+  if (reply.ok) otp_live::clear();
+  return reply;
 }
 
 Reply set_breach_check_enabled(const Invocation& inv) {
