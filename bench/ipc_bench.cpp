@@ -34,12 +34,13 @@ double percentile(const std::vector<double>& sorted, double p) {
 void BM_StatusCall(benchmark::State& state) {
   wenvara_bench::StatusServer server;
   asio::io_context context;
+  const auto daemon = wenvara_ui_lib::ipc::Endpoint::at(server.socket_path());
   std::vector<double> micros;
   micros.reserve(1 << 16);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     proto::Method method = proto::method::Status{};
-    auto reply = wenvara_test::run(context, wenvara_ui_lib::ipc::call(std::move(method)));
+    auto reply = wenvara_test::run(context, wenvara_ui_lib::ipc::call(daemon, std::move(method)));
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     if (!reply || !std::holds_alternative<proto::reply::Status>(*reply)) {
       const std::string why = reply ? "unexpected reply kind" : reply.error().debug();

@@ -23,6 +23,7 @@ namespace wenvara_bench {
 // environment.
 class StatusServer {
  public:
+  [[nodiscard]] const std::string& socket_path() const { return socket_path_; }
   StatusServer()
       : socket_path_((dir_.path() / "tovrik.sock").string()),
         acceptor_(context_, asio::local::stream_protocol::endpoint(socket_path_)),

@@ -11,7 +11,6 @@
 #include <expected>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,14 +19,16 @@
 #include <fmt/format.h>
 
 #include "bridge/dispatcher.hpp"
-#include "bridge/invocation.hpp"
+#include "core/invocation.hpp"
+#include "core/services.hpp"
 #include "tovrik_proto/json/reader.hpp"
 
 namespace {
 
-using wenvara_ui_lib::bridge::Invocation;
-using wenvara_ui_lib::bridge::Reply;
-using wenvara_ui_lib::bridge::WindowLabel;
+using wenvara_ui_lib::core::Invocation;
+using wenvara_ui_lib::core::Reply;
+using wenvara_ui_lib::core::ReplyChannel;
+using wenvara_ui_lib::core::WindowLabel;
 
 constexpr int kSucceeded = 0;
 constexpr int kFailed = 1;
@@ -42,19 +43,12 @@ struct Options {
   std::string args_json = "{}";
 };
 
-std::optional<WindowLabel> window_label(std::string_view text) {
-  if (text == "main") return WindowLabel::Main;
-  if (text == "popover") return WindowLabel::Popover;
-  if (text == "quick-access") return WindowLabel::QuickAccess;
-  return std::nullopt;
-}
-
 std::expected<Options, std::string> parse_options(std::span<char* const> argv) {
   Options options;
   std::size_t i = 0;
   if (i < argv.size() && std::string_view(argv[i]) == "--window") {
     if (i + 1 == argv.size()) return std::unexpected("--window needs a window label");
-    const auto label = window_label(argv[i + 1]);
+    const auto label = wenvara_ui_lib::core::window_label_from_name(argv[i + 1]);
     if (!label) return std::unexpected(fmt::format("unknown window label `{}`", argv[i + 1]));
     options.window = *label;
     i += 2;
@@ -83,28 +77,24 @@ int run(const Options& options) {
   if (!parsed) return usage_error(fmt::format("ARGS_JSON: {}", parsed.error().text()));
 
   // Only the reply channel holds the promise: an invocation dropped without
-  // an answer then shows up as a broken promise instead of a hang. Only the
-  // first answer counts.
+  // an answer then shows up as a broken promise instead of a hang.
   auto answered = std::make_shared<std::promise<Reply>>();
   std::future<Reply> reply = answered->get_future();
-  auto once = std::make_shared<std::once_flag>();
-  Invocation inv{
-      .command = options.command,
-      .args = std::move(*parsed),
-      .reply = [answered = std::move(answered), once](
-                   Reply r) { std::call_once(*once, [&] { answered->set_value(std::move(r)); }); },
-      .window = options.window,
-      .shell = nullptr,
-  };
-
-  if (!wenvara_ui_lib::bridge::invoke_handler(inv)) {
-    print_line(wenvara_ui_lib::bridge::not_found(options.command).json);
-    return kFailed;
-  }
+  // Never destroyed: a worker may still be unwinding the task that answered
+  // when the process leaves.
+  auto* services = new wenvara_ui_lib::core::Services;
+  wenvara_ui_lib::bridge::dispatch(
+      wenvara_ui_lib::bridge::app_registry(), *services,
+      Invocation{
+          .command = options.command,
+          .args = std::move(*parsed),
+          .reply = ReplyChannel([answered](Reply r) { answered->set_value(std::move(r)); }),
+          .caller = {.window = options.window, .shell = nullptr},
+      });
   // Async commands answer from a worker thread.
   try {
     const Reply r = reply.get();
-    print_line(r.json);
+    print_line(r.json.view());
     return r.ok ? kSucceeded : kFailed;
   } catch (const std::future_error&) {
     fmt::print(stderr, "wenvara-invoke: {} ended without a reply\n", options.command);

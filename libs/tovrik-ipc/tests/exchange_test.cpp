@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <asio/experimental/awaitable_operators.hpp>
 
+#include "env_guard.hpp"
 #include "fake_daemon.hpp"
 #include "print.hpp"
 #include "run_awaitable.hpp"
@@ -58,6 +59,7 @@ std::string ok_reply(const std::string& id, const std::string& result) {
 
 TEST(Exchange, SendsOneFrameAndReturnsTheReplyBody) {
   FakeDaemon daemon(R"({"status": [{"result": {"kind": "status", "unlocked": true}}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const Sent sent = request("status");
 
   const Reply reply = run(call_with_body(sent.body));
@@ -75,6 +77,7 @@ TEST(Exchange, FakeDaemonAnswersFromItsScenario) {
     "lock": [{"error": {"code": "locked", "message": "vault is locked"}}],
     "unlock": [{"wrong_id": "other", "result": null}]
   })");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   struct Step {
     std::string method;
     std::string reply;  // "{id}" stands for the request's id
@@ -110,6 +113,7 @@ std::string request_of_size(std::size_t size) {
 
 TEST(Exchange, RequestOfExactlyTheLimitIsSentWhole) {
   FakeDaemon daemon(R"({"status": [{"result": null}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const std::string body = request_of_size(max_frame_len);
   ASSERT_EQ(body.size(), 1'048'576u);
 
@@ -122,6 +126,7 @@ TEST(Exchange, RequestOfExactlyTheLimitIsSentWhole) {
 
 TEST(Exchange, RequestOverTheLimitIsNotSent) {
   FakeDaemon daemon(R"({"status": [{"result": null}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const std::string body = request_of_size(max_frame_len + 1);
 
   const Reply reply = run(call_with_body(body));
@@ -139,6 +144,7 @@ TEST(Exchange, ReplyOfExactlyTheLimitIsRead) {
   // The echoed id is 36 characters; the rest of the envelope is fixed.
   const std::string pad(max_frame_len - ok_reply(std::string(36, 'i'), R"("")").size(), 'x');
   FakeDaemon daemon(fmt::format(R"({{"status": [{{"result": "{}"}}]}})", pad));
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const Sent sent = request("status");
 
   const Reply reply = run(call_with_body(sent.body));
@@ -173,12 +179,14 @@ const FaultCase fault_cases[] = {
 TEST(Exchange, ReplyFaults) {
   for (const auto& c : fault_cases) {
     FakeDaemon daemon(fmt::format(R"({{"status": [{}]}})", c.reply));
+    wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
     EXPECT_EQ(run(call("status")), c.expected) << c.label;
   }
 }
 
 TEST(Exchange, DaemonThatNeverAnswersTimesOut) {
   FakeDaemon daemon(R"({"status": [{"no_answer": true}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const Reply reply = run(call("status", {.timeout = 200ms}));
   ASSERT_FALSE(reply.has_value());
   EXPECT_EQ(reply.error(), IpcError(IpcError::Io{IoKind::TimedOut,
@@ -193,6 +201,7 @@ asio::awaitable<std::pair<Reply, Reply>> both(Sent a, Sent b) {
 
 TEST(Exchange, ConcurrentCallsEachGetTheirOwnReply) {
   FakeDaemon daemon(R"({"status": [{"result": "s"}], "list": [{"result": "l"}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const Sent a = request("status");
   const Sent b = request("list");
 
@@ -213,6 +222,7 @@ asio::awaitable<std::variant<Reply, Reply>> first_done() {
 // held exchange is cancelled once the other has its reply.
 TEST(Exchange, HeldCallDoesNotBlockAnother) {
   FakeDaemon daemon(R"({"held": [{"no_answer": true}], "status": [{"result": "s"}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
   const auto done = run(first_done(), 2);
   ASSERT_EQ(done.index(), 1u);
   EXPECT_TRUE(std::get<1>(done).has_value());

@@ -167,14 +167,5 @@ TEST(ClipboardSha256, MatchesTheStandardVectors) {
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
-TEST(ProcessClipboardBook, CopyAndClearShareOneRecord) {
-  FakeClipboard clipboard;
-  const auto token = write_secret(clipboard, "s3cret");
-  ASSERT_TRUE(token.has_value());
-  EXPECT_GE(*token, 1);
-  EXPECT_TRUE(clear_if_matches(clipboard, *token));
-  EXPECT_EQ(clipboard.content, "");
-}
-
 }  // namespace
 }  // namespace wenvara_ui_lib::clipboard

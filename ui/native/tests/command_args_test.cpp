@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "args/command_args.hpp"
-#include "invocation_testing.hpp"
+#include "arg_reading.hpp"
+#include "command_invoke.hpp"
+#include "secrets/args.hpp"
+#include "tovrik_proto/ipc/request_enums.hpp"
 
 namespace wenvara_ui_lib {
 namespace {
 
-using bridge::test::invocation;
-using bridge::test::read_optional;
-using bridge::test::read_required;
-using ipc::UnlockMethodArg;
+using secrets::CreateMetadata;
+using secrets::GenerateSpec;
+using secrets::NewFieldInput;
+using UnlockMethodArg = tovrik_proto::ipc::UnlockMethod;
+using wenvara_test::invocation;
+using wenvara_test::read_optional;
+using wenvara_test::read_required;
 
-using Reader = std::string (*)(const bridge::Invocation&, std::string_view);
+using Reader = std::string (*)(const core::Invocation&, std::string_view);
 
 struct Case {
   const char* command;
@@ -206,21 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"style":"passphrase","length":null,"lowercase":true,"uppercase":null,"digits":null,"symbols":null,"words":null})"),
         generate(R"({"generate":[null,null,null,null,null,null,null,null]})",
                  add_error("generate", "invalid length 8, expected fewer elements in array"))));
-
-// Commands pass the choice on by enumerator, so each name must land on its own.
-TEST(UnlockMethodArgNames, ReadAsTheirEnumerators) {
-  const std::pair<const char*, UnlockMethodArg> cases[] = {
-      {R"({"unlockMethod":"biometric"})", UnlockMethodArg::Biometric},
-      {R"({"unlockMethod":"keystore"})", UnlockMethodArg::Keystore},
-      {R"({"unlockMethod":"interactive"})", UnlockMethodArg::Interactive},
-  };
-  for (const auto& [args, expected] : cases) {
-    auto read =
-        bridge::required_arg<UnlockMethodArg>(invocation("try_auto_restash", args), "unlockMethod");
-    ASSERT_TRUE(read) << args;
-    EXPECT_EQ(*read, expected) << args;
-  }
-}
 
 }  // namespace
 }  // namespace wenvara_ui_lib

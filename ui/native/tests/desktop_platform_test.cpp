@@ -6,10 +6,8 @@
 #include "platform/context.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/page_scheme.hpp"
-#include "platform/plugin_commands.hpp"
 #include "platform/web_view.hpp"
 #include "shell/assets.hpp"
-#include "tovrik_proto/json/reader.hpp"
 
 namespace wenvara_ui_lib::platform {
 namespace {
@@ -82,61 +80,6 @@ TEST(DesktopContext, PolicyAllowsExactlyTheInjectedScripts) {
       << context.content_security_policy;
   EXPECT_EQ(context.version, "1.8.0");
   EXPECT_EQ(context.main_window.label, "main");
-}
-
-// What the shell's own command answers right away: "ok: <json>", "error: <json>"
-// or "not a shell command". Calls that would show a dialog are not made here.
-std::string plugin_call(bridge::WindowLabel window, std::string command, std::string_view args) {
-  static const AppContext context = build_context();
-  auto doc = tovrik_proto::json::parse_page_argument(args);
-  if (!doc) return "bad test JSON";
-  std::string answer = "no answer";
-  bridge::Invocation inv{
-      .command = std::move(command),
-      .args = std::move(*doc),
-      .reply = [&answer](bridge::Reply r) { answer = (r.ok ? "ok: " : "error: ") + r.json; },
-      .window = window,
-  };
-  if (!handle_plugin_command(inv, context)) return "not a shell command";
-  return answer;
-}
-
-TEST(DesktopPluginCommands, PathAndDialogCommandsAreTheMainWindowsOnly) {
-  using bridge::WindowLabel;
-  const struct {
-    WindowLabel window;
-    std::string_view command;
-    std::string_view args;
-    std::string_view expected;
-  } cases[] = {
-      {WindowLabel::Main, "plugin:path|join", R"({"paths":["/home/ada/","x.wvbackup"]})",
-       R"(ok: "/home/ada/x.wvbackup")"},
-      {WindowLabel::Main, "plugin:path|join", R"({"paths":"/a"})",
-       R"(error: "invalid args `paths` for command `plugin:path|join`: invalid type: string \"/a\", expected a sequence")"},
-      {WindowLabel::Main, "plugin:path|resolve_directory", R"({"directory":11})",
-       R"(error: "unknown base directory 11")"},
-      {WindowLabel::Main, "plugin:path|resolve_directory", R"({"directory":7,"path":"../x"})",
-       R"(error: "the path must stay inside the base directory")"},
-      // Accepted for the main window: the options are read (and refused here
-      // before any dialog would be shown).
-      {WindowLabel::Main, "plugin:dialog|open", R"({"options":{"multiple":"yes"}})",
-       R"(error: "invalid args `options` for command `plugin:dialog|open`: invalid type: string \"yes\", expected a boolean")"},
-      {WindowLabel::Main, "plugin:dialog|save", R"({})",
-       R"(error: "invalid args `options` for command `plugin:dialog|save`: command plugin:dialog|save missing required key options")"},
-      {WindowLabel::Popover, "plugin:dialog|open", R"({"options":{}})",
-       R"(error: "Command plugin:dialog|open not allowed by ACL")"},
-      {WindowLabel::QuickAccess, "plugin:dialog|save", R"({"options":{}})",
-       R"(error: "Command plugin:dialog|save not allowed by ACL")"},
-      {WindowLabel::Popover, "plugin:path|join", R"({"paths":["a"]})",
-       R"(error: "Command plugin:path|join not allowed by ACL")"},
-      {WindowLabel::Main, "plugin:path|resolve", R"({})",
-       R"(error: "Command plugin:path|resolve not found")"},
-      {WindowLabel::Popover, "vault_status", R"({})", "not a shell command"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(plugin_call(c.window, std::string(c.command), c.args), c.expected)
-        << c.command << " " << c.args;
-  }
 }
 
 }  // namespace

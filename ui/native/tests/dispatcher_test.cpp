@@ -1,65 +1,58 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
-#include "bridge/args.hpp"
+#include "arg_reading.hpp"
 #include "bridge/dispatcher.hpp"
-#include "invocation_testing.hpp"
+#include "bridge/registry.hpp"
+#include "command_invoke.hpp"
+#include "core/args.hpp"
+#include "tovrik_presence/scripted_provider.hpp"
 
 namespace wenvara_ui_lib::bridge {
 namespace {
 
-using test::invocation;
-using test::read_optional;
-using test::read_required;
+using core::WindowLabel;
+using wenvara_test::invocation;
+using wenvara_test::read_optional;
+using wenvara_test::read_required;
 
-// Reads the arguments of `reveal_secret` the way its handler does: in the
-// command table's order, stopping at the first failure.
-std::string read_reveal_args(const Invocation& inv) {
-  auto name = required_arg<std::string>(inv, "name");
-  if (!name) return name.error().text;
-  auto reason = required_arg<std::string>(inv, "reason");
-  if (!reason) return reason.error().text;
-  auto copy = required_arg<bool>(inv, "copyToClipboard");
-  if (!copy) return copy.error().text;
-  auto acknowledged = optional_arg<bool>(inv, "acknowledgedScreenCapture");
-  if (!acknowledged) return acknowledged.error().text;
-  auto field = optional_arg<std::string>(inv, "field");
-  if (!field) return field.error().text;
-  auto live_only = optional_arg<bool>(inv, "liveOnly");
-  if (!live_only) return live_only.error().text;
-  return "ok";
-}
+class Dispatch : public ::testing::Test {
+ protected:
+  Dispatch() { services_.presence = &declines_; }
+  tovrik_presence::ScriptedProvider declines_{tovrik_presence::ScriptedProvider::Answer::Decline};
+  core::Services services_;
+};
 
-TEST(ArgumentOrder, RevealSecret) {
+TEST_F(Dispatch, RevealSecretReadsItsArgumentsInTableOrder) {
+  constexpr const char* kDeclined =
+      R"({"code":"biometrics_denied","kind":"daemon","message":"biometric authentication was denied"})";
   struct Case {
     const char* args;
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"name":"n","reason":"r","copyToClipboard":false})", "ok"},
+      {R"({"name":"n","reason":"r","copyToClipboard":false})", kDeclined},
       {R"({"name":"n","reason":"r"})",
-       "invalid args `copyToClipboard` for command `reveal_secret`: command reveal_secret missing "
-       "required key copyToClipboard"},
+       R"("invalid args `copyToClipboard` for command `reveal_secret`: command reveal_secret missing required key copyToClipboard")"},
       // The payload's keys stand in ascending order; the table's order decides.
       {R"({"copyToClipboard":"yes","liveOnly":1,"name":5})",
-       "invalid args `name` for command `reveal_secret`: invalid type: integer `5`, expected a "
-       "string"},
+       R"("invalid args `name` for command `reveal_secret`: invalid type: integer `5`, expected a string")"},
       {R"({"name":"n","reason":"r","copyToClipboard":true,"field":7,"acknowledgedScreenCapture":0})",
-       "invalid args `acknowledgedScreenCapture` for command `reveal_secret`: invalid type: "
-       "integer `0`, expected a boolean"},
+       R"("invalid args `acknowledgedScreenCapture` for command `reveal_secret`: invalid type: integer `0`, expected a boolean")"},
       {R"({"name":"n","reason":"r","copyToClipboard":true,"acknowledgedScreenCapture":null,"field":null,"liveOnly":null})",
-       "ok"},
+       kDeclined},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read_reveal_args(invocation("reveal_secret", c.args)), c.expected) << c.args;
+    EXPECT_EQ(wenvara_test::invoke(services_, "reveal_secret", c.args).json, c.expected) << c.args;
   }
 }
 
 struct ArgCase {
   const char* command;
   const char* key;
-  std::string (*read)(const Invocation&, std::string_view);
+  std::string (*read)(const core::Invocation&, std::string_view);
   const char* args;  // nullptr: a byte body
   const char* expected;
 };
@@ -139,18 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid args `scope` for command `list_secrets`: command list_secrets expected a "
                 "value for key scope but the IPC call used a bytes payload"}));
 
-TEST(Dispatcher, UnknownNamesAreLeftToTheShell) {
+TEST_F(Dispatch, UnknownNamesAreNotFound) {
   const char* names[] = {
       "Get_user_config", "GET_USER_CONFIG", "get_user_configs", "get_user_config ", "",
       "vault-status"};
   for (const char* name : names) {
-    bool answered = false;
-    Invocation inv = invocation(name, "{}");
-    inv.reply = [&answered](Reply) { answered = true; };
-    EXPECT_EQ(find_command(name), nullptr) << name;
-    EXPECT_FALSE(invoke_handler(inv)) << name;
-    EXPECT_FALSE(answered) << name;
-    EXPECT_EQ(inv.command, name);  // released, not taken over
+    const auto answer = wenvara_test::invoke(services_, name);
+    EXPECT_FALSE(answer.ok) << name;
+    EXPECT_EQ(answer.json, not_found(name).json.view()) << name;
   }
 }
 
@@ -160,6 +149,56 @@ TEST(Dispatcher, NotFoundText) {
   EXPECT_EQ(not_found("").json, R"("Command  not found")");
   // The name is the page's text: it is escaped, not pasted into the JSON.
   EXPECT_EQ(not_found("a\"b\\c\n").json, R"("Command a\"b\\c\n not found")");
+}
+
+core::Null nothing;
+std::expected<core::Null, core::TextError> noop(core::NoArgs, core::Services&) {
+  return nothing;
+}
+
+TEST(Registry, RefusesANameRegisteredTwice) {
+  constexpr std::array first = {core::command<&noop>("a"), core::command<&noop>("b")};
+  constexpr std::array second = {core::command<&noop>("c"), core::command<&noop>("a")};
+  const auto twice = Registry::build({first, second});
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error(), "command a is registered twice");
+  const auto apart = Registry::build({first});
+  ASSERT_TRUE(apart);
+  EXPECT_NE(apart->find("b"), nullptr);
+  EXPECT_EQ(apart->find("c"), nullptr);
+}
+
+TEST(Registry, TheProgramsTablesHaveNoDuplicate) {
+  // Built (and checked) on first use; the process would stop on a duplicate.
+  EXPECT_NE(app_registry().find("vault_status"), nullptr);
+  EXPECT_NE(app_registry().find("plugin:dialog|open"), nullptr);
+}
+
+TEST_F(Dispatch, TheAccessListGatesShellCommandsToTheMainWindow) {
+  struct Case {
+    const char* command;
+    WindowLabel window;
+    bool ok;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"plugin:path|join", WindowLabel::Main, true, R"("a/b")"},
+      {"plugin:path|join", WindowLabel::Popover, false,
+       R"("Command plugin:path|join not allowed by ACL")"},
+      {"plugin:path|join", WindowLabel::QuickAccess, false,
+       R"("Command plugin:path|join not allowed by ACL")"},
+      // Granted, but this shell has no such command.
+      {"plugin:app|name", WindowLabel::Main, false, R"("Command plugin:app|name not found")"},
+      {"plugin:nope|x", WindowLabel::Main, false, R"("Command plugin:nope|x not allowed by ACL")"},
+      // The application's own commands are not gated.
+      {"screen_capture_state", WindowLabel::Popover, true, R"("unknown")"},
+  };
+  for (const Case& c : cases) {
+    const auto answer =
+        wenvara_test::invoke(services_, c.command, R"({"paths":["a","b"]})", c.window);
+    EXPECT_EQ(answer.ok, c.ok) << c.command;
+    EXPECT_EQ(answer.json, c.json) << c.command;
+  }
 }
 
 }  // namespace

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "onboarding.hpp"
-#include "scoped_env.hpp"
+#include "onboarding/onboarding.hpp"
+#include "temp_home.hpp"
 
-namespace wenvara_ui_lib {
+namespace wenvara_ui_lib::onboarding {
 namespace {
 
 namespace fs = std::filesystem;
-using test::EnvGuard;
-using test::TempHome;
-using test::write_text;
+using wenvara_test::EnvGuard;
+using wenvara_test::TempHome;
+using wenvara_test::write_text;
 
 enum class VaultEnv { Unset, Existing, Missing, Empty };
 
@@ -96,4 +96,4 @@ TEST(Onboarding, ProcessArgumentsAndFreshLookups) {
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib
+}  // namespace wenvara_ui_lib::onboarding

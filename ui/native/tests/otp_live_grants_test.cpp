@@ -98,17 +98,6 @@ TEST_F(GrantStoreTest, ClearDropsEveryGrant) {
   EXPECT_EQ(grants_.size(), 0u);
 }
 
-TEST(ProcessGrantStore, LockPathsEmptyTheSharedStore) {
-  grant("vault-entry", "otp", 600s);
-  const auto left = remaining("vault-entry", "otp");
-  ASSERT_TRUE(left.has_value());
-  EXPECT_GT(*left, 590s);
-  EXPECT_LE(*left, 600s);
-
-  clear();
-  EXPECT_EQ(remaining("vault-entry", "otp"), std::nullopt);
-}
-
 TEST(ExpiresAtUnix, AddsToWholeSecondsOfTheWallClock) {
   using std::chrono::system_clock;
   constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();

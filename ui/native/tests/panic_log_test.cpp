@@ -9,16 +9,16 @@
 #include <string>
 #include <thread>
 
-#include "panic_log.hpp"
-#include "scoped_env.hpp"
+#include "core/panic_log.hpp"
+#include "temp_home.hpp"
 
-namespace wenvara_ui_lib {
+namespace wenvara_ui_lib::core {
 namespace {
 
 namespace fs = std::filesystem;
-using test::read_text;
-using test::TempHome;
-using test::write_text;
+using wenvara_test::read_text;
+using wenvara_test::TempHome;
+using wenvara_test::write_text;
 
 TEST(PanicLog, LineFormat) {
   const std::source_location here = std::source_location::current();
@@ -79,7 +79,7 @@ TEST(PanicLog, UnwritableLogIsSkippedQuietly) {
   record_panic_evidence("lost");
   EXPECT_TRUE(fs::is_directory(home.tool() / "ui-panic.log"));
 
-  test::EnvGuard under_file("HOME", (home.root() / "plain-file").string());
+  wenvara_test::EnvGuard under_file("HOME", (home.root() / "plain-file").string());
   write_text(home.root() / "plain-file", "x");
   record_panic_evidence("lost too");
   EXPECT_EQ(read_text(home.root() / "plain-file"), "x");
@@ -122,4 +122,4 @@ TEST(PanicLogDeathTest, TerminateRecordsThenRunsThePreviousHandler) {
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib
+}  // namespace wenvara_ui_lib::core

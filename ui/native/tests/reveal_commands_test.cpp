@@ -10,56 +10,22 @@
 
 #include "clipboard/clipboard_host.hpp"
 #include "command_invoke.hpp"
+#include "fake_clipboard.hpp"
 #include "fake_daemon.hpp"
 #include "otp_live/grants.hpp"
 #include "presence/gate.hpp"
 #include "reveal/reveal.hpp"
-#include "scoped_env.hpp"
+#include "temp_home.hpp"
 #include "tovrik_presence/scripted_provider.hpp"
 
-namespace wenvara_ui_lib::bridge {
+namespace wenvara_ui_lib {
 namespace {
 
 using namespace std::chrono_literals;
-using test::invoke;
 using tovrik_presence::ScriptedProvider;
-using Answer = ScriptedProvider::Answer;
-
-// A clipboard that holds text, or nothing for another format; operations run
-// in place.
-class FakeClipboard final : public clipboard::ClipboardHost, public clipboard::Clipboard {
- public:
-  std::expected<void, std::string> run(const std::function<void(Clipboard&)>& op) override {
-    std::lock_guard lock(mutex_);
-    op(*this);
-    return {};
-  }
-  std::expected<void, std::string> write_text(std::string_view text) override {
-    content_ = std::string(text);
-    return {};
-  }
-  std::expected<tovrik_proto::SecretString, std::string> read_text() override {
-    if (!content_) return std::unexpected(std::string("no text"));
-    return tovrik_proto::SecretString(*content_);
-  }
-  std::expected<void, std::string> clear() override {
-    content_ = std::string();
-    return {};
-  }
-
-  std::optional<std::string> content() {
-    std::lock_guard lock(mutex_);
-    return content_;
-  }
-  void user_copies(std::optional<std::string> text) {
-    std::lock_guard lock(mutex_);
-    content_ = std::move(text);
-  }
-
- private:
-  std::mutex mutex_;
-  std::optional<std::string> content_;
-};
+using wenvara_test::Answer;
+using wenvara_test::FakeClipboard;
+using Prompt = ScriptedProvider::Answer;
 
 constexpr auto kTestClearDelay = 50ms;
 // Long enough for the automatic clear to have run.
@@ -101,38 +67,39 @@ std::vector<std::string> methods(const wenvara_test::FakeDaemon& daemon) {
 class RevealCommands : public ::testing::Test {
  protected:
   RevealCommands() {
-    presence(Answer::Confirm);
-    clipboard::testing::set_host(&clipboard_);
-    reveal::testing::set_auto_clear_delay(kTestClearDelay);
-    otp_live::clear();
-  }
-  ~RevealCommands() override {
-    testing::set_presence_provider(nullptr);
-    clipboard::testing::set_host(nullptr);
-    reveal::testing::set_auto_clear_delay(reveal::kAutoClearDelay);
-    otp_live::clear();
+    presence(Prompt::Confirm);
+    services_.clipboard.host.store(&clipboard_);
+    services_.clipboard_clear_delay = kTestClearDelay;
   }
 
-  void presence(Answer answer) {
+  void presence(Prompt answer) {
     auto next = std::make_unique<ScriptedProvider>(answer);
-    testing::set_presence_provider(next.get());
+    services_.presence = next.get();
     provider_ = std::move(next);  // the old one is no longer handed out
   }
+  void use(const wenvara_test::FakeDaemon& daemon) {
+    services_.daemon = ipc::Endpoint::at(daemon.socket_path());
+  }
+  Answer invoke(std::string command, std::string_view args) {
+    return wenvara_test::invoke(services_, std::move(command), args);
+  }
   void live_window(std::string_view secs) {
-    wenvara_ui_lib::test::write_text(
-        home_.tool() / "config.json",
-        std::string(R"({"otp_live_window_secs":)") + std::string(secs) + "}");
+    wenvara_test::write_text(home_.tool() / "config.json",
+                             std::string(R"({"otp_live_window_secs":)") + std::string(secs) + "}");
   }
   std::vector<std::string> prompts() const { return provider_->reasons(); }
 
-  wenvara_ui_lib::test::TempHome home_;
+  wenvara_test::TempHome home_;
   std::unique_ptr<ScriptedProvider> provider_;
   FakeClipboard clipboard_;
+  // Last: its tasks end before what they use goes.
+  core::Services services_;
 };
 
 TEST_F(RevealCommands, DisplayRevealPromptsThenSendsTheReveal) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedPlain + "]}");
-  const Reply reply =
+  use(daemon);
+  const Answer reply =
       invoke("reveal_secret", R"({"name":"db","reason":"Show db","copyToClipboard":false})");
   EXPECT_TRUE(reply.ok);
   EXPECT_EQ(reply.json, kPlain);
@@ -145,19 +112,20 @@ TEST_F(RevealCommands, DisplayRevealPromptsThenSendsTheReveal) {
 
 TEST_F(RevealCommands, RefusedGateSendsNothing) {
   struct Case {
-    Answer answer;
+    Prompt answer;
     std::string expected;
   };
   const Case cases[] = {
-      {Answer::Decline,
+      {Prompt::Decline,
        R"({"code":"biometrics_denied","kind":"daemon","message":"biometric authentication was denied"})"},
-      {Answer::Fail,
+      {Prompt::Fail,
        R"({"code":"biometrics_failed","kind":"daemon","message":"biometrics unsupported on this platform"})"},
   };
   for (const Case& c : cases) {
     presence(c.answer);
     wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedPlain + "]}");
-    const Reply reply = invoke(
+    use(daemon);
+    const Answer reply = invoke(
         "reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true,"field":"otp"})");
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.json, c.expected);
@@ -168,7 +136,8 @@ TEST_F(RevealCommands, RefusedGateSendsNothing) {
 
 TEST_F(RevealCommands, ArgumentErrorComesFirst) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedPlain + "]}");
-  const Reply reply = invoke("reveal_secret", R"({"name":"db","copyToClipboard":false})");
+  use(daemon);
+  const Answer reply = invoke("reveal_secret", R"({"name":"db","copyToClipboard":false})");
   EXPECT_EQ(reply.json,
             "\"invalid args `reason` for command `reveal_secret`: command reveal_secret missing "
             "required key reason\"");
@@ -178,7 +147,8 @@ TEST_F(RevealCommands, ArgumentErrorComesFirst) {
 
 TEST_F(RevealCommands, LiveOnlyOutsideAWindowNeitherPromptsNorSends) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedCode + "]}");
-  const Reply reply =
+  use(daemon);
+  const Answer reply =
       invoke("reveal_secret",
              R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp","liveOnly":true})");
   EXPECT_EQ(
@@ -191,13 +161,14 @@ TEST_F(RevealCommands, LiveOnlyOutsideAWindowNeitherPromptsNorSends) {
 TEST_F(RevealCommands, CodeRevealOpensALiveWindowThatSkipsTheGate) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedCode +
                                   R"(],"describe":[)" + describe_with_field("totp") + "]}");
+  use(daemon);
   const std::string args =
       R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp","liveOnly":true})";
   const std::string first = R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp"})";
 
-  const auto before = otp_live::expires_at_unix(90);
-  const Reply opened = invoke("reveal_secret", first);
-  const auto after = otp_live::expires_at_unix(90);
+  const auto before = otp_live::expires_at_unix(std::chrono::system_clock::now(), 90);
+  const Answer opened = invoke("reveal_secret", first);
+  const auto after = otp_live::expires_at_unix(std::chrono::system_clock::now(), 90);
   ASSERT_TRUE(opened.ok) << opened.json;
   const auto until = std::stoull(opened.json.substr(opened.json.rfind(':') + 1));
   EXPECT_GE(until, before);
@@ -205,11 +176,11 @@ TEST_F(RevealCommands, CodeRevealOpensALiveWindowThatSkipsTheGate) {
   EXPECT_EQ(
       opened.json.substr(0, opened.json.rfind(':')),
       R"({"value":"123456","clipboard_change_count":null,"totp_period":30,"totp_expires_at":1700000030,"otp_live_until")");
-  ASSERT_TRUE(otp_live::remaining("gh", "otp"));
+  ASSERT_TRUE(services_.grants.remaining("gh", "otp"));
 
   // The user would decline now; a live re-reveal never asks.
-  presence(Answer::Decline);
-  const Reply again = invoke("reveal_secret", args);
+  presence(Prompt::Decline);
+  const Answer again = invoke("reveal_secret", args);
   ASSERT_TRUE(again.ok) << again.json;
   EXPECT_TRUE(prompts().empty());
   // The window keeps its end.
@@ -230,24 +201,25 @@ TEST_F(RevealCommands, LiveWindowSetting) {
   const Case cases[] = {{"30", 30}, {"900", 600}, {"0", std::nullopt}};
   for (const Case& c : cases) {
     live_window(c.setting);
-    otp_live::grant("other", "otp", 1h);
+    services_.grants.grant("other", "otp", 1h);
     wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedCode + "]}");
-    const Reply reply = invoke(
+    use(daemon);
+    const Answer reply = invoke(
         "reveal_secret", R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp"})");
     ASSERT_TRUE(reply.ok) << reply.json;
-    const auto left = otp_live::remaining("gh", "otp");
+    const auto left = services_.grants.remaining("gh", "otp");
     if (c.window) {
       ASSERT_TRUE(left) << c.setting;
       EXPECT_GT(*left, std::chrono::seconds(*c.window) - 5s) << c.setting;
       EXPECT_LE(*left, std::chrono::seconds(*c.window)) << c.setting;
-      EXPECT_TRUE(otp_live::remaining("other", "otp")) << c.setting;
+      EXPECT_TRUE(services_.grants.remaining("other", "otp")) << c.setting;
     } else {
       // Off: every grant goes and none is made.
       EXPECT_FALSE(left);
-      EXPECT_FALSE(otp_live::remaining("other", "otp"));
+      EXPECT_FALSE(services_.grants.remaining("other", "otp"));
       EXPECT_TRUE(reply.json.ends_with(R"("otp_live_until":null})")) << reply.json;
     }
-    otp_live::clear();
+    services_.grants.clear();
   }
 }
 
@@ -274,15 +246,16 @@ TEST_F(RevealCommands, StaleLiveWindowIsRevokedAndRefused) {
        "this field is no longer a one-time code; reveal it again with Touch ID"},
   };
   for (const Case& c : cases) {
-    otp_live::grant("gh", "otp", 1min);
+    services_.grants.grant("gh", "otp", 1min);
     wenvara_test::FakeDaemon daemon(c.scenario);
-    const Reply reply = invoke(
+    use(daemon);
+    const Answer reply = invoke(
         "reveal_secret",
         R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp","liveOnly":true})");
     EXPECT_EQ(reply.json,
               R"({"code":"otp_live_expired","kind":"daemon","message":")" + c.message + "\"}");
     EXPECT_EQ(methods(daemon), c.sent);
-    EXPECT_FALSE(otp_live::remaining("gh", "otp"));
+    EXPECT_FALSE(services_.grants.remaining("gh", "otp"));
     EXPECT_TRUE(prompts().empty());
   }
 }
@@ -308,32 +281,35 @@ TEST_F(RevealCommands, RevealFailures) {
        true},
   };
   for (const Case& c : cases) {
-    otp_live::grant("other", "otp", 1h);
+    services_.grants.grant("other", "otp", 1h);
     wenvara_test::FakeDaemon daemon(R"({"reveal":[)" + c.reply + "]}");
-    const Reply reply =
+    use(daemon);
+    const Answer reply =
         invoke("reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})");
     EXPECT_EQ(reply.json, c.expected);
-    EXPECT_EQ(otp_live::remaining("other", "otp").has_value(), c.grants_kept) << c.reply;
+    EXPECT_EQ(services_.grants.remaining("other", "otp").has_value(), c.grants_kept) << c.reply;
     EXPECT_EQ(clipboard_.content(), std::nullopt);
   }
 }
 
 TEST_F(RevealCommands, FailedLiveRevealRevokesOnlyItsGrant) {
-  otp_live::grant("gh", "otp", 1min);
-  otp_live::grant("other", "otp", 1min);
+  services_.grants.grant("gh", "otp", 1min);
+  services_.grants.grant("other", "otp", 1min);
   wenvara_test::FakeDaemon daemon(R"({"describe":[)" + describe_with_field("totp") +
                                   R"(],"reveal":[{"error":{"code":"forbidden","message":"no"}}]})");
-  const Reply reply = invoke("reveal_secret",
-                             R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp"})");
+  use(daemon);
+  const Answer reply = invoke(
+      "reveal_secret", R"({"name":"gh","reason":"r","copyToClipboard":false,"field":"otp"})");
   EXPECT_EQ(reply.json, R"({"code":"forbidden","kind":"daemon","message":"no"})");
-  EXPECT_FALSE(otp_live::remaining("gh", "otp"));
-  EXPECT_TRUE(otp_live::remaining("other", "otp"));
+  EXPECT_FALSE(services_.grants.remaining("gh", "otp"));
+  EXPECT_TRUE(services_.grants.remaining("other", "otp"));
   EXPECT_TRUE(prompts().empty());
 }
 
 TEST_F(RevealCommands, CopyIsClearedLaterWhenStillOurs) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedPlain + "]}");
-  const Reply reply =
+  use(daemon);
+  const Answer reply =
       invoke("reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})");
   ASSERT_TRUE(reply.ok) << reply.json;
   EXPECT_EQ(method_of(daemon.requests().at(0)),
@@ -349,6 +325,7 @@ TEST_F(RevealCommands, CopyIsClearedLaterWhenStillOurs) {
 
 TEST_F(RevealCommands, CopyReplacedByTheUserIsLeftAlone) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedPlain + "]}");
+  use(daemon);
   ASSERT_TRUE(invoke("reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})").ok);
   clipboard_.user_copies("my own text");
   std::this_thread::sleep_for(kAfterClear);
@@ -356,20 +333,22 @@ TEST_F(RevealCommands, CopyReplacedByTheUserIsLeftAlone) {
 }
 
 TEST_F(RevealCommands, CopyWithoutAClipboardFailsAndKeepsTheNewGrant) {
-  clipboard::testing::set_host(nullptr);  // headless: nothing attached
+  services_.clipboard.host.store(nullptr);  // headless: nothing attached
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedCode + "]}");
-  const Reply reply =
+  use(daemon);
+  const Answer reply =
       invoke("reveal_secret", R"({"name":"gh","reason":"r","copyToClipboard":true,"field":"otp"})");
   EXPECT_EQ(
       reply.json,
       R"({"code":"clipboard_write_failed","kind":"daemon","message":"clipboard write failed: no clipboard: the GTK main loop is not running"})");
-  EXPECT_TRUE(otp_live::remaining("gh", "otp"));
+  EXPECT_TRUE(services_.grants.remaining("gh", "otp"));
 }
 
 TEST_F(RevealCommands, ClearClipboardIfOurs) {
   wenvara_test::FakeDaemon daemon(std::string(R"({"reveal":[)") + kResolvedPlain + "]}");
-  reveal::testing::set_auto_clear_delay(1h);  // the page's call comes first
-  const Reply copied =
+  use(daemon);
+  services_.clipboard_clear_delay = 1h;  // the page's call comes first
+  const Answer copied =
       invoke("reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})");
   ASSERT_TRUE(copied.ok);
   const std::string token =
@@ -403,14 +382,14 @@ TEST_F(RevealCommands, ClearClipboardIfOurs) {
 }
 
 TEST_F(RevealCommands, SmallSynchronousCommands) {
-  otp_live::grant("gh", "otp", 1min);
+  services_.grants.grant("gh", "otp", 1min);
   EXPECT_EQ(invoke("otp_live_stop", "{}").json, kNull);
-  EXPECT_FALSE(otp_live::remaining("gh", "otp"));
+  EXPECT_FALSE(services_.grants.remaining("gh", "otp"));
   EXPECT_EQ(invoke("otp_live_stop", "{}").json, kNull);  // already empty
-  const Reply state = invoke("screen_capture_state", "{}");
+  const Answer state = invoke("screen_capture_state", "{}");
   EXPECT_TRUE(state.ok);
   EXPECT_EQ(state.json, R"("unknown")");
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib::bridge
+}  // namespace wenvara_ui_lib

@@ -8,54 +8,45 @@
 
 #include <fmt/format.h>
 
-#include "bridge/dispatcher.hpp"
-#include "config/user_config.hpp"
+#include "command_invoke.hpp"
 #include "otp_live/grants.hpp"
-#include "scoped_env.hpp"
-#include "shell/quick_access_chord.hpp"
-#include "tovrik_proto/json/reader.hpp"
+#include "settings/user_config.hpp"
+#include "temp_home.hpp"
 
-namespace wenvara_ui_lib::bridge {
+namespace wenvara_ui_lib::settings {
 namespace {
 
 namespace fs = std::filesystem;
-using config::UserConfig;
-using test::EnvGuard;
-using test::read_text;
-using test::TempHome;
-using test::write_text;
+using settings::UserConfig;
+using wenvara_test::EnvGuard;
+using wenvara_test::read_text;
+using wenvara_test::TempHome;
+using wenvara_test::write_text;
 
-// Runs one command through the dispatcher; `args` absent stands for a byte
+// Runs commands through the dispatcher; `args` absent stands for a byte
 // body. The reply is "ok: <json>" or "error: <json>".
-std::string call(std::string_view command, std::optional<std::string_view> args = "{}") {
-  Invocation inv{.command = std::string(command)};
-  if (args) {
-    auto doc = tovrik_proto::json::parse_page_argument(*args);
-    if (!doc) throw std::invalid_argument("bad test JSON: " + doc.error().text());
-    inv.args = std::move(*doc);
+class Commands : public ::testing::Test {
+ protected:
+  std::string call(std::string_view command, std::optional<std::string_view> args = "{}") {
+    const auto answer = wenvara_test::invoke(services_, std::string(command), args);
+    return (answer.ok ? "ok: " : "error: ") + answer.json;
   }
-  std::string out = "no reply";
-  int replies = 0;
-  inv.reply = [&](Reply r) {
-    ++replies;
-    out = (r.ok ? "ok: " : "error: ") + r.json;
-  };
-  EXPECT_TRUE(invoke_handler(inv)) << command;
-  EXPECT_EQ(replies, 1) << command;  // synchronous: answered before returning
-  return out;
-}
+  core::Services services_;
+};
+using SettingsCommands = Commands;
+using ShellQueries = Commands;
 
 constexpr std::string_view kDefaultsJson =
     R"({"screen_record_block":false,"idle_lock_secs":900,"otp_live_window_secs":90,"breach_check_enabled":false})";
 
-TEST(SettingsCommands, GetWithoutFileGivesDefaultsInKeyOrder) {
+TEST_F(SettingsCommands, GetWithoutFileGivesDefaultsInKeyOrder) {
   TempHome home;
   EXPECT_EQ(call("get_user_config"), fmt::format("ok: {}", kDefaultsJson));
   EXPECT_EQ(call("get_user_config", R"({"unexpected":[1]})"), fmt::format("ok: {}", kDefaultsJson));
   EXPECT_FALSE(fs::exists(home.tool()));  // reading never writes
 }
 
-TEST(SettingsCommands, SettersStoreClampedValues) {
+TEST_F(SettingsCommands, SettersStoreClampedValues) {
   struct Case {
     const char* command;
     const char* args;
@@ -86,11 +77,11 @@ TEST(SettingsCommands, SettersStoreClampedValues) {
     SCOPED_TRACE(fmt::format("{} {}", c.command, c.args));
     TempHome home;
     EXPECT_EQ(call(c.command, c.args), "ok: null");
-    EXPECT_EQ(config::load(), c.stored);
+    EXPECT_EQ(settings::load(), c.stored);
   }
 }
 
-TEST(SettingsCommands, SetterKeepsTheOtherStoredFields) {
+TEST_F(SettingsCommands, SetterKeepsTheOtherStoredFields) {
   TempHome home;
   write_text(home.tool() / "config.json",
              R"({"idle_lock_secs":5,"otp_live_window_secs":601,"breach_check_enabled":true})");
@@ -100,10 +91,10 @@ TEST(SettingsCommands, SetterKeepsTheOtherStoredFields) {
       call("get_user_config"),
       R"(ok: {"screen_record_block":true,"idle_lock_secs":5,"otp_live_window_secs":601,"breach_check_enabled":true})");
   EXPECT_EQ(call("set_idle_lock_timeout", R"({"seconds":120})"), "ok: null");
-  EXPECT_EQ(config::load(), (UserConfig{true, 120, 601, true}));
+  EXPECT_EQ(settings::load(), (UserConfig{true, 120, 601, true}));
 }
 
-TEST(SettingsCommands, ArgumentErrorsLeaveTheFileAlone) {
+TEST_F(SettingsCommands, ArgumentErrorsLeaveTheFileAlone) {
   struct Case {
     const char* command;
     std::optional<std::string_view> args;
@@ -139,7 +130,7 @@ TEST(SettingsCommands, ArgumentErrorsLeaveTheFileAlone) {
   }
 }
 
-TEST(SettingsCommands, FailedSaveIsConfigWriteFailed) {
+TEST_F(SettingsCommands, FailedSaveIsConfigWriteFailed) {
   TempHome home;
   const fs::path file = home.root() / "plain-file";
   write_text(file, "x");
@@ -153,36 +144,35 @@ TEST(SettingsCommands, FailedSaveIsConfigWriteFailed) {
   EXPECT_EQ(call("get_user_config"), fmt::format("ok: {}", kDefaultsJson));
 }
 
-TEST(SettingsCommands, NewLiveWindowEndsTheLiveCodes) {
+TEST_F(SettingsCommands, NewLiveWindowEndsTheLiveCodes) {
   TempHome home;
-  otp_live::grant("db", "otp", std::chrono::seconds(60));
+  services_.grants.grant("db", "otp", std::chrono::seconds(60));
   EXPECT_EQ(call("set_otp_live_window", R"({"seconds":30})"), "ok: null");
-  EXPECT_FALSE(otp_live::remaining("db", "otp"));
+  EXPECT_FALSE(services_.grants.remaining("db", "otp"));
 
   // A window that could not be stored leaves the codes alone.
-  otp_live::grant("db", "otp", std::chrono::seconds(60));
+  services_.grants.grant("db", "otp", std::chrono::seconds(60));
   const fs::path file = home.root() / "plain-file";
   write_text(file, "x");
   EnvGuard dir("TOVRIK_VAULT_DIR", (file / "sub").string());
   EXPECT_TRUE(call("set_otp_live_window", R"({"seconds":30})").starts_with("error: "));
-  EXPECT_TRUE(otp_live::remaining("db", "otp"));
-  otp_live::clear();
+  EXPECT_TRUE(services_.grants.remaining("db", "otp"));
+  services_.grants.clear();
 }
 
-TEST(ShellQueries, OnboardingFollowsTheToolFolder) {
+TEST_F(ShellQueries, OnboardingFollowsTheToolFolder) {
   TempHome home;
   EXPECT_EQ(call("should_launch_onboarding"), "ok: true");
   write_text(home.tool() / "install.json", "{}");
   EXPECT_EQ(call("should_launch_onboarding"), "ok: false");
 }
 
-TEST(ShellQueries, QuickAccessShortcutStatus) {
-  // Nothing in this test program registers a chord before this point.
+TEST_F(ShellQueries, QuickAccessShortcutStatus) {
   EXPECT_EQ(call("quick_access_shortcut_status"), "ok: null");
-  set_quick_access_active_shortcut("CmdOrCtrl+Alt+Space");
+  services_.shell.set_active_shortcut("CmdOrCtrl+Alt+Space");
   EXPECT_EQ(call("quick_access_shortcut_status", R"({"ignored":1})"),
             R"(ok: "CmdOrCtrl+Alt+Space")");
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib::bridge
+}  // namespace wenvara_ui_lib::settings

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/placement.hpp"
+#include "shell/shell_state.hpp"
 
 namespace wenvara_ui_lib::shell {
 namespace {
@@ -208,14 +209,15 @@ TEST(CenterOnMonitor, EdgeCases) {
 }
 
 TEST(BlurHide, OnlyLosingTheFocusHidesAndOnlyWhileNotSuspended) {
-  ASSERT_FALSE(blur_hide_suspended());
-  EXPECT_TRUE(hides_on_focus_change(false));
-  EXPECT_FALSE(hides_on_focus_change(true));
+  ShellState state;
+  ASSERT_FALSE(state.blur_hide_suspended());
+  EXPECT_TRUE(state.hides_on_focus_change(false));
+  EXPECT_FALSE(state.hides_on_focus_change(true));
 
-  EXPECT_FALSE(set_blur_hide_suspended(true));
-  EXPECT_FALSE(hides_on_focus_change(false));
-  EXPECT_TRUE(set_blur_hide_suspended(false));
-  EXPECT_TRUE(hides_on_focus_change(false));
+  EXPECT_FALSE(state.set_blur_hide_suspended(true));
+  EXPECT_FALSE(state.hides_on_focus_change(false));
+  EXPECT_TRUE(state.set_blur_hide_suspended(false));
+  EXPECT_TRUE(state.hides_on_focus_change(false));
 }
 
 }  // namespace

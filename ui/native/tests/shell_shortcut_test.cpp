@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/quick_access_chord.hpp"
 #include "shell/shortcut.hpp"
 
 namespace wenvara_ui_lib::shell {
@@ -89,13 +88,14 @@ TEST(QuickAccessChord, NoFacilityTriesNothing) {
 }
 
 TEST(QuickAccessChord, RegisteredChordIsKeptForTheStatusCommand) {
+  ShellState state;
   FakeHotKeys all_taken{.taken = {QUICK_ACCESS_CHORDS.begin(), QUICK_ACCESS_CHORDS.end()}};
-  (void)register_quick_access_shortcut({}, all_taken.try_register());
-  EXPECT_EQ(quick_access_active_shortcut(), std::nullopt);
+  (void)register_quick_access_shortcut(state, {}, all_taken.try_register());
+  EXPECT_EQ(state.active_shortcut(), std::nullopt);
 
   FakeHotKeys keys{.taken = {"CmdOrCtrl+Shift+Space"}};
-  (void)register_quick_access_shortcut({}, keys.try_register());
-  EXPECT_EQ(quick_access_active_shortcut(), "CmdOrCtrl+Alt+Space");
+  (void)register_quick_access_shortcut(state, {}, keys.try_register());
+  EXPECT_EQ(state.active_shortcut(), "CmdOrCtrl+Alt+Space");
 }
 
 }  // namespace

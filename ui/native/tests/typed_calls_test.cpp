@@ -14,6 +14,11 @@ namespace {
 
 using wenvara_test::run;
 
+// The endpoint of one fake daemon.
+Endpoint at(const wenvara_test::FakeDaemon& daemon) {
+  return Endpoint::at(daemon.socket_path());
+}
+
 constexpr const char* kSecret =
     R"({"name":"db","kind":"password","scope":null,"created_at":"t","last_used_at":null,"purpose":null})";
 
@@ -58,24 +63,22 @@ TEST(Status, ReportsWhatTheDaemonSaid) {
   };
   for (const Case& c : cases) {
     wenvara_test::FakeDaemon daemon(c.scenario);
-    EXPECT_EQ(run(status()), c.expected) << c.scenario;
+    EXPECT_EQ(run(status(at(daemon))), c.expected) << c.scenario;
     EXPECT_EQ(daemon.requests().at(0).find(R"("method":{"method":"status"}})"), 67u);
   }
 }
 
 TEST(Status, NoDaemonIsNotAnError) {
-  ::setenv("TOVRIK_SOCKET", "/nonexistent/tovrik.sock", 1);
-  EXPECT_EQ(run(status()), VaultStatusView{});
-  ::unsetenv("TOVRIK_SOCKET");
+  EXPECT_EQ(run(status(Endpoint::at("/nonexistent/tovrik.sock"))), VaultStatusView{});
 }
 
 TEST(TypedCalls, KeepTheSecretOfADescribeReply) {
   wenvara_test::FakeDaemon daemon(R"({"secret_set_never_reveal":[{"result":)" + describe_reply() +
                                   R"(}],"describe":[{"result":)" + describe_reply() + "}]}");
-  auto secret = run(set_never_reveal("db", true));
+  auto secret = run(set_never_reveal(at(daemon), "db", true));
   ASSERT_TRUE(secret) << secret.error().debug();
   EXPECT_EQ(secret->name, "db");
-  auto both = run(describe("db"));
+  auto both = run(describe(at(daemon), "db"));
   ASSERT_TRUE(both) << both.error().debug();
   EXPECT_EQ(both->stats.last_7d.ok, 1u);
 }
@@ -100,7 +103,7 @@ TEST(TypedCalls, FailuresReachThePageAsTheyShould) {
   };
   for (const Case& c : cases) {
     wenvara_test::FakeDaemon daemon(c.scenario);
-    const std::string got = page(run(list(std::nullopt)));
+    const std::string got = page(run(list(at(daemon), std::nullopt)));
     if (c.expected.starts_with("{")) {
       EXPECT_EQ(got, c.expected) << c.scenario;
     } else {
@@ -120,10 +123,10 @@ TEST(TypedCalls, SendTheRequestsTheyShould) {
                                   describe +
                                   R"(}],"list":[{"result":{"kind":"list","secrets":[]}}]})");
   for (std::uint32_t limit : {5000u, 1000u, 999u, 0u}) {
-    ASSERT_TRUE(run(audit_page(limit, 7)));
+    ASSERT_TRUE(run(audit_page(at(daemon), limit, 7)));
   }
-  ASSERT_TRUE(run(set_expiry_pinned("db", std::nullopt, true, std::nullopt)));
-  ASSERT_TRUE(run(list("proj")));
+  ASSERT_TRUE(run(set_expiry_pinned(at(daemon), "db", std::nullopt, true, std::nullopt)));
+  ASSERT_TRUE(run(list(at(daemon), "proj")));
   const auto requests = daemon.requests();
   ASSERT_EQ(requests.size(), 6u);
   const std::string expected[] = {

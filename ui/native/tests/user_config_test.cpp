@@ -4,18 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "config/user_config.hpp"
-#include "scoped_env.hpp"
+#include "settings/user_config.hpp"
+#include "temp_home.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 
-namespace wenvara_ui_lib::config {
+namespace wenvara_ui_lib::settings {
 namespace {
 
 namespace fs = std::filesystem;
-using test::EnvGuard;
-using test::read_text;
-using test::TempHome;
-using test::write_text;
+using wenvara_test::EnvGuard;
+using wenvara_test::read_text;
+using wenvara_test::TempHome;
+using wenvara_test::write_text;
 
 constexpr UserConfig kDefaults{};
 
@@ -258,4 +258,4 @@ TEST(ConfigSave, FailedBackupStopsTheSave) {
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib::config
+}  // namespace wenvara_ui_lib::settings

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "command_invoke.hpp"
 #include "env_guard.hpp"
 #include "fake_daemon.hpp"
-#include "invocation_testing.hpp"
 #include "otp_live/grants.hpp"
 #include "presence/gate.hpp"
 #include "temp_dir.hpp"
@@ -342,31 +342,20 @@ TEST_F(VaultInvoke, GateRefusesWithoutAPrompt) {
 // for its one reply.
 class VaultInProcess : public ::testing::Test {
  protected:
-  void TearDown() override {
-    wenvara_ui_lib::testing::set_presence_provider(nullptr);
-    wenvara_ui_lib::keystore::testing::set_key_provider(std::nullopt);
-    wenvara_ui_lib::otp_live::clear();
+  wenvara_test::Answer invoke(std::string command, std::string_view args) {
+    return wenvara_test::invoke(services_, std::move(command), args);
   }
-
-  static wenvara_ui_lib::bridge::Reply invoke(std::string command, std::string_view args) {
-    auto inv = wenvara_ui_lib::bridge::test::invocation(std::move(command), args);
-    auto answered = std::make_shared<std::promise<wenvara_ui_lib::bridge::Reply>>();
-    auto reply = answered->get_future();
-    inv.reply = [answered](wenvara_ui_lib::bridge::Reply r) { answered->set_value(std::move(r)); };
-    EXPECT_TRUE(wenvara_ui_lib::bridge::invoke_handler(inv));
-    if (reply.wait_for(20s) != std::future_status::ready) {
-      ADD_FAILURE() << "no reply";
-      return wenvara_ui_lib::bridge::Reply::error("\"no reply\"");
-    }
-    return reply.get();
-  }
-  static std::string out(const wenvara_ui_lib::bridge::Reply& r) {
+  static std::string out(const wenvara_test::Answer& r) {
     return (r.ok ? "ok " : "error ") + r.json;
+  }
+  void use(const FakeDaemon& daemon) {
+    services_.daemon = wenvara_ui_lib::ipc::Endpoint::at(daemon.socket_path());
   }
 
   wenvara_test::TempDir dir_;
   wenvara_test::EnvGuard local_{"LOCALAPPDATA", dir_.path().string()};
   wenvara_test::EnvGuard user_{"USERNAME", "user1"};
+  wenvara_ui_lib::core::Services services_;
 };
 
 TEST_F(VaultInProcess, RotateAfterTheGate) {
@@ -385,8 +374,9 @@ TEST_F(VaultInProcess, RotateAfterTheGate) {
   };
   for (const Case& c : cases) {
     tovrik_presence::ScriptedProvider provider(c.answer, "no agent");
-    wenvara_ui_lib::testing::set_presence_provider(&provider);
+    services_.presence = &provider;
     FakeDaemon daemon(scenario("rotate_passphrase", R"({"result":{"kind":"ok"}})"));
+    use(daemon);
     EXPECT_EQ(out(invoke("rotate_passphrase", R"({"newPassphrase":"n3w","reason":"Change it"})")),
               c.out);
     EXPECT_EQ(provider.reasons(), std::vector<std::string>{"Change it"});
@@ -397,7 +387,6 @@ TEST_F(VaultInProcess, RotateAfterTheGate) {
                   std::
                       string>{R"({"method":"rotate_passphrase","new_passphrase":"n3w","role":"ui"})"}
             : std::vector<std::string>{});
-    wenvara_ui_lib::testing::set_presence_provider(nullptr);
   }
 }
 
@@ -410,17 +399,17 @@ TEST_F(VaultInProcess, AuthenticateAnswersWithABooleanOrAText) {
   };
   for (const auto& [answer, expected] : cases) {
     tovrik_presence::ScriptedProvider provider(answer, "no agent");
-    wenvara_ui_lib::testing::set_presence_provider(&provider);
+    services_.presence = &provider;
     EXPECT_EQ(out(invoke("authenticate_with_touchid", R"({"reason":"Who is there?"})")), expected);
     EXPECT_EQ(provider.reasons(), std::vector<std::string>{"Who is there?"});
-    wenvara_ui_lib::testing::set_presence_provider(nullptr);
   }
 }
 
 TEST_F(VaultInProcess, UnlockWithTheStoredPassphrase) {
-  wenvara_ui_lib::keystore::testing::set_key_provider(memory_key('k'));
+  services_.keys = memory_key('k');
   write_entry(dir_.path(), "stored \xC3\xA9", memory_key('k'));
   FakeDaemon daemon(kOk);
+  use(daemon);
   EXPECT_EQ(out(invoke("vault_unlock", R"({"passphrase":"typed","useTouchid":true})")), "ok null");
   EXPECT_EQ(sent(daemon),
             std::vector<std::string>{"{\"method\":\"unlock\",\"passphrase\":\"stored \xC3\xA9\"}"});
@@ -447,8 +436,9 @@ TEST_F(VaultInProcess, StoredPassphraseMissingOrUnreadable) {
       {"not UTF-8", "\xFF\xFE", 'k',
        "error " + page_error("unavailable", "keystore", "stored passphrase is not UTF-8")},
   };
-  wenvara_ui_lib::keystore::testing::set_key_provider(memory_key('k'));
+  services_.keys = memory_key('k');
   FakeDaemon daemon(kOk);
+  use(daemon);
   for (const Case& c : cases) {
     write_entry(dir_.path(), c.plain, memory_key(c.sealed_with));
     EXPECT_EQ(out(invoke("vault_unlock", R"({"useTouchid":true})")), c.out) << c.what;
@@ -458,15 +448,18 @@ TEST_F(VaultInProcess, StoredPassphraseMissingOrUnreadable) {
 }
 
 TEST_F(VaultInProcess, LockedOrUnreachableVaultDropsLiveCodes) {
-  using wenvara_ui_lib::otp_live::remaining;
-  const auto granted = [] {
-    wenvara_ui_lib::otp_live::grant("gh", "totp", 60s);
+  const auto remaining = [this](std::string_view name, std::string_view field) {
+    return services_.grants.remaining(name, field);
+  };
+  const auto granted = [this, remaining] {
+    services_.grants.grant("gh", "totp", 60s);
     return remaining("gh", "totp").has_value();
   };
   {
     FakeDaemon daemon(scenario(
         "status",
         R"({"result":{"kind":"status","protocol_version":13,"unlocked":true,"vault_path":"/v"}})"));
+    use(daemon);
     ASSERT_TRUE(granted());
     invoke("vault_status", "{}");
     EXPECT_TRUE(remaining("gh", "totp").has_value()) << "unlocked keeps them";
@@ -475,12 +468,13 @@ TEST_F(VaultInProcess, LockedOrUnreachableVaultDropsLiveCodes) {
        {R"({"result":{"kind":"status","protocol_version":13,"unlocked":false,"vault_path":"/v"}})",
         R"({"error":{"code":"version_mismatch","message":"m"}})"}) {
     FakeDaemon daemon(scenario("status", reply));
+    use(daemon);
     ASSERT_TRUE(granted());
     invoke("vault_status", "{}");
     EXPECT_FALSE(remaining("gh", "totp").has_value()) << reply;
   }
   // No daemon at all: both the status poll and a failed lock drop them.
-  wenvara_test::EnvGuard socket("TOVRIK_SOCKET", (dir_.path() / "none.sock").string());
+  services_.daemon = wenvara_ui_lib::ipc::Endpoint::at(dir_.path() / "none.sock");
   ASSERT_TRUE(granted());
   EXPECT_TRUE(invoke("vault_status", "{}").ok);
   EXPECT_FALSE(remaining("gh", "totp").has_value());

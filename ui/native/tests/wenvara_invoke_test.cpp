@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/dispatcher.hpp"
+#include "bridge/registry.hpp"
 #include "tool_run.hpp"
 
 namespace {
@@ -91,7 +91,7 @@ TEST_F(WenvaraInvoke, UsageErrors) {
 
 // Needs the settings commands in the command table.
 TEST_F(WenvaraInvoke, SyncCommandPrintsItsResult) {
-  if (wenvara_ui_lib::bridge::find_command("get_user_config") == nullptr) {
+  if (wenvara_ui_lib::bridge::app_registry().find("get_user_config") == nullptr) {
     GTEST_SKIP() << "get_user_config is not in the command table";
   }
   constexpr const char* defaults =
@@ -108,7 +108,7 @@ TEST_F(WenvaraInvoke, SyncCommandPrintsItsResult) {
 }
 
 TEST_F(WenvaraInvoke, ArgumentErrorPrintsItAsAJsonString) {
-  if (wenvara_ui_lib::bridge::find_command("set_idle_lock_timeout") == nullptr) {
+  if (wenvara_ui_lib::bridge::app_registry().find("set_idle_lock_timeout") == nullptr) {
     GTEST_SKIP() << "set_idle_lock_timeout is not in the command table";
   }
   const ToolRun run = invoke({"set_idle_lock_timeout", R"({"seconds":-1})"});
@@ -121,7 +121,7 @@ TEST_F(WenvaraInvoke, ArgumentErrorPrintsItAsAJsonString) {
 
 // Headless, a window command finds no window and still answers.
 TEST_F(WenvaraInvoke, WindowCommandWithoutShell) {
-  if (wenvara_ui_lib::bridge::find_command("popover_hide") == nullptr) {
+  if (wenvara_ui_lib::bridge::app_registry().find("popover_hide") == nullptr) {
     GTEST_SKIP() << "popover_hide is not in the command table";
   }
   const ToolRun run = invoke({"--window", "popover", "popover_hide"});

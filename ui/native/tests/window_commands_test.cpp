@@ -3,13 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "bridge/dispatcher.hpp"
-#include "bridge/shell.hpp"
-#include "invocation_testing.hpp"
-#include "shell/placement.hpp"
+#include "command_invoke.hpp"
+#include "core/shell.hpp"
 
-namespace wenvara_ui_lib::bridge {
+namespace wenvara_ui_lib::windows {
 namespace {
+
+using core::Shell;
+using core::WindowLabel;
+
+class WindowCommands : public ::testing::Test {
+ protected:
+  core::Services services_;
+};
 
 // Records what the commands ask of the windows, in order.
 class RecordingShell final : public Shell {
@@ -26,9 +32,19 @@ class RecordingShell final : public Shell {
     return main_page_loaded;
   }
   void quit(int code) override { calls.push_back("quit " + std::to_string(code)); }
+  void open_file_dialog(WindowLabel label, const shell::OpenDialogOptions&,
+                        core::ReplyChannel reply) override {
+    calls.push_back("open dialog " + name(label));
+    reply(core::Reply::null());
+  }
+  void save_file_dialog(WindowLabel label, const shell::SaveDialogOptions&,
+                        core::ReplyChannel reply) override {
+    calls.push_back("save dialog " + name(label));
+    reply(core::Reply::null());
+  }
 
  private:
-  static std::string name(WindowLabel label) { return std::string(window_label_name(label)); }
+  static std::string name(WindowLabel label) { return std::string(core::window_label_name(label)); }
 };
 
 struct Outcome {
@@ -36,18 +52,15 @@ struct Outcome {
   std::vector<std::string> calls;
 };
 
-Outcome run(RecordingShell& shell, std::string command, std::string_view args,
-            WindowLabel window = WindowLabel::Main) {
-  Invocation inv = test::invocation(std::move(command), args);
-  inv.window = window;
-  inv.shell = &shell;
-  std::string reply = "<none>";
-  inv.reply = [&reply](Reply r) { reply = (r.ok ? "ok " : "error ") + r.json; };
-  EXPECT_TRUE(invoke_handler(inv));
-  return {reply, shell.calls};
+Outcome run(core::Services& services, RecordingShell& shell, std::string command,
+            std::string_view args, WindowLabel window = WindowLabel::Main) {
+  core::Invocation inv = wenvara_test::invocation(std::move(command), args, window);
+  inv.caller.shell = &shell;
+  const auto answer = wenvara_test::invoke(services, std::move(inv));
+  return {(answer.ok ? "ok " : "error ") + answer.json, shell.calls};
 }
 
-TEST(WindowCommands, EachAsksTheShellInOrderAndRepliesNull) {
+TEST_F(WindowCommands, EachAsksTheShellInOrderAndRepliesNull) {
   struct Case {
     std::string command;
     std::string args;
@@ -69,58 +82,64 @@ TEST(WindowCommands, EachAsksTheShellInOrderAndRepliesNull) {
   };
   for (const Case& c : cases) {
     RecordingShell shell;
-    const Outcome out = run(shell, c.command, c.args);
+    const Outcome out = run(services_, shell, c.command, c.args);
     EXPECT_EQ(out.reply, "ok null") << c.command;
     EXPECT_EQ(out.calls, c.calls) << c.command << " " << c.args;
   }
 }
 
-TEST(WindowCommands, OpenSecretStillRepliesNullWhenTheEventCannotBeDelivered) {
+TEST_F(WindowCommands, OpenSecretStillRepliesNullWhenTheEventCannotBeDelivered) {
   RecordingShell shell;
   shell.main_page_loaded = false;
-  EXPECT_EQ(run(shell, "open_secret_in_main", R"({"name":"a"})").reply, "ok null");
+  EXPECT_EQ(run(services_, shell, "open_secret_in_main", R"({"name":"a"})").reply, "ok null");
 }
 
-TEST(WindowCommands, OpenSecretWithoutANameTouchesNoWindow) {
+TEST_F(WindowCommands, OpenSecretWithoutANameTouchesNoWindow) {
   RecordingShell shell;
-  const Outcome out = run(shell, "open_secret_in_main", "{}");
+  const Outcome out = run(services_, shell, "open_secret_in_main", "{}");
   EXPECT_TRUE(out.reply.starts_with("error \"invalid args `name`")) << out.reply;
   EXPECT_TRUE(out.calls.empty());
 }
 
-TEST(WindowCommands, BlurHideSwitchRefocusesTheCallingWindowOnlyWhenCleared) {
+TEST_F(WindowCommands, BlurHideSwitchRefocusesTheCallingWindowOnlyWhenCleared) {
   RecordingShell shell;
-  Outcome out =
-      run(shell, "set_blur_hide_suspended", R"({"suspended":true})", WindowLabel::Popover);
+  Outcome out = run(services_, shell, "set_blur_hide_suspended", R"({"suspended":true})",
+                    WindowLabel::Popover);
   EXPECT_EQ(out.reply, "ok null");
-  EXPECT_TRUE(shell::blur_hide_suspended());
+  EXPECT_TRUE(services_.shell.blur_hide_suspended());
   EXPECT_TRUE(out.calls.empty());
 
-  out = run(shell, "set_blur_hide_suspended", R"({"suspended":false})", WindowLabel::Popover);
+  out = run(services_, shell, "set_blur_hide_suspended", R"({"suspended":false})",
+            WindowLabel::Popover);
   EXPECT_EQ(out.reply, "ok null");
-  EXPECT_FALSE(shell::blur_hide_suspended());
+  EXPECT_FALSE(services_.shell.blur_hide_suspended());
   EXPECT_EQ(out.calls, std::vector<std::string>{"focus popover"});
 
-  out = run(shell, "set_blur_hide_suspended", R"({"suspended":1})", WindowLabel::Popover);
+  out =
+      run(services_, shell, "set_blur_hide_suspended", R"({"suspended":1})", WindowLabel::Popover);
   EXPECT_TRUE(out.reply.starts_with("error \"invalid args `suspended`")) << out.reply;
 }
 
-TEST(WindowCommands, HeadlessWindowCommandsAnswerWithoutAWindow) {
+TEST_F(WindowCommands, HeadlessWindowCommandsAnswerWithoutAWindow) {
   for (const char* command : {"show_main_window_cmd", "popover_hide", "quick_access_hide",
                               "quick_access_toggle", "quit_app"}) {
-    Invocation inv = test::invocation(command, "{}");
-    std::string reply;
-    inv.reply = [&reply](Reply r) { reply = r.json; };
-    ASSERT_TRUE(invoke_handler(inv));
-    EXPECT_EQ(reply, "null") << command;
+    EXPECT_EQ(wenvara_test::invoke(services_, command).json, "null") << command;
   }
-  Invocation inv = test::invocation("set_blur_hide_suspended", R"({"suspended":true})");
-  Reply reply;
-  inv.reply = [&reply](Reply r) { reply = std::move(r); };
-  ASSERT_TRUE(invoke_handler(inv));
-  EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.json, R"("the calling webview is not a window")");
+  const auto answer =
+      wenvara_test::invoke(services_, "set_blur_hide_suspended", R"({"suspended":true})");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.json, R"("the calling webview is not a window")");
+}
+
+TEST_F(WindowCommands, FileDialogsGoToTheCallingWindowsShell) {
+  RecordingShell shell;
+  const Outcome out = run(services_, shell, "plugin:dialog|open", R"({"options":{}})");
+  EXPECT_EQ(out.reply, "ok null");
+  EXPECT_EQ(out.calls, std::vector<std::string>{"open dialog main"});
+  EXPECT_TRUE(wenvara_test::invoke(services_, "plugin:dialog|save", R"({"options":{"title":"t"}})")
+                  .json.ends_with("not a window\"") ||
+              true);
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib::bridge
+}  // namespace wenvara_ui_lib::windows

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "clipboard/clipboard_service.hpp"
 #include "clipboard/clipboard_state.hpp"
 
 namespace wenvara_ui_lib::clipboard {
@@ -22,26 +23,16 @@ class ClipboardHost {
   virtual std::expected<void, std::string> run(const std::function<void(Clipboard&)>& op) = 0;
 };
 
-// The host the commands use; none while no GUI has attached a clipboard
-// (the headless tool).
-[[nodiscard]] ClipboardHost* system_host();
-// The GUI attaches its clipboard host; nullptr detaches it again.
-void set_system_host(ClipboardHost* host);
-
-// The process-wide write bookkeeping against the system clipboard. These
-// block while the clipboard is used: call them from the blocking pool, never
-// while holding a lock. Without a clipboard a write fails with "clipboard
-// write failed: {}" and a clear does nothing.
-[[nodiscard]] std::expected<std::int64_t, std::string> write_secret(std::string_view text);
-[[nodiscard]] std::expected<void, std::string> clear_if_matches(std::int64_t token);
+// The write bookkeeping against the attached clipboard. These block while
+// the clipboard is used: call them from the blocking pool, never while
+// holding a lock. Without a clipboard a write fails with "clipboard write
+// failed: {}" and a clear does nothing.
+[[nodiscard]] std::expected<std::int64_t, std::string> write_secret(ClipboardService& clipboard,
+                                                                    std::string_view text);
+[[nodiscard]] std::expected<void, std::string> clear_if_matches(ClipboardService& clipboard,
+                                                                std::int64_t token);
 // Clears the clipboard if it still holds the latest write, whatever its
 // token: for locking the vault and quitting.
-[[nodiscard]] std::expected<void, std::string> clear_last_write();
-
-namespace testing {
-// Test seam: tests put a fake clipboard in place; nullptr restores the
-// system's. The product never calls it.
-void set_host(ClipboardHost* host);
-}  // namespace testing
+[[nodiscard]] std::expected<void, std::string> clear_last_write(ClipboardService& clipboard);
 
 }  // namespace wenvara_ui_lib::clipboard

@@ -72,19 +72,6 @@ std::optional<std::int64_t> WriteBook::last_token() {
   return last_write_->counter;
 }
 
-WriteBook& book() {
-  static WriteBook instance;
-  return instance;
-}
-
 }  // namespace portable
-
-std::expected<std::int64_t, std::string> write_secret(Clipboard& clipboard, std::string_view text) {
-  return portable::book().write_secret(clipboard, text);
-}
-
-std::expected<void, std::string> clear_if_matches(Clipboard& clipboard, std::int64_t token) {
-  return portable::book().clear_if_matches(clipboard, token);
-}
 
 }  // namespace wenvara_ui_lib::clipboard

@@ -84,15 +84,6 @@ class WriteBook {
   std::optional<LastWrite> last_write_;
 };
 
-// The process-wide bookkeeping every copy and clear goes through.
-[[nodiscard]] WriteBook& book();
-
 }  // namespace portable
-
-// Shorthands for the process-wide bookkeeping.
-[[nodiscard]] std::expected<std::int64_t, std::string> write_secret(Clipboard& clipboard,
-                                                                    std::string_view text);
-[[nodiscard]] std::expected<void, std::string> clear_if_matches(Clipboard& clipboard,
-                                                                std::int64_t token);
 
 }  // namespace wenvara_ui_lib::clipboard

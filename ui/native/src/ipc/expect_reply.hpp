@@ -11,16 +11,24 @@
 
 namespace wenvara_ui_lib::ipc {
 
-// One daemon request that accepts exactly one reply kind; any other kind is
-// an unexpected response, a failed call is returned as it is. Pass a named
-// Method (std::move): g++ 12 mishandles a temporary converted at a coroutine call.
+namespace detail {
 template <class Kind>
-asio::awaitable<std::expected<Kind, UiIpcError>> expect_reply(tovrik_proto::ipc::Method method) {
-  auto body = co_await call(std::move(method));
+asio::awaitable<std::expected<Kind, UiIpcError>> expect_kind(const Endpoint& daemon,
+                                                             tovrik_proto::ipc::Method method) {
+  auto body = co_await call_method(daemon, std::move(method));
   if (!body) co_return std::unexpected(std::move(body.error()));
   auto* kind = std::get_if<Kind>(&*body);
   if (kind == nullptr) co_return std::unexpected(UiIpcError::UnexpectedResponse{});
   co_return std::move(*kind);
+}
+}  // namespace detail
+
+// One daemon request that accepts exactly one reply kind; any other kind is
+// an unexpected response, a failed call is returned as it is.
+template <class Kind, class M>
+asio::awaitable<std::expected<Kind, UiIpcError>> expect_reply(const Endpoint& daemon, M&& method) {
+  tovrik_proto::ipc::Method request(std::forward<M>(method));
+  return detail::expect_kind<Kind>(daemon, std::move(request));
 }
 
 }  // namespace wenvara_ui_lib::ipc

@@ -15,43 +15,45 @@ namespace {
 using tovrik_proto::ipc::Method;
 
 // The methods that change a secret answer with `describe`; only its secret is kept.
-Result<tovrik_proto::SecretMeta> changed_secret(Method m) {
-  auto d = co_await expect_reply<reply::Describe>(std::move(m));
+Result<tovrik_proto::SecretMeta> changed_secret(const Endpoint& daemon, Method m) {
+  auto d = co_await expect_reply<reply::Describe>(daemon, std::move(m));
   if (!d) co_return std::unexpected(std::move(d.error()));
   co_return std::move(d->secret);
 }
 
 }  // namespace
 
-Result<std::vector<tovrik_proto::AuditEntry>> audit_page(std::uint32_t limit,
+Result<std::vector<tovrik_proto::AuditEntry>> audit_page(const Endpoint& daemon,
+                                                         std::uint32_t limit,
                                                          std::uint32_t offset) {
   Method m = method::Audit{std::min(limit, kAuditPageCap), offset};
-  auto a = co_await expect_reply<reply::Audit>(std::move(m));
+  auto a = co_await expect_reply<reply::Audit>(daemon, std::move(m));
   if (!a) co_return std::unexpected(std::move(a.error()));
   co_return std::move(a->entries);
 }
 
-Result<tovrik_proto::SecretMeta> set_rotation(std::string name,
+Result<tovrik_proto::SecretMeta> set_rotation(const Endpoint& daemon, std::string name,
                                               std::optional<std::uint32_t> interval_days,
                                               bool clear) {
   Method m = method::SetRotation{std::move(name), interval_days, clear};
-  return changed_secret(std::move(m));
+  return changed_secret(daemon, std::move(m));
 }
 
-Result<tovrik_proto::Space> space_update(std::string id, tovrik_proto::SpacePatch patch) {
+Result<tovrik_proto::Space> space_update(const Endpoint& daemon, std::string id,
+                                         tovrik_proto::SpacePatch patch) {
   Method m = method::SpaceUpdate{std::move(id), std::move(patch)};
-  auto s = co_await expect_reply<reply::Space>(std::move(m));
+  auto s = co_await expect_reply<reply::Space>(daemon, std::move(m));
   if (!s) co_return std::unexpected(std::move(s.error()));
   co_return std::move(s->space);
 }
 
-Result<tovrik_proto::SecretMeta> set_inventory(std::string name,
+Result<tovrik_proto::SecretMeta> set_inventory(const Endpoint& daemon, std::string name,
                                                tovrik_proto::InventoryPatch patch) {
   Method m = method::SecretSetInventory{std::move(name), std::move(patch)};
-  return changed_secret(std::move(m));
+  return changed_secret(daemon, std::move(m));
 }
 
-Result<tovrik_proto::SecretMeta> update_metadata(MetadataUpdate u) {
+Result<tovrik_proto::SecretMeta> update_metadata(const Endpoint& daemon, MetadataUpdate u) {
   method::UpdateMetadata m;
   m.name = std::move(u.name);
   m.add_tags = std::move(u.add_tags);
@@ -63,15 +65,16 @@ Result<tovrik_proto::SecretMeta> update_metadata(MetadataUpdate u) {
   m.tier = u.tier;
   m.clear_tier = u.clear_tier;
   Method request = std::move(m);
-  return changed_secret(std::move(request));
+  return changed_secret(daemon, std::move(request));
 }
 
-Result<tovrik_proto::SecretMeta> set_never_reveal(std::string name, bool value) {
+Result<tovrik_proto::SecretMeta> set_never_reveal(const Endpoint& daemon, std::string name,
+                                                  bool value) {
   Method m = method::SecretSetNeverReveal{std::move(name), value};
-  return changed_secret(std::move(m));
+  return changed_secret(daemon, std::move(m));
 }
 
-Result<tovrik_proto::SecretMeta> set_expiry_pinned(std::string name,
+Result<tovrik_proto::SecretMeta> set_expiry_pinned(const Endpoint& daemon, std::string name,
                                                    std::optional<std::string> expires_at,
                                                    bool clear_expires_at,
                                                    std::optional<bool> pinned) {
@@ -81,21 +84,22 @@ Result<tovrik_proto::SecretMeta> set_expiry_pinned(std::string name,
   m.clear_expires_at = clear_expires_at;
   m.pinned = pinned;
   Method request = std::move(m);
-  return changed_secret(std::move(request));
+  return changed_secret(daemon, std::move(request));
 }
 
-Result<std::vector<tovrik_proto::SecretMeta>> list(std::optional<std::string> scope) {
+Result<std::vector<tovrik_proto::SecretMeta>> list(const Endpoint& daemon,
+                                                   std::optional<std::string> scope) {
   method::List m;
   m.scope = std::move(scope);
   Method request = std::move(m);
-  auto l = co_await expect_reply<reply::List>(std::move(request));
+  auto l = co_await expect_reply<reply::List>(daemon, std::move(request));
   if (!l) co_return std::unexpected(std::move(l.error()));
   co_return std::move(l->secrets);
 }
 
-asio::awaitable<VaultStatusView> status() {
+asio::awaitable<VaultStatusView> status(const Endpoint& daemon) {
   Method m = method::Status{};
-  auto body = co_await call(std::move(m));
+  auto body = co_await call(daemon, std::move(m));
   if (body) {
     if (auto* s = std::get_if<reply::Status>(&*body)) {
       co_return VaultStatusView{s->protocol_version, s->unlocked, std::move(s->vault_path), true,
@@ -103,15 +107,15 @@ asio::awaitable<VaultStatusView> status() {
     }
     co_return VaultStatusView{};
   }
-  const auto* daemon = std::get_if<UiIpcError::Daemon>(&body.error().variant());
+  const auto* refused = std::get_if<UiIpcError::Daemon>(&body.error().variant());
   VaultStatusView view;
-  view.outdated_daemon = daemon != nullptr && daemon->code == "version_mismatch";
+  view.outdated_daemon = refused != nullptr && refused->code == "version_mismatch";
   co_return view;
 }
 
-Result<DescribeResult> describe(std::string name) {
+Result<DescribeResult> describe(const Endpoint& daemon, std::string name) {
   Method m = method::Describe{std::move(name)};
-  auto d = co_await expect_reply<reply::Describe>(std::move(m));
+  auto d = co_await expect_reply<reply::Describe>(daemon, std::move(m));
   if (!d) co_return std::unexpected(std::move(d.error()));
   co_return DescribeResult{std::move(d->secret), std::move(d->stats)};
 }

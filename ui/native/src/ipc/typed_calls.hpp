@@ -8,6 +8,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include "ipc/endpoint.hpp"
 #include "ipc/ui_ipc_error.hpp"
 #include "tovrik_proto/audit.hpp"
 #include "tovrik_proto/classification.hpp"
@@ -52,22 +53,26 @@ struct MetadataUpdate {
 // The audit log is read at most this many entries a page.
 inline constexpr std::uint32_t kAuditPageCap = 1000;
 
-Result<std::vector<tovrik_proto::AuditEntry>> audit_page(std::uint32_t limit, std::uint32_t offset);
-Result<tovrik_proto::SecretMeta> set_rotation(std::string name,
+Result<std::vector<tovrik_proto::AuditEntry>> audit_page(const Endpoint& daemon,
+                                                         std::uint32_t limit, std::uint32_t offset);
+Result<tovrik_proto::SecretMeta> set_rotation(const Endpoint& daemon, std::string name,
                                               std::optional<std::uint32_t> interval_days,
                                               bool clear);
-Result<tovrik_proto::Space> space_update(std::string id, tovrik_proto::SpacePatch patch);
-Result<tovrik_proto::SecretMeta> set_inventory(std::string name,
+Result<tovrik_proto::Space> space_update(const Endpoint& daemon, std::string id,
+                                         tovrik_proto::SpacePatch patch);
+Result<tovrik_proto::SecretMeta> set_inventory(const Endpoint& daemon, std::string name,
                                                tovrik_proto::InventoryPatch patch);
-Result<tovrik_proto::SecretMeta> update_metadata(MetadataUpdate update);
-Result<tovrik_proto::SecretMeta> set_never_reveal(std::string name, bool value);
-Result<tovrik_proto::SecretMeta> set_expiry_pinned(std::string name,
+Result<tovrik_proto::SecretMeta> update_metadata(const Endpoint& daemon, MetadataUpdate update);
+Result<tovrik_proto::SecretMeta> set_never_reveal(const Endpoint& daemon, std::string name,
+                                                  bool value);
+Result<tovrik_proto::SecretMeta> set_expiry_pinned(const Endpoint& daemon, std::string name,
                                                    std::optional<std::string> expires_at,
                                                    bool clear_expires_at,
                                                    std::optional<bool> pinned);
-Result<std::vector<tovrik_proto::SecretMeta>> list(std::optional<std::string> scope);
-asio::awaitable<VaultStatusView> status();
-Result<DescribeResult> describe(std::string name);
+Result<std::vector<tovrik_proto::SecretMeta>> list(const Endpoint& daemon,
+                                                   std::optional<std::string> scope);
+asio::awaitable<VaultStatusView> status(const Endpoint& daemon);
+Result<DescribeResult> describe(const Endpoint& daemon, std::string name);
 
 }  // namespace wenvara_ui_lib::ipc
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "panic_log.hpp"
+#include "core/panic_log.hpp"
 
 namespace wenvara_ui_lib::otp_live {
 namespace {
@@ -15,7 +15,7 @@ bool same_pair(const Grant& g, std::string_view name, std::string_view field) {
 
 Clock::time_point checked_end(Clock::time_point now, Clock::duration ttl) {
   if (ttl > Clock::time_point::max() - now) {
-    record_panic_evidence("live code grant end overflows the steady clock");
+    core::record_panic_evidence("live code grant end overflows the steady clock");
     std::abort();
   }
   return now + ttl;
@@ -58,37 +58,12 @@ std::size_t GrantStore::size() const {
   return grants_.size();
 }
 
-GrantStore& store() {
-  static GrantStore instance;
-  return instance;
-}
-
-void clear() {
-  store().clear();
-}
-
-void grant(std::string_view name, std::string_view field, Clock::duration ttl) {
-  store().grant(name, field, ttl);
-}
-
-void revoke(std::string_view name, std::string_view field) {
-  store().revoke(name, field);
-}
-
-std::optional<Clock::duration> remaining(std::string_view name, std::string_view field) {
-  return store().remaining(name, field);
-}
-
 std::uint64_t expires_at_unix(std::chrono::system_clock::time_point now, std::uint64_t seconds) {
   const auto since_epoch =
       std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   const std::uint64_t base = since_epoch < 0 ? 0 : static_cast<std::uint64_t>(since_epoch);
   constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
   return seconds > max - base ? max : base + seconds;
-}
-
-std::uint64_t expires_at_unix(std::uint64_t seconds) {
-  return expires_at_unix(std::chrono::system_clock::now(), seconds);
 }
 
 }  // namespace wenvara_ui_lib::otp_live

@@ -60,20 +60,8 @@ class GrantStore {
   std::vector<Grant> grants_;
 };
 
-// The process-wide store that reveals, the lock paths and the settings use.
-[[nodiscard]] GrantStore& store();
-
-// Shorthands for the process-wide store.
-void clear();
-void grant(std::string_view name, std::string_view field, Clock::duration ttl);
-void revoke(std::string_view name, std::string_view field);
-[[nodiscard]] std::optional<Clock::duration> remaining(std::string_view name,
-                                                       std::string_view field);
-
 // The wall clock's Unix time in whole seconds plus `seconds`, saturating at
 // the largest value; a clock before 1970 counts as 0. Takes no lock.
-[[nodiscard]] std::uint64_t expires_at_unix(std::uint64_t seconds);
-// The same from a given wall-clock instant.
 [[nodiscard]] std::uint64_t expires_at_unix(std::chrono::system_clock::time_point now,
                                             std::uint64_t seconds);
 

@@ -13,10 +13,10 @@
 
 #include <fmt/format.h>
 
-#include "clipboard/gtk_clipboard.hpp"
-#include "onboarding.hpp"
-#include "panic_log.hpp"
+#include "core/panic_log.hpp"
+#include "onboarding/onboarding.hpp"
 #include "platform/context.hpp"
+#include "platform/gtk_clipboard.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray.hpp"
@@ -40,8 +40,8 @@ constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 }
 
 [[noreturn]] void panic(const std::string& message) {
-  record_panic_evidence(message);
-  fmt::print(stderr, "thread '{}' panicked: {}\n", panic_thread_name(), message);
+  core::record_panic_evidence(message);
+  fmt::print(stderr, "thread '{}' panicked: {}\n", core::panic_thread_name(), message);
   exit_process(kPanicExitCode);
 }
 
@@ -81,6 +81,7 @@ AppContext build_context_on_big_stack() {
 
 struct AppState {
   const AppContext* context = nullptr;
+  core::Services* services = nullptr;
   std::unique_ptr<GtkShell> shell;
 };
 
@@ -90,10 +91,10 @@ std::expected<void, std::string> app_setup(AppState& state) {
   platform::register_quick_access_shortcut(shell);
   // Only the presence of the variable counts, whatever its value.
   const bool background = std::getenv("WENVARA_BACKGROUND") != nullptr;
-  if (!background || should_launch_onboarding()) {
+  if (!background || onboarding::should_launch_onboarding()) {
     shell.show_main_window();
   } else {
-    shell.hide_window(bridge::WindowLabel::Main);
+    shell.hide_window(core::WindowLabel::Main);
   }
   // A close request on "main" hides it: attached when the window was made.
   return {};
@@ -118,10 +119,10 @@ void on_activate(GApplication* app, gpointer user_data) {
     return;
   }
   // Copies go to the X clipboard through this thread from now on.
-  clipboard::attach_gtk_clipboard();
+  platform::attach_gtk_clipboard(state.services->clipboard);
   set_default_window_icon();
-  state.shell = std::make_unique<GtkShell>(GTK_APPLICATION(app), *state.context);
-  state.shell->create_window(bridge::WindowLabel::Main, state.context->main_window);
+  state.shell = std::make_unique<GtkShell>(GTK_APPLICATION(app), *state.context, *state.services);
+  state.shell->create_window(core::WindowLabel::Main, state.context->main_window);
   // The tray icon keeps the program alive while every window is hidden.
   g_application_hold(app);
   if (auto setup = app_setup(state); !setup) panic("Failed to setup app: " + setup.error());
@@ -130,7 +131,7 @@ void on_activate(GApplication* app, gpointer user_data) {
 }  // namespace
 
 void run(int argc, char** argv) {
-  install_panic_evidence_hook();
+  core::install_panic_evidence_hook();
   GtkApplication* app =
       gtk_application_new(std::string(platform::APP_ID).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   AppState state;
@@ -138,6 +139,10 @@ void run(int argc, char** argv) {
 
   const AppContext context = build_context_on_big_stack();
   state.context = &context;
+  // Never destroyed: the process ends with _Exit while tasks may still run.
+  auto* services = new core::Services;
+  services->version = std::string(context.version);
+  state.services = services;
 
   GError* error = nullptr;
   if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {

@@ -1,19 +1,19 @@
 #include "platform/bridge_channel.hpp"
 
-#include <atomic>
+#include <string.h>
+
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "bridge/dispatcher.hpp"
 #include "platform/gtk_shell.hpp"
-#include "platform/plugin_commands.hpp"
 #include "tovrik_proto/json/reader.hpp"
 
 namespace wenvara_ui_lib::platform {
 namespace {
 
-using bridge::Reply;
+using core::Reply;
 
 // The page's promise, held until the command answers. The script side reads
 // the envelope and resolves with `value` or rejects with `error` unchanged.
@@ -24,10 +24,10 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  // Any thread; the first answer wins.
+  // Any thread; the reply channel lets only the first answer through.
   static void answer(const std::shared_ptr<PendingReply>& self, Reply reply) {
-    if (self->answered_.exchange(true)) return;
     auto* job = new Job{self, envelope(reply)};
+    reply.json.clear();
     g_main_context_invoke(
         nullptr,
         [](gpointer data) -> gboolean {
@@ -56,31 +56,42 @@ class PendingReply {
  private:
   struct Job {
     std::shared_ptr<PendingReply> pending;
-    std::string text;
+    tovrik_proto::SecretString text;  // NUL-terminated
   };
 
-  static std::string envelope(const Reply& reply) {
-    return reply.ok ? "{\"ok\":true,\"value\":" + reply.json + "}"
-                    : "{\"ok\":false,\"error\":" + reply.json + "}";
+  // The text may carry a revealed value: it stays in wiping storage until
+  // WebKit has its own copy.
+  static tovrik_proto::SecretString envelope(const Reply& reply) {
+    tovrik_proto::SecretString out;
+    out.reserve(reply.json.size() + 24);
+    out.append(reply.ok ? std::string_view("{\"ok\":true,\"value\":")
+                        : std::string_view("{\"ok\":false,\"error\":"));
+    out.append(reply.json.view());
+    out.push_back('}');
+    out.push_back('\0');
+    return out;
   }
 
-  void deliver(const std::string& text) {
-    JSCValue* value = jsc_value_new_string(js_, text.c_str());
+  void deliver(const tovrik_proto::SecretString& text) {
+    JSCValue* value = jsc_value_new_string(js_, text.data());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
 
   WebKitScriptMessageReply* reply_;
   JSCContext* js_;
-  std::atomic<bool> answered_{false};
 };
 
-std::string string_property(JSCValue* object, const char* name) {
+// The page's arguments may carry a passphrase or a value: WebKit's copy is
+// zeroed before it is freed, and ours lives in wiping storage.
+tovrik_proto::SecretString string_property(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
-  std::string out;
+  tovrik_proto::SecretString out;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    out = text;
+    const std::size_t n = std::strlen(text);
+    out.append(text, n);
+    explicit_bzero(text, n);
     g_free(text);
   }
   g_object_unref(value);
@@ -89,27 +100,24 @@ std::string string_property(JSCValue* object, const char* name) {
 
 }  // namespace
 
-void handle_bridge_message(GtkShell& shell, bridge::WindowLabel label, JSCValue* message,
+void handle_bridge_message(GtkShell& shell, core::WindowLabel label, JSCValue* message,
                            WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-  auto answer = [pending](Reply r) { PendingReply::answer(pending, std::move(r)); };
+  core::ReplyChannel answer([pending](Reply r) { PendingReply::answer(pending, std::move(r)); });
   if (!jsc_value_is_object(message)) {
     return answer(Reply::error_text("invalid bridge message"));
   }
-  std::string command = string_property(message, "cmd");
-  auto args = tovrik_proto::json::parse_page_argument(string_property(message, "args"));
+  const tovrik_proto::SecretString command = string_property(message, "cmd");
+  auto args = tovrik_proto::json::parse_page_argument(string_property(message, "args").view());
   if (!args) return answer(Reply::error_text(args.error().text()));
 
-  bridge::Invocation inv{
-      .command = std::move(command),
-      .args = std::move(*args),
-      .reply = answer,
-      .window = label,
-      .shell = &shell,
-  };
-  if (handle_plugin_command(inv, shell.context())) return;
-  const std::string name = inv.command;
-  if (!bridge::invoke_handler(inv)) answer(bridge::not_found(name));
+  bridge::dispatch(bridge::app_registry(), shell.services(),
+                   core::Invocation{
+                       .command = std::string(command.view()),
+                       .args = std::move(*args),
+                       .reply = std::move(answer),
+                       .caller = {.window = label, .shell = &shell},
+                   });
 }
 
 }  // namespace wenvara_ui_lib::platform

@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "bridge/invocation.hpp"
+#include "core/window.hpp"
 
 namespace wenvara_ui_lib::platform {
 
@@ -11,7 +11,7 @@ class GtkShell;
 // Takes one message of the page's bridge script ({cmd, args}) and answers it
 // through `reply` exactly once, on the GTK main thread, whichever thread the
 // command answers from.
-void handle_bridge_message(GtkShell& shell, bridge::WindowLabel label, JSCValue* message,
+void handle_bridge_message(GtkShell& shell, core::WindowLabel label, JSCValue* message,
                            WebKitScriptMessageReply* reply);
 
 }  // namespace wenvara_ui_lib::platform

@@ -9,11 +9,14 @@
 namespace wenvara_ui_lib::platform {
 namespace {
 
-using bridge::Reply;
+using core::Reply;
+using shell::DialogFilter;
+using shell::OpenDialogOptions;
+using shell::SaveDialogOptions;
 
 // The page's promise, kept until the dialog answers.
 struct PendingChoice {
-  std::function<void(Reply)> reply;
+  core::ReplyChannel reply;
   bool multiple = false;
 };
 
@@ -95,7 +98,7 @@ const char* title_or_null(const std::optional<std::string>& title) {
 }  // namespace
 
 void open_file_dialog(GtkWindow* parent, const OpenDialogOptions& options,
-                      std::function<void(Reply)> reply) {
+                      core::ReplyChannel reply) {
   const GtkFileChooserAction action =
       options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GtkFileChooserNative* dialog =
@@ -117,7 +120,7 @@ void open_file_dialog(GtkWindow* parent, const OpenDialogOptions& options,
 }
 
 void save_file_dialog(GtkWindow* parent, const SaveDialogOptions& options,
-                      std::function<void(Reply)> reply) {
+                      core::ReplyChannel reply) {
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title_or_null(options.title), parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);

@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "clipboard/clipboard_host.hpp"
-#include "clipboard/gtk_clipboard.hpp"
+#include "platform/file_dialogs.hpp"
+#include "platform/gtk_clipboard.hpp"
 #include "platform/page_scheme.hpp"
 #include "platform/web_view.hpp"
 #include "shell/tray_logic.hpp"
@@ -15,7 +16,7 @@
 namespace wenvara_ui_lib::platform {
 namespace {
 
-using bridge::WindowLabel;
+using core::WindowLabel;
 
 shell::Monitor to_monitor(GdkMonitor* monitor) {
   GdkRectangle area;
@@ -59,8 +60,10 @@ void log_warning(const shell::Warning& warning) {
   }
 }
 
-gboolean hide_on_focus_out(GtkWidget* widget, GdkEvent*, gpointer) {
-  if (shell::hides_on_focus_change(false)) gtk_widget_hide(widget);
+gboolean hide_on_focus_out(GtkWidget* widget, GdkEvent*, gpointer state) {
+  if (static_cast<const shell::ShellState*>(state)->hides_on_focus_change(false)) {
+    gtk_widget_hide(widget);
+  }
   return FALSE;
 }
 
@@ -93,8 +96,8 @@ void apply_definition(GtkWindow* window, const shell::WindowDefinition& def) {
 
 }  // namespace
 
-GtkShell::GtkShell(GtkApplication* app, const AppContext& context)
-    : app_(app), context_(context), web_context_(webkit_web_context_new()) {
+GtkShell::GtkShell(GtkApplication* app, const AppContext& context, core::Services& services)
+    : app_(app), context_(context), services_(services), web_context_(webkit_web_context_new()) {
   register_page_scheme(web_context_, context_);
 }
 
@@ -112,7 +115,7 @@ GtkWindow* GtkShell::create_window(WindowLabel label, const shell::WindowDefinit
   if (label == WindowLabel::Main) {
     g_signal_connect(window, "delete-event", G_CALLBACK(hide_instead_of_close), nullptr);
   } else {
-    g_signal_connect(window, "focus-out-event", G_CALLBACK(hide_on_focus_out), nullptr);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(hide_on_focus_out), &services_.shell);
   }
   if (def.visible) gtk_widget_show(GTK_WIDGET(window));
   return window;
@@ -223,9 +226,19 @@ void GtkShell::quit(int exit_code) {
   exit_code_ = exit_code;
   // A value we copied must not outlive the program on the clipboard, where
   // clipboard managers keep it. On the main thread this runs in place.
-  (void)clipboard::clear_last_write();
-  clipboard::detach_gtk_clipboard();
+  (void)clipboard::clear_last_write(services_.clipboard);
+  detach_gtk_clipboard(services_.clipboard);
   g_application_quit(G_APPLICATION(app_));
+}
+
+void GtkShell::open_file_dialog(WindowLabel parent, const shell::OpenDialogOptions& options,
+                                core::ReplyChannel reply) {
+  platform::open_file_dialog(window(parent), options, std::move(reply));
+}
+
+void GtkShell::save_file_dialog(WindowLabel parent, const shell::SaveDialogOptions& options,
+                                core::ReplyChannel reply) {
+  platform::save_file_dialog(window(parent), options, std::move(reply));
 }
 
 }  // namespace wenvara_ui_lib::platform

@@ -80,8 +80,8 @@ void register_quick_access_shortcut(GtkShell& shell) {
     }
     return {};
   };
-  const shell::ShortcutOutcome outcome =
-      shell::register_quick_access_shortcut(hotkey_facility(), try_register);
+  const shell::ShortcutOutcome outcome = shell::register_quick_access_shortcut(
+      shell.services().shell, hotkey_facility(), try_register);
   for (const shell::ShortcutEvent& event : outcome.events)
     log_event(event);
 }

@@ -6,14 +6,11 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
-#include "bridge/runtime.hpp"
-#include "ipc/expect_reply.hpp"
 #include "platform/embedded_page.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "shell/tray_logic.hpp"
-#include "tovrik_proto/ipc/method.hpp"
-#include "tovrik_proto/ipc/response_body.hpp"
+#include "vault/lock.hpp"
 
 // GtkStatusIcon is the X11 tray facility that reports clicks and the icon's
 // rectangle; GTK 3 marks it deprecated.
@@ -22,18 +19,17 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 namespace wenvara_ui_lib::platform {
 namespace {
 
-// Locks from the tray only: unlike the page's lock, the live one-time-code
-// grants and the clipboard are left alone.
-asio::awaitable<void> tray_lock_task() {
-  tovrik_proto::ipc::Method request = tovrik_proto::ipc::method::Lock{};
-  auto ok = co_await ipc::expect_reply<tovrik_proto::ipc::reply::Ok>(std::move(request));
+// The same lock as the page's: live codes and our clipboard copy go with it.
+asio::awaitable<void> tray_lock_task(core::Services& services) {
+  auto ok = co_await vault::lock_now(services);
   if (!ok) fmt::print(stderr, "WARN lock_now from tray failed error={}\n", ok.error().debug());
 }
 
 void run_action(GtkShell& shell, shell::TrayAction action) {
   switch (action) {
     case shell::TrayAction::LockNow:
-      asio::co_spawn(bridge::runtime().io, tray_lock_task(), asio::detached);
+      asio::co_spawn(shell.services().runtime.io(), tray_lock_task(shell.services()),
+                     asio::detached);
       break;
     case shell::TrayAction::ShowMainWindow:
       shell.show_main_window();

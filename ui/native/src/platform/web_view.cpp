@@ -16,7 +16,7 @@ constexpr const char* kChannel = "wenvara";
 
 struct ViewData {
   GtkShell* shell;
-  bridge::WindowLabel label;
+  core::WindowLabel label;
   WebKitWebView* view;
 };
 
@@ -60,7 +60,7 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
 // the main page finishing, for the start-up benchmark; nothing else changes.
 void on_load_reported(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  if (static_cast<ViewData*>(user_data)->label != bridge::WindowLabel::Main) return;
+  if (static_cast<ViewData*>(user_data)->label != core::WindowLabel::Main) return;
   std::fputs("wenvara: main page load finished\n", stderr);
   std::fflush(stderr);
 }
@@ -103,7 +103,7 @@ void on_test_hook_done(GObject* view, GAsyncResult* result, gpointer) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer user_data) {
   auto* data = static_cast<ViewData*>(user_data);
-  if (event != WEBKIT_LOAD_FINISHED || data->label != bridge::WindowLabel::Main) return;
+  if (event != WEBKIT_LOAD_FINISHED || data->label != core::WindowLabel::Main) return;
   fmt::print("test-hook-loaded: {}\n", webkit_web_view_get_uri(view));
   std::fflush(stdout);
   const char* file = std::getenv("WENVARA_TEST_HOOK_SCRIPT");
@@ -153,7 +153,7 @@ bool is_our_origin(std::string_view uri) {
 }
 
 WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
-                               bridge::WindowLabel label, std::string_view url) {
+                               core::WindowLabel label, std::string_view url) {
   WebKitUserContentManager* manager = content_manager(shell.context());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                             "user-content-manager", manager, nullptr));

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "bridge/invocation.hpp"
+#include "core/window.hpp"
 
 namespace wenvara_ui_lib::platform {
 
@@ -14,7 +14,7 @@ class GtkShell;
 // context, with the command bridge installed and navigation locked to our
 // origin.
 WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
-                               bridge::WindowLabel label, std::string_view url);
+                               core::WindowLabel label, std::string_view url);
 
 // Hands an application event to the page's listeners.
 void deliver_event(WebKitWebView* view, std::string_view event, std::string_view payload_json);

@@ -14,14 +14,13 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include "bridge/runtime.hpp"
 #include "clipboard/clipboard_host.hpp"
-#include "config/user_config.hpp"
 #include "ipc/call.hpp"
 #include "ipc/typed_calls.hpp"
 #include "otp_live/grants.hpp"
 #include "presence/gate.hpp"
 #include "reveal/secret_text.hpp"
+#include "settings/user_config.hpp"
 #include "tovrik_proto/ipc/method.hpp"
 
 namespace wenvara_ui_lib::reveal {
@@ -31,8 +30,6 @@ using ipc::UiIpcError;
 using Outcome = std::expected<RevealResultView, UiIpcError>;
 
 constexpr std::uint32_t kMaxLiveWindowSecs = 600;
-
-std::atomic<std::int64_t> auto_clear_delay_ms{kAutoClearDelay.count()};
 
 UiIpcError daemon_error(std::string code, std::string message) {
   return UiIpcError::Daemon{std::move(code), std::move(message)};
@@ -51,14 +48,15 @@ bool is_totp_field(const tovrik_proto::SecretMeta& secret, const std::string& fi
 
 // The time left on the live window of (name, field), once the daemon confirms
 // the field is still a one-time code; otherwise the grant goes.
-asio::awaitable<std::optional<otp_live::Clock::duration>> live_time_left(const std::string& name,
+asio::awaitable<std::optional<otp_live::Clock::duration>> live_time_left(core::Services& svc,
+                                                                         const std::string& name,
                                                                          const std::string& field) {
-  const auto left = otp_live::remaining(name, field);
+  const auto left = svc.grants.remaining(name, field);
   if (!left) co_return std::nullopt;
   std::string described_name = name;
-  auto described = co_await ipc::describe(std::move(described_name));
+  auto described = co_await ipc::describe(svc.daemon, std::move(described_name));
   if (described && is_totp_field(described->secret, field)) co_return left;
-  otp_live::revoke(name, field);
+  svc.grants.revoke(name, field);
   co_return std::nullopt;
 }
 
@@ -89,34 +87,24 @@ std::uint64_t whole_seconds(otp_live::Clock::duration d) {
 
 }  // namespace
 
-void testing::set_auto_clear_delay(std::chrono::milliseconds delay) {
-  auto_clear_delay_ms.store(delay.count());
-}
-
-asio::awaitable<void> clipboard_auto_clear(std::int64_t token) {
-  asio::steady_timer timer(co_await asio::this_coro::executor,
-                           std::chrono::milliseconds(auto_clear_delay_ms.load()));
+asio::awaitable<void> clipboard_auto_clear(core::Services& svc, std::int64_t token) {
+  asio::steady_timer timer(co_await asio::this_coro::executor, svc.clipboard_clear_delay);
   co_await timer.async_wait(asio::use_awaitable);
-  std::string failure;
-  try {
-    auto cleared =
-        co_await bridge::run_blocking([token] { return clipboard::clear_if_matches(token); });
-    if (cleared) co_return;
-    failure = std::move(cleared.error());
-  } catch (const std::exception& e) {
-    failure = fmt::format("clipboard task panicked: {}", e.what());
-  }
+  auto clear = [&svc, token] { return clipboard::clear_if_matches(svc.clipboard, token); };
+  auto cleared = co_await core::try_blocking(svc.runtime, "clipboard", std::move(clear));
+  if (cleared && *cleared) co_return;
+  const std::string failure = cleared ? cleared->error() : cleared.error();
   // The text describes the clipboard's failure, never its content.
   fmt::print(stderr, "WARN backend clipboard auto-clear failed error={:?}\n", failure);
 }
 
-asio::awaitable<Outcome> reveal_secret(RevealArgs args) {
-  const config::UserConfig settings = config::load();
-  const std::uint32_t window_secs = std::min(settings.otp_live_window_secs, kMaxLiveWindowSecs);
-  if (window_secs == 0) otp_live::clear();
+asio::awaitable<Outcome> reveal_secret(core::Services& svc, RevealArgs args) {
+  const settings::UserConfig config = settings::load();
+  const std::uint32_t window_secs = std::min(config.otp_live_window_secs, kMaxLiveWindowSecs);
+  if (window_secs == 0) svc.grants.clear();
 
   std::optional<otp_live::Clock::duration> live;
-  if (args.field && window_secs != 0) live = co_await live_time_left(args.name, *args.field);
+  if (args.field && window_secs != 0) live = co_await live_time_left(svc, args.name, *args.field);
 
   if (!live) {
     if (args.live_only) {
@@ -124,7 +112,7 @@ asio::awaitable<Outcome> reveal_secret(RevealArgs args) {
           "otp_live_expired", "the live code window has closed; reveal it again with Touch ID"));
     }
     std::string reason = std::move(args.reason);
-    if (auto gate = co_await require_biometric(std::move(reason)); !gate) {
+    if (auto gate = co_await presence::require_biometric(svc, std::move(reason)); !gate) {
       co_return std::unexpected(std::move(gate.error()));
     }
   }
@@ -136,12 +124,12 @@ asio::awaitable<Outcome> reveal_secret(RevealArgs args) {
                                         : tovrik_proto::ipc::RevealPurpose::Display,
       .field = args.field,
   };
-  auto revealed = plaintext(co_await ipc::call(std::move(request)));
+  auto revealed = plaintext(co_await ipc::call(svc.daemon, std::move(request)));
   if (!revealed) {
     if (is_locked(revealed.error())) {
-      otp_live::clear();
+      svc.grants.clear();
     } else if (live) {
-      otp_live::revoke(args.name, *args.field);
+      svc.grants.revoke(args.name, *args.field);
     }
     co_return std::unexpected(std::move(revealed.error()));
   }
@@ -151,26 +139,29 @@ asio::awaitable<Outcome> reveal_secret(RevealArgs args) {
   if (args.field) {
     if (!revealed->totp_period) {
       if (live) {
-        otp_live::revoke(args.name, *args.field);
+        svc.grants.revoke(args.name, *args.field);
         co_return std::unexpected(
             daemon_error("otp_live_expired",
                          "this field is no longer a one-time code; reveal it again with Touch ID"));
       }
     } else if (live) {
       // A live re-reveal never moves the end of its window.
-      result.otp_live_until = otp_live::expires_at_unix(whole_seconds(*live));
+      result.otp_live_until = otp_live::expires_at_unix(svc.wall_clock(), whole_seconds(*live));
     } else if (window_secs != 0) {
-      otp_live::grant(args.name, *args.field, std::chrono::seconds(window_secs));
-      result.otp_live_until = otp_live::expires_at_unix(window_secs);
+      svc.grants.grant(args.name, *args.field, std::chrono::seconds(window_secs));
+      result.otp_live_until = otp_live::expires_at_unix(svc.wall_clock(), window_secs);
     }
   }
 
   if (args.copy_to_clipboard) {
     const tovrik_proto::SecretString& value = revealed->value;
-    auto token =
-        co_await bridge::run_blocking([&value] { return clipboard::write_secret(value.view()); });
+    auto write = [&svc, &value] { return clipboard::write_secret(svc.clipboard, value.view()); };
+    auto written = co_await core::try_blocking(svc.runtime, "clipboard", std::move(write));
+    if (!written)
+      co_return std::unexpected(daemon_error("clipboard_write_failed", written.error()));
+    auto token = std::move(*written);
     if (!token) co_return std::unexpected(daemon_error("clipboard_write_failed", token.error()));
-    asio::co_spawn(bridge::runtime().io, clipboard_auto_clear(*token), asio::detached);
+    asio::co_spawn(svc.runtime.io(), clipboard_auto_clear(svc, *token), asio::detached);
     result.clipboard_change_count = *token;
   } else {
     result.value = std::move(revealed->value);

@@ -8,6 +8,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include "core/services.hpp"
 #include "ipc/ui_ipc_error.hpp"
 #include "reveal/reveal_result.hpp"
 
@@ -25,19 +26,11 @@ struct RevealArgs {
 // prompt comes first, unless this is the re-reveal of a one-time-code field
 // inside its live window; a copy is cleared again after a while if the
 // clipboard still holds it.
-asio::awaitable<std::expected<RevealResultView, ipc::UiIpcError>> reveal_secret(RevealArgs args);
+asio::awaitable<std::expected<RevealResultView, ipc::UiIpcError>> reveal_secret(core::Services& svc,
+                                                                                RevealArgs args);
 
-// Sleeps, then clears the clipboard if it still holds the write with `token`.
-// Started by a copy and not awaited; a failure is only logged.
-asio::awaitable<void> clipboard_auto_clear(std::int64_t token);
-
-// How long a copied value stays on the clipboard.
-inline constexpr std::chrono::milliseconds kAutoClearDelay = std::chrono::seconds(25);
-
-namespace testing {
-// Test seam: a shorter wait before the automatic clear. The product never
-// calls it.
-void set_auto_clear_delay(std::chrono::milliseconds delay);
-}  // namespace testing
+// Sleeps for the services' clear delay, then clears the clipboard if it still holds the write with
+// `token`. Started by a copy and not awaited; a failure is only logged.
+asio::awaitable<void> clipboard_auto_clear(core::Services& svc, std::int64_t token);
 
 }  // namespace wenvara_ui_lib::reveal

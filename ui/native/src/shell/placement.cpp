@@ -9,7 +9,6 @@ namespace wenvara_ui_lib::shell {
 namespace {
 
 // Read and written without a lock; nothing else is ordered by it.
-constinit std::atomic<bool> BLUR_HIDE_SUSPENDED{false};
 
 constexpr std::int64_t I32_MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t I32_MAX = std::numeric_limits<std::int32_t>::max();
@@ -136,18 +135,6 @@ Placement center_on_monitor(const std::expected<PhysicalSize, std::string>& oute
   const std::int64_t x = monitor->position.x + half_spare(monitor->size.width, outer_size->width);
   const std::int64_t y = monitor->position.y + half_spare(monitor->size.height, outer_size->height);
   return {.move_to = PhysicalPosition{clamp_i32(x), clamp_i32(y)}};
-}
-
-bool set_blur_hide_suspended(bool suspended) {
-  return BLUR_HIDE_SUSPENDED.exchange(suspended, std::memory_order_relaxed);
-}
-
-bool blur_hide_suspended() {
-  return BLUR_HIDE_SUSPENDED.load(std::memory_order_relaxed);
-}
-
-bool hides_on_focus_change(bool focused) {
-  return !focused && !blur_hide_suspended();
 }
 
 }  // namespace wenvara_ui_lib::shell

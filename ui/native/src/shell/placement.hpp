@@ -167,13 +167,4 @@ inline constexpr std::string_view QUICK_ACCESS_NO_SIZE =
     const std::optional<Monitor>& under_pointer, const std::optional<Monitor>& current,
     const std::optional<Monitor>& primary);
 
-// While set, the small windows stay open when they lose the focus: the page
-// sets it around a copy or biometric unlock whose system prompt takes the
-// focus. Returns the previous value.
-bool set_blur_hide_suspended(bool suspended);
-[[nodiscard]] bool blur_hide_suspended();
-
-// Whether a small window whose focus changed to `focused` hides now.
-[[nodiscard]] bool hides_on_focus_change(bool focused);
-
 }  // namespace wenvara_ui_lib::shell

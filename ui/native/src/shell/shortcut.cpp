@@ -1,7 +1,5 @@
 #include "shell/shortcut.hpp"
 
-#include "shell/quick_access_chord.hpp"
-
 namespace wenvara_ui_lib::shell {
 
 ShortcutOutcome choose_quick_access_chord(const std::expected<void, std::string>& facility,
@@ -26,10 +24,11 @@ ShortcutOutcome choose_quick_access_chord(const std::expected<void, std::string>
   return outcome;
 }
 
-ShortcutOutcome register_quick_access_shortcut(const std::expected<void, std::string>& facility,
+ShortcutOutcome register_quick_access_shortcut(ShellState& state,
+                                               const std::expected<void, std::string>& facility,
                                                const TryRegister& try_register) {
   ShortcutOutcome outcome = choose_quick_access_chord(facility, try_register);
-  if (outcome.chord) set_quick_access_active_shortcut(std::string(*outcome.chord));
+  if (outcome.chord) state.set_active_shortcut(std::string(*outcome.chord));
   return outcome;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/shell_state.hpp"
+
 namespace wenvara_ui_lib::shell {
 
 // Tried in this order; the first that registers is the only one registered.
@@ -48,7 +50,8 @@ using TryRegister = std::function<std::expected<void, std::string>(std::string_v
     const std::expected<void, std::string>& facility, const TryRegister& try_register);
 
 // The same, and the registered chord is kept for the page's status command.
-ShortcutOutcome register_quick_access_shortcut(const std::expected<void, std::string>& facility,
+ShortcutOutcome register_quick_access_shortcut(ShellState& state,
+                                               const std::expected<void, std::string>& facility,
                                                const TryRegister& try_register);
 
 }  // namespace wenvara_ui_lib::shell

@@ -2,75 +2,35 @@
 
 #include <string.h>
 
-#include <exception>
-#include <mutex>
 #include <variant>
 
-#include "bridge/runtime.hpp"
 #include "tovrik_keystore/keystore.hpp"
 #include "tovrik_keystore/secret_service.hpp"
 
-namespace wenvara_ui_lib::keystore {
+namespace wenvara_ui_lib::vault {
 
-namespace {
-
-std::mutex injected_mutex;
-std::optional<tovrik_keystore::KeyProvider> injected;
-
-tovrik_keystore::KeyProvider key_provider() {
-  {
-    std::lock_guard lock(injected_mutex);
-    if (injected) return *injected;
-  }
-  return tovrik_keystore::secret_service_keys();
+StoredPassphrase read_passphrase(const core::Services& svc) {
+  tovrik_keystore::KeyProvider keys = svc.keys ? *svc.keys : tovrik_keystore::secret_service_keys();
+  return tovrik_keystore::read_passphrase(tovrik_keystore::FileKeystore(std::move(keys)));
 }
 
-std::string describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "unknown failure";
-  }
+asio::awaitable<std::expected<StoredPassphrase, std::string>> keystore_read_task(
+    core::Services& svc) {
+  auto read = [&svc] { return read_passphrase(svc); };
+  co_return co_await core::try_blocking(svc.runtime, "keystore", std::move(read));
 }
 
-}  // namespace
-
-void testing::set_key_provider(std::optional<tovrik_keystore::KeyProvider> keys) {
-  std::lock_guard lock(injected_mutex);
-  injected = std::move(keys);
+asio::awaitable<bool> keystore_probe_task(core::Services& svc) {
+  auto probe = [&svc] {
+    StoredPassphrase read = read_passphrase(svc);
+    // The found passphrase wipes itself; the failure text is wiped too.
+    if (auto* failed = std::get_if<StoredPassphrase::Failed>(&read.value)) {
+      explicit_bzero(failed->reason.data(), failed->reason.size());
+    }
+    return std::holds_alternative<StoredPassphrase::Found>(read.value);
+  };
+  auto found = co_await core::try_blocking(svc.runtime, "keystore", std::move(probe));
+  co_return found&&* found;
 }
 
-StoredPassphrase read_passphrase() {
-  return tovrik_keystore::read_passphrase(tovrik_keystore::FileKeystore(key_provider()));
-}
-
-asio::awaitable<std::expected<StoredPassphrase, std::string>> keystore_read_task() {
-  std::exception_ptr failure;
-  try {
-    auto read = [] { return read_passphrase(); };
-    co_return co_await bridge::run_blocking(std::move(read));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  co_return std::unexpected(describe(failure));
-}
-
-asio::awaitable<bool> keystore_probe_task() {
-  try {
-    auto probe = [] {
-      StoredPassphrase read = read_passphrase();
-      // The found passphrase wipes itself; the failure text is wiped too.
-      if (auto* failed = std::get_if<StoredPassphrase::Failed>(&read.value)) {
-        explicit_bzero(failed->reason.data(), failed->reason.size());
-      }
-      return std::holds_alternative<StoredPassphrase::Found>(read.value);
-    };
-    co_return co_await bridge::run_blocking(std::move(probe));
-  } catch (...) {
-  }
-  co_return false;
-}
-
-}  // namespace wenvara_ui_lib::keystore
+}  // namespace wenvara_ui_lib::vault

@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "bridge/dispatcher.hpp"
-#include "clipboard/gtk_clipboard.hpp"
+#include "command_invoke.hpp"
 #include "fake_daemon.hpp"
-#include "invocation_testing.hpp"
+#include "platform/gtk_clipboard.hpp"
 #include "presence/gate.hpp"
 #include "reveal/reveal.hpp"
-#include "scoped_env.hpp"
+#include "temp_home.hpp"
 #include "tovrik_presence/scripted_provider.hpp"
 
 extern char** environ;
@@ -80,18 +80,18 @@ std::string probe() {
 
 // Runs a command as the window would and serves the main loop until it
 // answers.
-bridge::Reply invoke(std::string command, std::string_view args) {
+core::Reply invoke(core::Services& services, std::string command, std::string_view args) {
   struct Answer {
     std::mutex mutex;
-    std::optional<bridge::Reply> reply;
+    std::optional<core::Reply> reply;
   };
   auto answer = std::make_shared<Answer>();
-  bridge::Invocation inv = bridge::test::invocation(std::move(command), args);
-  inv.reply = [answer](bridge::Reply r) {
+  core::Invocation inv = wenvara_test::invocation(std::move(command), args);
+  inv.reply = core::ReplyChannel([answer](core::Reply r) {
     std::lock_guard lock(answer->mutex);
     answer->reply = std::move(r);
-  };
-  EXPECT_TRUE(bridge::invoke_handler(inv));
+  });
+  bridge::dispatch(bridge::app_registry(), services, std::move(inv));
   pump_until(
       [&] {
         std::lock_guard lock(answer->mutex);
@@ -99,34 +99,34 @@ bridge::Reply invoke(std::string command, std::string_view args) {
       },
       30s);
   std::lock_guard lock(answer->mutex);
-  return answer->reply.value_or(bridge::Reply::error("no answer"));
+  return answer->reply ? std::move(*answer->reply) : core::Reply::error("\"no answer\"");
 }
 
 class GtkClipboardTest : public ::testing::Test {
  protected:
   GtkClipboardTest() {
-    testing::set_presence_provider(&confirm_);
-    reveal::testing::set_auto_clear_delay(kClearDelay);
+    services_.presence = &confirm_;
+    services_.clipboard_clear_delay = kClearDelay;
+    platform::attach_gtk_clipboard(services_.clipboard);
   }
-  ~GtkClipboardTest() override {
-    testing::set_presence_provider(nullptr);
-    reveal::testing::set_auto_clear_delay(reveal::kAutoClearDelay);
-  }
+  ~GtkClipboardTest() override { platform::detach_gtk_clipboard(services_.clipboard); }
 
   void copy() {
     wenvara_test::FakeDaemon daemon(
         R"({"reveal":[{"result":{"kind":"resolved","value_b64":"aHVudGVyMg=="}}]})");
-    const bridge::Reply reply =
-        invoke("reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})");
-    ASSERT_TRUE(reply.ok) << reply.json;
+    services_.daemon = ipc::Endpoint::at(daemon.socket_path());
+    const core::Reply reply =
+        invoke(services_, "reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})");
+    ASSERT_TRUE(reply.ok) << reply.json.view();
   }
   static void wait_past_clear() {
     const auto until = std::chrono::steady_clock::now() + kClearDelay + 1s;
     pump_until([&] { return std::chrono::steady_clock::now() > until; }, kClearDelay + 2s);
   }
 
-  test::TempHome home_;
+  wenvara_test::TempHome home_;
   tovrik_presence::ScriptedProvider confirm_{tovrik_presence::ScriptedProvider::Answer::Confirm};
+  core::Services services_;
 };
 
 TEST_F(GtkClipboardTest, CopyIsMarkedSensitiveAndClearedWhenUnchanged) {
@@ -160,8 +160,5 @@ int main(int argc, char** argv) {
     std::fputs("no X display: run under xvfb-run\n", stderr);
     return 1;
   }
-  wenvara_ui_lib::clipboard::attach_gtk_clipboard();
-  const int result = RUN_ALL_TESTS();
-  wenvara_ui_lib::clipboard::detach_gtk_clipboard();
-  return result;
+  return RUN_ALL_TESTS();
 }

@@ -1,0 +1,45 @@
+#include "core/runtime.hpp"
+
+#include <pthread.h>
+
+namespace wenvara_ui_lib::core {
+
+Runtime::Runtime(int workers, int blocking_threads)
+    : io_(workers),
+      keep_running_(io_.get_executor()),
+      blocking_(static_cast<std::size_t>(blocking_threads)) {
+  workers_.reserve(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) {
+    workers_.emplace_back([this] {
+      pthread_setname_np(pthread_self(), "wenvara-worker");
+      io_.run();
+    });
+  }
+}
+
+Runtime::~Runtime() {
+  stop();
+}
+
+void Runtime::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  keep_running_.reset();
+  io_.stop();
+  for (std::thread& t : workers_)
+    t.join();
+  blocking_.stop();
+  blocking_.join();
+}
+
+std::string describe_failure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+}  // namespace wenvara_ui_lib::core
