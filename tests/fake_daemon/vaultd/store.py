@@ -15,7 +15,7 @@ import secrets as token_source
 import tempfile
 import threading
 
-from .errors import DaemonError, already_exists, bad_request, not_found
+from .errors import already_exists, bad_request, not_found
 
 KINDS = ("api_key", "password", "token", "env", "ssh_key", "cert", "generic", "login",
          "database", "cloud", "credit_card", "identity", "wifi", "secure_note")
@@ -230,4 +230,4 @@ def load_seed(path):
     return seed
 
 
-__all__ = ["Vault", "DaemonError", "load_seed", "now", "ts", "parse_ts", "slugify", "new_id"]
+__all__ = ["Vault", "load_seed", "now", "ts", "parse_ts", "slugify", "new_id"]
