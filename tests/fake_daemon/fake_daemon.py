@@ -48,12 +48,13 @@ import base64
 import json
 import os
 import signal
-import socket
 import socketserver
 import struct
 import sys
 import threading
 import uuid
+
+from framing import encode, err_envelope, frame, ok_envelope, read_frame
 
 # Requests are read whatever their announced length up to this cap, so a
 # client that oversteps the protocol's 1 MiB limit shows up in the log.
@@ -84,21 +85,6 @@ def load_scenario(path):
                                          and 0 <= reply[key] <= 0xFFFFFFFF):
                     raise ValueError(f"method {method!r}: {key} must be an unsigned 32-bit number")
     return scenario
-
-
-def recv_exact(conn, n):
-    chunks = []
-    while n > 0:
-        chunk = conn.recv(min(n, 65536))
-        if not chunk:
-            return None
-        chunks.append(chunk)
-        n -= len(chunk)
-    return b"".join(chunks)
-
-
-def frame(body):
-    return struct.pack(">I", len(body)) + body
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.UnixStreamServer):
@@ -136,13 +122,7 @@ class Server(socketserver.ThreadingMixIn, socketserver.UnixStreamServer):
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
         conn = self.request
-        header = recv_exact(conn, 4)
-        if header is None:
-            return
-        (length,) = struct.unpack(">I", header)
-        if length > READ_CAP:
-            return
-        body = recv_exact(conn, length)
+        body = read_frame(conn, READ_CAP)
         if body is None:
             return
         self.server.log(body)
@@ -174,12 +154,10 @@ class Handler(socketserver.BaseRequestHandler):
             reply_id = str(uuid.uuid4())
 
         if "error" in reply:
-            envelope = {"id": reply_id, "status": "err", "code": reply["error"]["code"],
-                        "message": reply["error"]["message"]}
+            envelope = err_envelope(reply_id, reply["error"]["code"], reply["error"]["message"])
         else:
-            envelope = {"id": reply_id, "status": "ok", "result": reply.get("result")}
-        data = frame(json.dumps(envelope, separators=(",", ":"), ensure_ascii=False)
-                     .encode("utf-8"))
+            envelope = ok_envelope(reply_id, reply.get("result"))
+        data = frame(encode(envelope))
         if "truncate_after" in reply:
             data = data[:reply["truncate_after"]]
         conn.sendall(data)
