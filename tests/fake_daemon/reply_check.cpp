@@ -24,8 +24,7 @@ int main() {
     } else if (const auto* ok = std::get_if<ipc::OutcomeOk>(&reply->outcome)) {
       std::cout << "ok " << ipc::kind_name(ok->result) << '\n';
     } else {
-      std::cout << "err " << ipc::wire_name(std::get<ipc::OutcomeErr>(reply->outcome).code)
-                << '\n';
+      std::cout << "err " << ipc::wire_name(std::get<ipc::OutcomeErr>(reply->outcome).code) << '\n';
     }
   }
   return 0;

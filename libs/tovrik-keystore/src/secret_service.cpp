@@ -4,7 +4,10 @@
 #include <sodium.h>
 
 #include <array>
+#include <expected>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace tovrik_keystore {
@@ -28,15 +31,67 @@ std::string take_message(GError* error, const char* fallback) {
   return text;
 }
 
-KeyProvider::Result lookup() {
+// An item or collection that is locked would need the user to type the
+// keyring's password into a prompt, which may never be answered (or shown):
+// the key is then simply not available, and nothing here ever prompts.
+constexpr std::string_view locked =
+    "Secret Service: the keyring is locked, so the key is unavailable";
+
+struct Unref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ServicePtr = std::unique_ptr<SecretService, Unref>;
+using CollectionPtr = std::unique_ptr<SecretCollection, Unref>;
+
+struct ItemList {
+  GList* items = nullptr;
+  ItemList() = default;
+  ItemList(const ItemList&) = delete;
+  ItemList& operator=(const ItemList&) = delete;
+  ~ItemList() { g_list_free_full(items, g_object_unref); }
+};
+
+std::expected<ServicePtr, std::string> connect() {
   GError* error = nullptr;
-  SecretValue* value = secret_password_lookup_binary_sync(key_schema(), nullptr, &error, "purpose",
-                                                          purpose, nullptr);
-  if (error != nullptr) {
-    if (value != nullptr) secret_value_unref(value);
-    return std::unexpected("Secret Service: " + take_message(error, "lookup failed"));
+  ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+  if (error != nullptr || !service) {
+    return std::unexpected("Secret Service: " + take_message(error, "not available"));
   }
-  if (value == nullptr) return std::unexpected(std::string(no_key));
+  return service;
+}
+
+// Whether the default collection, where the key is stored, is locked. A
+// service without one counts as unlocked: storing makes the collection.
+std::expected<bool, std::string> default_collection_locked(SecretService* service) {
+  GError* error = nullptr;
+  CollectionPtr collection(secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+  if (error != nullptr)
+    return std::unexpected("Secret Service: " + take_message(error, "lookup failed"));
+  return collection && secret_collection_get_locked(collection.get()) != FALSE;
+}
+
+KeyProvider::Result lookup(SecretService* service) {
+  GHashTable* attributes = secret_attributes_build(key_schema(), "purpose", purpose, nullptr);
+  GError* error = nullptr;
+  // Without SECRET_SEARCH_UNLOCK: a locked match is returned as it is.
+  ItemList found;
+  found.items = secret_service_search_sync(service, key_schema(), attributes,
+                                           SECRET_SEARCH_LOAD_SECRETS, nullptr, &error);
+  g_hash_table_unref(attributes);
+  if (error != nullptr)
+    return std::unexpected("Secret Service: " + take_message(error, "lookup failed"));
+  if (found.items == nullptr) {
+    // A locked collection may hide the key from the search.
+    auto is_locked = default_collection_locked(service);
+    if (!is_locked) return std::unexpected(is_locked.error());
+    if (*is_locked) return std::unexpected(std::string(locked));
+    return std::unexpected(std::string(no_key));
+  }
+  auto* item = static_cast<SecretItem*>(found.items->data);
+  if (secret_item_get_locked(item) != FALSE) return std::unexpected(std::string(locked));
+  SecretValue* value = secret_item_get_secret(item);
+  if (value == nullptr) return std::unexpected(std::string("Secret Service: lookup failed"));
   gsize length = 0;
   const gchar* bytes = secret_value_get(value, &length);
   tovrik_proto::SecretString key;
@@ -46,8 +101,19 @@ KeyProvider::Result lookup() {
   return key;
 }
 
-KeyProvider::Result create() {
+KeyProvider::Result lookup() {
+  auto service = connect();
+  if (!service) return std::unexpected(service.error());
+  return lookup(service->get());
+}
+
+KeyProvider::Result create(SecretService* service) {
   if (sodium_init() < 0) return std::unexpected(std::string("libsodium did not initialise"));
+  // Storing into a locked collection would prompt for its password.
+  auto is_locked = default_collection_locked(service);
+  if (!is_locked) return std::unexpected(is_locked.error());
+  if (*is_locked) return std::unexpected(std::string(locked));
+
   std::array<unsigned char, key_bytes> fresh{};
   randombytes_buf(fresh.data(), fresh.size());
   SecretValue* value =
@@ -64,7 +130,7 @@ KeyProvider::Result create() {
     return std::unexpected("Secret Service: " + take_message(error, "store failed"));
   }
   // Read back what the service holds, so every caller seals under the stored key.
-  return lookup();
+  return lookup(service);
 }
 
 }  // namespace
@@ -77,9 +143,11 @@ KeyProvider secret_service_keys() {
             // One creator at a time in this process; two would store two keys.
             static std::mutex creating;
             std::lock_guard lock(creating);
-            auto key = lookup();
+            auto service = connect();
+            if (!service) return KeyProvider::Result(std::unexpected(service.error()));
+            auto key = lookup(service->get());
             if (key || key.error() != no_key) return key;
-            return create();
+            return create(service->get());
           },
   };
 }

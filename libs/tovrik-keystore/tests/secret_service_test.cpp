@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "env_guard.hpp"
 #include "temp_dir.hpp"
@@ -53,6 +61,79 @@ TEST(RealSecretService, FirstProtectStoresTheKeyThatReadsUse) {
   const auto* found = std::get_if<StoredPassphrase::Found>(&stored.value);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->passphrase, "correct horse");
+}
+
+// Locks the default collection as a screen lock would; locking asks nothing.
+void lock_default_collection() {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+  ASSERT_NE(service, nullptr) << error->message;
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  ASSERT_NE(collection, nullptr);
+  GList* objects = g_list_append(nullptr, collection);
+  const gint locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error);
+  g_list_free(objects);
+  EXPECT_EQ(locked, 1) << (error != nullptr ? error->message : "");
+  EXPECT_TRUE(secret_collection_get_locked(collection));
+  g_object_unref(collection);
+  g_object_unref(service);
+}
+
+bool default_collection_locked() {
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_LOAD_ITEMS, nullptr, nullptr);
+  const bool locked = collection != nullptr && secret_collection_get_locked(collection);
+  if (collection != nullptr) g_object_unref(collection);
+  if (service != nullptr) g_object_unref(service);
+  return locked;
+}
+
+// Runs one key request. A request that waits on an unlock prompt never
+// returns, so after a generous wait the test reports it and ends the process.
+KeyProvider::Result without_prompt(const std::function<KeyProvider::Result()>& request) {
+  auto done = std::make_shared<std::promise<KeyProvider::Result>>();
+  auto answer = done->get_future();
+  std::thread([request, done] { done->set_value(request()); }).detach();
+  if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    std::fputs("FAIL: the key request is waiting on an unlock prompt\n", stderr);
+    std::_Exit(1);
+  }
+  return answer.get();
+}
+
+constexpr const char* kLocked = "Secret Service: the keyring is locked, so the key is unavailable";
+
+// Each runs in its own fresh keyring (with_keyring.sh), on a virtual display
+// where the keyring's password prompt could really be shown.
+TEST(LockedSecretService, KeyInALockedCollectionIsUnavailable) {
+  const KeyProvider keys = secret_service_keys();
+  auto blob = protect("correct horse", keys);
+  ASSERT_TRUE(blob.has_value()) << blob.error().display();
+  lock_default_collection();
+
+  for (const auto& request : {keys.load, keys.load_or_create}) {
+    const auto key = without_prompt(request);
+    ASSERT_FALSE(key.has_value());
+    EXPECT_EQ(key.error(), kLocked);
+  }
+  const auto opened = unprotect(*blob, keys);
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_NE(opened.error().text.find(kLocked), std::string::npos) << opened.error().display();
+  EXPECT_TRUE(default_collection_locked());
+}
+
+TEST(LockedSecretService, LockedCollectionGetsNoNewKey) {
+  const KeyProvider keys = secret_service_keys();
+  lock_default_collection();
+
+  for (const auto& request : {keys.load, keys.load_or_create}) {
+    const auto key = without_prompt(request);
+    ASSERT_FALSE(key.has_value());
+    EXPECT_EQ(key.error(), kLocked);
+  }
+  EXPECT_TRUE(default_collection_locked());
 }
 
 }  // namespace

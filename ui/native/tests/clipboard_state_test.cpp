@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "clipboard/clipboard_state.hpp"
 
@@ -22,7 +24,10 @@ class FakeClipboard : public Clipboard {
   }
   std::expected<tovrik_proto::SecretString, std::string> read_text() override {
     if (!content) return std::unexpected(std::string("no text"));
-    return tovrik_proto::SecretString(*content);
+    tovrik_proto::SecretString text(*content);
+    // As a GTK read serves the main loop, other clipboard work may run here.
+    if (auto work = std::exchange(during_read, nullptr)) work();
+    return text;
   }
   std::expected<void, std::string> clear() override {
     ++clears;
@@ -35,6 +40,7 @@ class FakeClipboard : public Clipboard {
   bool fail_write = false;
   bool fail_clear = false;
   int clears = 0;
+  std::function<void()> during_read;
 };
 
 class ClipboardBookTest : public ::testing::Test {
@@ -130,6 +136,25 @@ TEST_F(ClipboardBookTest, ClipboardWithoutTextKeepsTheRecord) {
 
   clipboard_.content = "s3cret";
   clear_ok(token);
+  EXPECT_EQ(clipboard_.content, "");
+}
+
+// The clear holds no lock while it reads, so clipboard work run meanwhile on
+// the same thread proceeds: a nested clear of the same copy acts, and a copy
+// made then is left alone by the older clear.
+TEST_F(ClipboardBookTest, WorkRunDuringTheReadIsNotBlocked) {
+  const std::int64_t first = copy("s3cret");
+  std::int64_t second = 0;
+  clipboard_.during_read = [&] {
+    clear_ok(first);
+    second = copy("newer");
+  };
+  clear_ok(first);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(clipboard_.content, "newer");
+  EXPECT_EQ(clipboard_.clears, 1);
+
+  clear_ok(second);
   EXPECT_EQ(clipboard_.content, "");
 }
 

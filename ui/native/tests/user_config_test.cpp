@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/user_config.hpp"
 #include "temp_home.hpp"
@@ -21,6 +25,30 @@ constexpr UserConfig kDefaults{};
 
 std::string text_of(const UserConfig& c) {
   return tovrik_proto::codec::to_json(c);
+}
+
+// The save's own temporary files ("<name>.tmp.<random>") left in `dir`.
+std::vector<std::string> temporaries(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp.") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+// The error text with the temporary file's random part as "*".
+std::string masked(std::string text) {
+  const std::string marker = "config.json.tmp.";
+  if (const auto at = text.find(marker); at != std::string::npos) {
+    const auto start = at + marker.size();
+    text.replace(start, text.find('"', start) - start, "*");
+  }
+  return text;
+}
+
+fs::perms mode_of(const fs::path& p) {
+  return fs::symlink_status(p).permissions() & fs::perms::mask;
 }
 
 TEST(ConfigPath, VaultDirOrToolFolder) {
@@ -157,11 +185,11 @@ TEST(ConfigSave, CreatesMissingDirectoriesAndLeavesNoTemporary) {
   EXPECT_EQ(load(), kDefaults);
   ASSERT_TRUE(save({.idle_lock_secs = 120}));
   EXPECT_EQ(load().idle_lock_secs, 120u);
-  EXPECT_FALSE(fs::exists(dir / "config.json.tmp"));
+  EXPECT_EQ(temporaries(dir), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(home.tool()));  // the tool folder is not touched
 }
 
-TEST(ConfigSave, ReplacesAStaleTemporaryAndDropsUnknownKeys) {
+TEST(ConfigSave, IgnoresAStaleTemporaryAndDropsUnknownKeys) {
   TempHome home;
   write_text(home.tool() / "config.json.tmp", std::string(4096, 'x'));
   write_text(home.tool() / "config.json", R"({"theme":"dark","idle_lock_secs":5})");
@@ -171,6 +199,78 @@ TEST(ConfigSave, ReplacesAStaleTemporaryAndDropsUnknownKeys) {
   EXPECT_EQ(load(), (UserConfig{.screen_record_block = true, .idle_lock_secs = 5}));
   EXPECT_EQ(read_text(home.tool() / "config.json").find("theme"), std::string::npos);
   EXPECT_FALSE(fs::exists(home.tool() / "config.json.bak"));  // it parsed: nothing to keep
+  EXPECT_EQ(read_text(home.tool() / "config.json.tmp"), std::string(4096, 'x'));
+}
+
+// Whatever a name the save might once have used holds, the save neither
+// reuses nor follows it: the settings file is a new file of mode 0600.
+TEST(ConfigSave, LeftOverFilesAreNeitherReusedNorFollowed) {
+  struct Case {
+    const char* name;
+    const char* left_over;  // beside config.json
+    void (*prepare)(const fs::path& left_over, const fs::path& elsewhere);
+  };
+  const Case cases[] = {
+      {"readable temporary", "config.json.tmp",
+       [](const fs::path& p, const fs::path&) {
+         write_text(p, "old");
+         fs::permissions(p, fs::perms(0644));
+       }},
+      {"temporary linked to another file", "config.json.tmp",
+       [](const fs::path& p, const fs::path& elsewhere) { fs::create_symlink(elsewhere, p); }},
+      {"temporary linked to nowhere", "config.json.tmp",
+       [](const fs::path& p, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere.parent_path() / "missing", p);
+       }},
+      {"temporary is a directory", "config.json.tmp",
+       [](const fs::path& p, const fs::path&) { fs::create_directories(p / "keep"); }},
+      {"readable settings file", "config.json",
+       [](const fs::path& p, const fs::path&) {
+         write_text(p, R"({"idle_lock_secs":300})");
+         fs::permissions(p, fs::perms(0644));
+       }},
+      {"settings file linked to another file", "config.json",
+       [](const fs::path& p, const fs::path& elsewhere) { fs::create_symlink(elsewhere, p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const fs::path elsewhere = home.root() / "elsewhere.json";
+    write_text(elsewhere, "not ours");
+    fs::permissions(elsewhere, fs::perms(0644));
+    fs::create_directories(home.tool());
+    const fs::path left_over = home.tool() / c.left_over;
+    c.prepare(left_over, elsewhere);
+    const auto left_over_type = fs::symlink_status(left_over).type();
+
+    ASSERT_TRUE(save({.idle_lock_secs = 60}));
+    const fs::path settings = home.tool() / "config.json";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));
+    EXPECT_EQ(mode_of(settings), fs::perms(0600));
+    EXPECT_EQ(load().idle_lock_secs, 60u);
+    EXPECT_EQ(read_text(elsewhere), "not ours");
+    EXPECT_EQ(mode_of(elsewhere), fs::perms(0644));
+    if (std::string_view(c.left_over) != "config.json") {
+      EXPECT_EQ(fs::symlink_status(left_over).type(), left_over_type);
+    }
+    EXPECT_EQ(temporaries(home.tool()), std::vector<std::string>{});
+  }
+}
+
+// The backup is put in place the same way: a link at its name is replaced.
+TEST(ConfigSave, BackupReplacesALinkInsteadOfFollowingIt) {
+  TempHome home;
+  const fs::path elsewhere = home.root() / "elsewhere.json";
+  write_text(elsewhere, "not ours");
+  const std::string broken = R"({"idle_lock_secs":5,)";
+  write_text(home.tool() / "config.json", broken);
+  fs::create_symlink(elsewhere, home.tool() / "config.json.bak");
+
+  ASSERT_TRUE(save(kDefaults));
+  EXPECT_EQ(read_text(elsewhere), "not ours");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home.tool() / "config.json.bak")));
+  EXPECT_EQ(read_text(home.tool() / "config.json.bak"), broken);
+  EXPECT_EQ(mode_of(home.tool() / "config.json.bak"), fs::perms(0600));
 }
 
 // Runs as root, so failures come from the file system's shape, not from modes.
@@ -191,12 +291,9 @@ TEST(ConfigSave, FailuresNameTheStepAndKeepTheOldFile) {
       {"directory is a regular file", base / "file",
        [](const fs::path& dir) { write_text(dir, "x"); },
        "mkdir " + q + "/file\": Not a directory (os error 20)"},
-      {"temporary is a directory", base / "d",
-       [](const fs::path& dir) { fs::create_directories(dir / "config.json.tmp"); },
-       "create " + q + "/d/config.json.tmp\": Is a directory (os error 21)"},
       {"settings file is a directory", base / "e",
        [](const fs::path& dir) { fs::create_directories(dir / "config.json" / "keep"); },
-       "rename " + q + "/e/config.json.tmp\" -> " + q +
+       "rename " + q + "/e/config.json.tmp.*\" -> " + q +
            "/e/config.json\": Is a directory (os error 21)"},
   };
   for (const Case& c : cases) {
@@ -205,18 +302,49 @@ TEST(ConfigSave, FailuresNameTheStepAndKeepTheOldFile) {
     EnvGuard vault_dir("TOVRIK_VAULT_DIR", c.vault_dir.string());
     auto saved = save({.idle_lock_secs = 60});
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error(), c.expected);
+    EXPECT_EQ(masked(saved.error()), c.expected);
+    if (fs::is_directory(c.vault_dir)) {
+      EXPECT_EQ(temporaries(c.vault_dir), std::vector<std::string>{});
+    }
   }
 }
 
-TEST(ConfigSave, FailedCreateLeavesTheSettingsFileUntouched) {
+// Lets a test make writes fail: files may grow to `limit` bytes at most.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+    const rlimit lowered{limit, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(ConfigSave, FailedWriteLeavesTheSettingsFileUntouched) {
   TempHome home;
   const std::string old_text = R"({"idle_lock_secs":300})";
   write_text(home.tool() / "config.json", old_text);
-  fs::create_directories(home.tool() / "config.json.tmp");
-  EXPECT_FALSE(save({.idle_lock_secs = 60}));
+  std::expected<void, std::string> saved;
+  {
+    FileSizeLimit limit(8);
+    saved = save({.idle_lock_secs = 60});
+  }
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(masked(saved.error()), "write \"" + (home.tool() / "config.json.tmp.*").string() +
+                                       "\": File too large (os error 27)");
   EXPECT_EQ(read_text(home.tool() / "config.json"), old_text);
   EXPECT_EQ(load().idle_lock_secs, 300u);
+  EXPECT_EQ(temporaries(home.tool()), std::vector<std::string>{});
 }
 
 TEST(ConfigSave, KeepsAnUnparsableFileAsBackup) {
@@ -254,7 +382,7 @@ TEST(ConfigSave, FailedBackupStopsTheSave) {
   EXPECT_EQ(saved.error(), "backup \"" + (home.tool() / "config.json.bak").string() +
                                "\": Is a directory (os error 21)");
   EXPECT_EQ(read_text(home.tool() / "config.json"), broken);
-  EXPECT_FALSE(fs::exists(home.tool() / "config.json.tmp"));
+  EXPECT_EQ(temporaries(home.tool()), std::vector<std::string>{});
 }
 
 }  // namespace

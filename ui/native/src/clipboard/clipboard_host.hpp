@@ -16,11 +16,17 @@ namespace wenvara_ui_lib::clipboard {
 class ClipboardHost {
  public:
   virtual ~ClipboardHost() = default;
-  // Runs `op` with the clipboard and waits for it. An error means `op` did
-  // not run and never will (no main loop, or it did not answer in time), so
-  // `op` may refer to the caller's locals. An exception thrown by `op`
-  // reaches the caller.
+  // Runs `op` with the clipboard and waits for it, a bounded time. An error
+  // means `op` did not run in time: either it never runs, or it finishes
+  // later on its own. `op` is copied, so it holds (not borrows) whatever it
+  // still uses then. An exception thrown by `op` reaches the caller. `op`
+  // must not wait itself: no nested main loop, no blocking read.
   virtual std::expected<void, std::string> run(const std::function<void(Clipboard&)>& op) = 0;
+  // The clipboard's text, read where the clipboard lives and waited for a
+  // bounded time; an error when it holds no text or did not answer in time.
+  // No lock of the caller may be held: the read may take a while. (Named
+  // apart from `Clipboard::read_text`, which a fake may implement too.)
+  virtual std::expected<tovrik_proto::SecretString, std::string> fetch_text();
 };
 
 // The write bookkeeping against the attached clipboard. These block while

@@ -44,16 +44,25 @@ std::expected<std::int64_t, std::string> WriteBook::write_secret(Clipboard& clip
 
 std::expected<void, std::string> WriteBook::clear_if_matches(Clipboard& clipboard,
                                                              std::int64_t token) {
-  std::lock_guard lock(last_write_mutex_);
-  if (!last_write_ || last_write_->counter != token) return {};
-
+  if (last_token() != token) return {};
   auto current = clipboard.read_text();
   if (!current) return {};  // no text right now; the record stays for a later clear
+  return clear_if_read_matches(clipboard, token, *current);
+}
 
-  Digest digest = sha256(current->view());
+std::expected<void, std::string> WriteBook::clear_if_read_matches(
+    Clipboard& clipboard, std::int64_t token, tovrik_proto::SecretString& current) {
+  std::lock_guard lock(last_write_mutex_);
+  // A write made while the clipboard was read has its own clear.
+  if (!last_write_ || last_write_->counter != token) {
+    current.clear();
+    return {};
+  }
+
+  Digest digest = sha256(current.view());
   const bool ours = sodium_memcmp(digest.data(), last_write_->sha256.data(), digest.size()) == 0;
   sodium_memzero(digest.data(), digest.size());
-  current->clear();
+  current.clear();
   if (!ours) {
     last_write_.reset();
     return {};

@@ -48,11 +48,13 @@ struct LastWrite {
 // The write counter and the last-write record, each behind its own lock; the
 // two locks are never held together.
 //
-// `clear_if_matches` holds the record's lock while it reads and clears the
-// clipboard, so that two clears of one token cannot both act and a write
-// records itself only after a running clear. A clipboard that must be used
-// from one thread therefore runs `clear_if_matches` as a whole on that thread
-// rather than waiting for it inside `read_text` or `clear`.
+// No lock is held while the clipboard is read: on GTK a read may serve the
+// main loop meanwhile, and work it dispatches (another copy, another clear)
+// takes these locks on the same thread. So a clear checks its token, reads
+// without a lock, then takes the record's lock to compare and clear; a write
+// made while it read has replaced the record by then, and the clear leaves
+// that write alone. The record's lock is held across `Clipboard::clear`,
+// which must therefore not serve a main loop.
 class WriteBook {
  public:
   WriteBook() = default;
@@ -71,6 +73,12 @@ class WriteBook {
   // text is left alone and the record kept for a later try.
   [[nodiscard]] std::expected<void, std::string> clear_if_matches(Clipboard& clipboard,
                                                                   std::int64_t token);
+
+  // The second half of `clear_if_matches`, for a clipboard read elsewhere:
+  // `current` is the text read after the record held `token`. Wipes
+  // `current`.
+  [[nodiscard]] std::expected<void, std::string> clear_if_read_matches(
+      Clipboard& clipboard, std::int64_t token, tovrik_proto::SecretString& current);
 
   // The token of the latest write still on record; none when there is none.
   [[nodiscard]] std::optional<std::int64_t> last_token();

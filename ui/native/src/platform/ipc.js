@@ -1,18 +1,29 @@
-// Injected at document start into every page of ours: the command bridge.
-// invoke(cmd, args) resolves with the command's result and rejects with its
-// error value exactly as the native side sent it (an object or a text).
+// Injected at document start into the top frame of our pages, in the
+// bridge's own script world: the native message handler exists only there,
+// so no other script or frame can post to it. The page asks through
+// "wenvara:invoke" events on its window (see events.js); each answer goes
+// back as a "wenvara:reply" event carrying the invocation's id and the
+// native side's reply envelope.
 (() => {
   const channel = window.webkit.messageHandlers.wenvara;
-  const invoke = (cmd, args) =>
-    channel
-      .postMessage({ cmd: String(cmd), args: JSON.stringify(args === undefined ? {} : args) })
-      .then((text) => {
-        const reply = JSON.parse(text);
-        if (reply.ok) return reply.value;
-        throw reply.error;
-      });
-  Object.defineProperty(window, "__WENVARA__", {
-    value: Object.freeze({ invoke }),
-    configurable: true,
+  const reply = (id, text) =>
+    window.dispatchEvent(
+      new CustomEvent("wenvara:reply", { detail: JSON.stringify({ id, text }) }),
+    );
+  window.addEventListener("wenvara:invoke", (event) => {
+    if (typeof event.detail !== "string") return;
+    let request;
+    try {
+      request = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    // Tells the page its invocation was taken up.
+    event.preventDefault();
+    const { id, cmd, args } = request;
+    channel.postMessage({ cmd: String(cmd), args: String(args) }).then(
+      (text) => reply(id, text),
+      (error) => reply(id, JSON.stringify({ ok: false, error: String(error?.message ?? error) })),
+    );
   });
 })();

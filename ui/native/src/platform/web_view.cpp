@@ -13,6 +13,9 @@ namespace wenvara_ui_lib::platform {
 namespace {
 
 constexpr const char* kChannel = "wenvara";
+// The script world of the bridge's own script, the only one in which the
+// message handler exists: no other script, and no other frame, can post to it.
+constexpr const char* kBridgeWorld = "wenvara-bridge";
 
 struct ViewData {
   GtkShell* shell;
@@ -120,10 +123,19 @@ WebKitUserContentManager* content_manager(const AppContext& context) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   const std::string pattern = fmt::format("{}/*", PAGE_ORIGIN);
   const char* allow[] = {pattern.c_str(), nullptr};
+  // The first script is the bridge itself and runs in the bridge's world; the
+  // others give the page its interface and run in the page's world.
+  bool bridge = true;
   for (const InjectedScript& script : context.scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new(
-        std::string(script.source).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    const std::string source(script.source);
+    WebKitUserScript* user_script =
+        bridge
+            ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               kBridgeWorld, allow, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    bridge = false;
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
   }
@@ -140,7 +152,7 @@ WebKitUserContentManager* content_manager(const AppContext& context) {
   webkit_user_script_unref(recorder);
 #endif
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel,
-                                                                         nullptr);
+                                                                         kBridgeWorld);
   return manager;
 }
 

@@ -1,9 +1,12 @@
 #include "settings/user_config.hpp"
 
 #include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -103,34 +106,87 @@ std::optional<UserConfig> parse(std::string_view text) {
   return *config;
 }
 
-enum class Step { Create, Write, Fsync };
+enum class Step { Create, Write, Fsync, Rename };
 struct WriteFailure {
   Step step;
   int err;
+  fs::path temp;  // the temporary file the step worked on
 };
 
-// Writes a new (or emptied) file whole and flushes it to the device.
-std::expected<void, WriteFailure> write_synced(const fs::path& p, std::string_view text) {
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(WriteFailure{Step::Create, errno});
+struct TempFile {
+  int fd;
+  fs::path path;
+};
+
+// A fresh name in the folder of `target`: "<name>.tmp." and twelve random
+// letters or digits.
+fs::path temp_name_for(const fs::path& target) {
+  [[maybe_unused]] static const bool ready = sodium_init() >= 0;
+  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(12, '\0');
+  for (char& c : suffix) {
+    c = kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
+  }
+  fs::path temp = target;
+  temp += ".tmp." + suffix;
+  return temp;
+}
+
+// A new file of our own only: a name that exists, a link included, is never
+// opened or reused, and the mode does not depend on the umask.
+std::expected<TempFile, WriteFailure> create_temp(const fs::path& target) {
+  constexpr int kAttempts = 16;
+  fs::path temp;
+  int err = EEXIST;
+  for (int i = 0; i < kAttempts && err == EEXIST; ++i) {
+    temp = temp_name_for(target);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      err = errno;
+      continue;
+    }
+    if (::fchmod(fd, 0600) == 0) return TempFile{fd, temp};
+    err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+  }
+  return std::unexpected(WriteFailure{Step::Create, err, temp});
+}
+
+std::expected<void, int> write_all_synced(int fd, std::string_view text, Step& step) {
+  step = Step::Write;
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return std::unexpected(WriteFailure{Step::Write, err});
+      return std::unexpected(errno);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return std::unexpected(WriteFailure{Step::Fsync, err});
-  }
-  ::close(fd);
+  step = Step::Fsync;
+  if (::fsync(fd) != 0) return std::unexpected(errno);
   return {};
+}
+
+// Puts `text` at `target` through a new temporary file in the same folder:
+// written whole, flushed to the device, then renamed over the target, so the
+// target is never written in place and a link there is replaced, not
+// followed. On failure the temporary file is removed again.
+std::expected<void, WriteFailure> replace_file(const fs::path& target, std::string_view text) {
+  auto temp = create_temp(target);
+  if (!temp) return std::unexpected(temp.error());
+  Step step = Step::Write;
+  auto written = write_all_synced(temp->fd, text, step);
+  ::close(temp->fd);
+  int err = written ? 0 : written.error();
+  if (written) {
+    step = Step::Rename;
+    if (::rename(temp->path.c_str(), target.c_str()) == 0) return {};
+    err = errno;
+  }
+  ::unlink(temp->path.c_str());
+  return std::unexpected(WriteFailure{step, err, temp->path});
 }
 
 // A file that exists but does not parse was most likely edited by hand; the
@@ -141,7 +197,7 @@ std::expected<void, std::string> keep_unparsable(const fs::path& path) {
   if (!current || parse(*current)) return {};
   fs::path backup = path;
   backup += ".bak";
-  if (auto kept = write_synced(backup, *current); !kept) {
+  if (auto kept = replace_file(backup, *current); !kept) {
     return std::unexpected(
         fmt::format("backup {}: {}", quoted(backup), os_error(kept.error().err)));
   }
@@ -192,19 +248,16 @@ std::expected<void, std::string> save(const UserConfig& config) {
 
   if (auto kept = keep_unparsable(*path); !kept) return kept;
 
-  fs::path temp = *path;
-  temp += ".tmp";
-  if (auto written = write_synced(temp, text); !written) {
-    const WriteFailure f = written.error();
+  if (auto written = replace_file(*path, text); !written) {
+    const WriteFailure& f = written.error();
+    if (f.step == Step::Rename) {
+      return std::unexpected(
+          fmt::format("rename {} -> {}: {}", quoted(f.temp), quoted(*path), os_error(f.err)));
+    }
     const std::string_view verb = f.step == Step::Create  ? "create"
                                   : f.step == Step::Write ? "write"
                                                           : "fsync";
-    return std::unexpected(fmt::format("{} {}: {}", verb, quoted(temp), os_error(f.err)));
-  }
-
-  if (::rename(temp.c_str(), path->c_str()) != 0) {
-    return std::unexpected(
-        fmt::format("rename {} -> {}: {}", quoted(temp), quoted(*path), os_error(errno)));
+    return std::unexpected(fmt::format("{} {}: {}", verb, quoted(f.temp), os_error(f.err)));
   }
   sync_directory(parent);
   return {};

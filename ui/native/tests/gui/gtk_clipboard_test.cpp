@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <spawn.h>
@@ -6,11 +7,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/dispatcher.hpp"
 #include "command_invoke.hpp"
@@ -43,25 +50,65 @@ bool pump_until(Done done, std::chrono::milliseconds limit) {
   return true;
 }
 
-std::string run_probe() {
-  int out[2];
-  if (pipe(out) != 0) return "pipe failed";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(CLIPBOARD_PROBE_PATH), nullptr};
+// A program of the test's own, its standard output on a pipe.
+struct Child {
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, CLIPBOARD_PROBE_PATH, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;)
-    text.append(buf, n);
-  close(out[0]);
-  if (spawned == 0) waitpid(pid, nullptr, 0);
-  return text;
+  int out = -1;
+
+  Child(const char* path, std::vector<std::string> args) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    std::vector<char*> argv{const_cast<char*>(path)};
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    out = pipe_ends[0];
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (out >= 0) close(out);
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // Everything it writes until it closes its output.
+  std::string read_all() {
+    std::string text;
+    char buf[512];
+    for (ssize_t n; pid > 0 && (n = read(out, buf, sizeof buf)) > 0;)
+      text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+  // One line of its output, without the line end.
+  std::string read_line() {
+    std::string line;
+    char c;
+    while (pid > 0 && read(out, &c, 1) == 1 && c != '\n')
+      line.push_back(c);
+    return line;
+  }
+  // Whether it has ended; reaps it when it has.
+  bool ended() {
+    if (pid <= 0) return true;
+    if (waitpid(pid, nullptr, WNOHANG) != pid) return false;
+    pid = -1;
+    return true;
+  }
+};
+
+std::string run_probe() {
+  Child probe(CLIPBOARD_PROBE_PATH, {});
+  return probe.read_all();
 }
 
 // What another X client finds on the clipboard. Our own process answers its
@@ -78,28 +125,69 @@ std::string probe() {
   return found;
 }
 
-// Runs a command as the window would and serves the main loop until it
-// answers.
-core::Reply invoke(core::Services& services, std::string command, std::string_view args) {
-  struct Answer {
-    std::mutex mutex;
-    std::optional<core::Reply> reply;
-  };
-  auto answer = std::make_shared<Answer>();
+// A main thread stuck in a lock never comes back to say so: this ends the
+// test program with a message when the test has not ended after a minute.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what)
+      : thread_([this, what] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, 60s, [this] { return done_; })) {
+            std::fprintf(stderr, "FAIL: %s\n", what);
+            std::_Exit(1);
+          }
+        }) {}
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A command's answer, filled in from whichever thread answers.
+struct Pending {
+  std::mutex mutex;
+  std::optional<core::Reply> reply;
+
+  bool answered() {
+    std::lock_guard lock(mutex);
+    return reply.has_value();
+  }
+};
+
+// Starts a command as the window would.
+std::shared_ptr<Pending> start(core::Services& services, std::string command,
+                               std::string_view args) {
+  auto pending = std::make_shared<Pending>();
   core::Invocation inv = wenvara_test::invocation(std::move(command), args);
-  inv.reply = core::ReplyChannel([answer](core::Reply r) {
-    std::lock_guard lock(answer->mutex);
-    answer->reply = std::move(r);
+  inv.reply = core::ReplyChannel([pending](core::Reply r) {
+    std::lock_guard lock(pending->mutex);
+    pending->reply = std::move(r);
   });
   bridge::dispatch(bridge::app_registry(), services, std::move(inv));
-  pump_until(
-      [&] {
-        std::lock_guard lock(answer->mutex);
-        return answer->reply.has_value();
-      },
-      30s);
-  std::lock_guard lock(answer->mutex);
-  return answer->reply ? std::move(*answer->reply) : core::Reply::error("\"no answer\"");
+  return pending;
+}
+
+// Serves the main loop until the command answers.
+core::Reply answer_of(Pending& pending) {
+  pump_until([&] { return pending.answered(); }, 30s);
+  std::lock_guard lock(pending.mutex);
+  return pending.reply ? std::move(*pending.reply) : core::Reply::error("\"no answer\"");
+}
+
+core::Reply invoke(core::Services& services, std::string command, std::string_view args) {
+  return answer_of(*start(services, std::move(command), args));
 }
 
 class GtkClipboardTest : public ::testing::Test {
@@ -111,13 +199,24 @@ class GtkClipboardTest : public ::testing::Test {
   }
   ~GtkClipboardTest() override { platform::detach_gtk_clipboard(services_.clipboard); }
 
-  void copy() {
-    wenvara_test::FakeDaemon daemon(
-        R"({"reveal":[{"result":{"kind":"resolved","value_b64":"aHVudGVyMg=="}}]})");
+  static constexpr const char* kRevealed =
+      R"({"reveal":[{"result":{"kind":"resolved","value_b64":"aHVudGVyMg=="}}]})";
+  static constexpr std::string_view kCopy = R"({"name":"db","reason":"r","copyToClipboard":true})";
+
+  // The change token of a copy's reply; 0 when it has none.
+  static std::int64_t token_of(const core::Reply& reply) {
+    const std::string json(reply.json.view());
+    EXPECT_TRUE(reply.ok) << json;
+    constexpr std::string_view key = "\"clipboard_change_count\":";
+    const auto at = json.find(key);
+    if (at == std::string::npos) return 0;
+    return std::strtoll(json.c_str() + at + key.size(), nullptr, 10);
+  }
+  // Copies "hunter2" and returns its change token.
+  std::int64_t copy() {
+    wenvara_test::FakeDaemon daemon(kRevealed);
     services_.daemon = ipc::Endpoint::at(daemon.socket_path());
-    const core::Reply reply =
-        invoke(services_, "reveal_secret", R"({"name":"db","reason":"r","copyToClipboard":true})");
-    ASSERT_TRUE(reply.ok) << reply.json.view();
+    return token_of(invoke(services_, "reveal_secret", kCopy));
   }
   static void wait_past_clear() {
     const auto until = std::chrono::steady_clock::now() + kClearDelay + 1s;
@@ -149,6 +248,59 @@ TEST_F(GtkClipboardTest, TextTheUserCopiedIsLeftAlone) {
   wait_past_clear();
   const std::string after = probe();
   EXPECT_NE(after.find("text: user text\n"), std::string::npos) << after;
+}
+
+// While the main thread waits for another program's clipboard text, the
+// page's messages and queued clipboard work (a copy, another clear) run on it
+// too; none of it may wait for the other, and every command answers.
+TEST_F(GtkClipboardTest, CopyDuringAClearOfASlowOwnersTextIsServedAndMarked) {
+  const Watchdog watchdog("the clipboard work is stuck on the main thread");
+  // Automatic clears only after the checks below; the page's clears act here.
+  services_.clipboard_clear_delay = 60s;
+
+  const std::int64_t first = copy();
+  ASSERT_GT(first, 0);
+  Child owner(SLOW_CLIPBOARD_OWNER_PATH, {"user text", "3000"});
+  ASSERT_EQ(owner.read_line(), "owner: ready");
+
+  // The clear of the first copy has to ask the slow program for its text,
+  // and the next copy arrives from the main loop, as the page's messages
+  // do, while that clear waits.
+  wenvara_test::FakeDaemon daemon(kRevealed);
+  services_.daemon = ipc::Endpoint::at(daemon.socket_path());
+  auto clearing = start(services_, "clear_clipboard_if_ours",
+                        fmt::format(R"({{"expectedChangeCount":{}}})", first));
+  struct Slot {
+    core::Services* services;
+    std::shared_ptr<Pending> copying;
+  } slot{&services_, nullptr};
+  std::shared_ptr<Pending>& copying = slot.copying;
+  g_timeout_add(
+      300,
+      [](gpointer data) -> gboolean {
+        auto* s = static_cast<Slot*>(data);
+        s->copying = start(*s->services, "reveal_secret", kCopy);
+        return G_SOURCE_REMOVE;
+      },
+      &slot);
+  ASSERT_TRUE(pump_until([&] { return copying != nullptr; }, 30s));
+  const std::int64_t second = token_of(answer_of(*copying));
+  EXPECT_EQ(second, first + 1);
+  const core::Reply cleared = answer_of(*clearing);
+  EXPECT_TRUE(cleared.ok) << cleared.json.view();
+  EXPECT_EQ(cleared.json, "null");
+
+  const std::string copied = probe();
+  EXPECT_NE(copied.find("text: hunter2\n"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("hint: secret\n"), std::string::npos) << copied;
+  EXPECT_TRUE(pump_until([&] { return owner.ended(); }, 10s));  // it lost the clipboard
+
+  // The stale clear left the new copy's record alone: its own clear acts.
+  const core::Reply own = invoke(services_, "clear_clipboard_if_ours",
+                                 fmt::format(R"({{"expectedChangeCount":{}}})", second));
+  EXPECT_EQ(own.json, "null");
+  const std::string after = probe();
+  EXPECT_NE(after.find("text: \n"), std::string::npos) << after;
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ def check_page(result):
         "newWindow": True,
         "location": "wenvara://localhost/index.html",
         "violations": [],
+        "handlerInPageWorld": "undefined",
     }
     for key, want in expected.items():
         if result.get(key) != want:

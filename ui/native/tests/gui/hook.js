@@ -29,7 +29,12 @@ document.body.append(link);
 link.click();
 await new Promise((r) => setTimeout(r, 500));
 
+// The native message handler lives only in the bridge's own script world:
+// nothing in the page's world (or any frame) can post to it directly.
+const handlerInPageWorld = typeof window.webkit?.messageHandlers?.wenvara;
+
 return JSON.stringify({
+  handlerInPageWorld,
   version: await settle(bridge.invoke("plugin:app|version")),
   chord: await settle(bridge.invoke("quick_access_shortcut_status")),
   quickAccess: [
