@@ -8,6 +8,7 @@
 
 #include "clipboard/commands.hpp"
 #include "onboarding/commands.hpp"
+#include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
 #include "reveal/commands.hpp"
 #include "settings/commands.hpp"
@@ -51,6 +52,7 @@ const Registry& app_registry() {
         reveal::commands(),
         clipboard::commands(),
         otp_live::commands(),
+        organisation::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
