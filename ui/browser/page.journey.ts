@@ -162,3 +162,66 @@ describe("polling", () => {
     expect(await statusCalls(page)).toBe(0);
   });
 });
+
+describe("style", () => {
+  const probe = (page: Page, className: string, property: string) =>
+    page.evaluate(
+      ([name, prop]) => {
+        const element = document.createElement("div");
+        element.className = name as string;
+        document.body.append(element);
+        const value = getComputedStyle(element).getPropertyValue(prop as string);
+        element.remove();
+        return value;
+      },
+      [className, property],
+    );
+
+  it.each([
+    ["no-preference", "wv-reveal-in"],
+    ["reduce", "none"],
+  ] as const)("a revealed value animates only without reduced motion (%s)", async (motion, expected) => {
+    const { page } = await open("/", { beforeLoad: (p) => p.emulateMedia({ reducedMotion: motion }) });
+    expect(await probe(page, "secret-reveal-enter", "animation-name")).toBe(expected);
+  });
+
+  it.each([
+    [900, 2],
+    [899, 1],
+  ])("the secrets workspace with a detail column at %ipx shows %i column(s)", async (width, columns) => {
+    const { page } = await open("/");
+    await page.setViewportSize({ width, height: 700 });
+    const shown = await page.evaluate(() => {
+      const workspace = document.createElement("div");
+      workspace.className = "secrets-workspace";
+      workspace.setAttribute("data-detail", "");
+      const list = document.createElement("div");
+      const detail = document.createElement("div");
+      detail.className = "secret-detail";
+      workspace.append(list, detail);
+      document.body.append(workspace);
+      const tracks = getComputedStyle(workspace).gridTemplateColumns.split(" ").length;
+      const detailShown = getComputedStyle(detail).display !== "none";
+      workspace.remove();
+      return { tracks, detailShown };
+    });
+    expect(shown).toEqual({ tracks: columns, detailShown: columns === 2 });
+  });
+
+  it("a disabled primary button shows the muted fill, no shadow and ignores the pointer", async () => {
+    const { page } = await open("/");
+    const look = await page.evaluate(() => {
+      const button = document.createElement("button");
+      button.className = "btn-primary";
+      button.disabled = true;
+      document.body.append(button);
+      const style = getComputedStyle(button);
+      const result = { shadow: style.boxShadow, pointer: style.pointerEvents, fill: style.backgroundColor };
+      button.remove();
+      return result;
+    });
+    expect(look.shadow).toBe("none");
+    expect(look.pointer).toBe("none");
+    expect(look.fill).not.toBe("rgb(217, 184, 115)");
+  });
+});
