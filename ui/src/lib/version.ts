@@ -7,7 +7,7 @@ export const BUILD_VERSION: string = __APP_VERSION__;
 export async function loadVersion(): Promise<string> {
   if (!hasBridge()) return BUILD_VERSION;
   try {
-    const { getVersion } = await import("./app");
+    const { getVersion } = await import("../app");
     return await getVersion();
   } catch {
     return BUILD_VERSION;

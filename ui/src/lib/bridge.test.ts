@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { BridgeUnavailableError, invoke, listen, type NativeBridge } from "../bridge";
+import { BridgeUnavailableError, invoke, listen, type NativeBridge } from "./bridge";
 
 function injectBridge(overrides: Partial<NativeBridge>): NativeBridge {
   const bridge: NativeBridge = {
