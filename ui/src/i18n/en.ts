@@ -410,7 +410,7 @@ export const en: Record<string, string> = {
   "model.health.expiring.review": "Review",
   "model.health.expiring.title": "Expiring soon",
   "model.health.expiring.today": "expires today",
-  "model.history.confirmBody": "The value replaced {date} becomes the current value again. The current value moves into the history.",
+  "model.history.confirmBody": "The value replaced on {date} becomes the current value again. The current value moves into the history.",
   "model.history.confirmTitle": "Restore a previous value?",
   "model.history.empty": "No previous values yet.",
   "model.history.help": "The daemon keeps the last five values. They are never shown here; restoring one makes it current again.",
