@@ -39,7 +39,7 @@ describe("ErrorScreen", () => {
     render(<ErrorScreen error={new Error("x")} />);
     await copy();
     expect(writeText).toHaveBeenCalledWith('{\n  "schema_version": 1\n}');
-    expect(screen.getByRole("status").textContent).toBe("errorBoundary.copied");
+    expect(screen.getByRole("status").textContent).toBe("Diagnostic copied");
   });
 
   it.each<[string, unknown, string]>([
@@ -64,7 +64,7 @@ describe("ErrorScreen", () => {
     stubClipboard(() => Promise.reject(new Error("denied")));
     render(<ErrorScreen error="x" />);
     await copy();
-    expect(screen.getByRole("status").textContent).toBe("errorBoundary.copyFailed");
+    expect(screen.getByRole("status").textContent).toBe("Couldn't copy diagnostic");
   });
 });
 

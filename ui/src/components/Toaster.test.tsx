@@ -47,7 +47,7 @@ describe("Toaster", () => {
       vi.advanceTimersByTime(1000);
     });
     expect(messages()).toEqual([["info", "second×"]]);
-    fireEvent.click(screen.getByRole("button", { name: "a11y.dismiss" }));
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     expect(screen.queryByRole("status")).toBeNull();
   });
 

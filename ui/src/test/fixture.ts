@@ -41,6 +41,7 @@ function secret(name: string, kind: SecretKind, extra: Partial<SecretMeta> = {})
     name,
     kind,
     scope: null,
+    created_at: "2025-11-02T09:00:00Z",
     purpose: null,
     tags: [],
     notes: null,
@@ -53,9 +54,6 @@ function secret(name: string, kind: SecretKind, extra: Partial<SecretMeta> = {})
     never_reveal: false,
     approval: "never",
     allowed_paths: [],
-    fields: [],
-    expires_at: null,
-    pinned: false,
     ...extra,
   };
 }

@@ -1,97 +1,16 @@
 // Records as the native side sends them: snake_case keys, never renamed on the page.
 
-export type SecretKind =
-  | "api_key"
-  | "password"
-  | "token"
-  | "env"
-  | "ssh_key"
-  | "cert"
-  | "generic"
-  | "login"
-  | "database"
-  | "cloud"
-  | "credit_card"
-  | "identity"
-  | "wifi"
-  | "secure_note";
-
-export type FieldKind = "text" | "password" | "otp" | "url" | "note" | "totp" | "email" | "phone" | "date";
-export type SecretEnv = "dev" | "staging" | "prod";
-export type SecretTier = "free" | "test" | "paid";
-export type ApprovalMode = "always" | "ask" | "never";
-
-export interface RotationSchedule {
-  interval_days: number;
-  next_due_at: string | null;
-  last_rotated_at: string | null;
-  days_remaining: number;
-}
-
-export interface UsageRef {
-  platform: string;
-  project_name: string | null;
-  project_id: string | null;
-  url: string | null;
-  env: string | null;
-  last_seen: string | null;
-}
-
-export interface NamedLink {
-  label: string;
-  url: string;
-}
-
-export type PartyRole = "account" | "owner" | "billing" | "technical" | "security" | "contact";
-
-export interface SecretPartyLink {
-  party_id: string;
-  role: PartyRole;
-  primary: boolean;
-}
-
-export interface SecretInventory {
-  provider: string | null;
-  provider_account: string | null;
-  client: string | null;
-  project: string | null;
-  owner: string | null;
-  dashboard_url: string | null;
-  runbook_url: string | null;
-  usages: UsageRef[];
-  links: NamedLink[];
-  party_links: SecretPartyLink[];
-  project_ids: string[];
-}
-
-export interface SecretFieldMeta {
-  name: string;
-  kind: FieldKind;
-  label: string | null;
-  order?: number;
-}
-
-export interface SecretMeta {
-  name: string;
-  kind: SecretKind;
-  scope: string | null;
-  purpose: string | null;
-  tags: string[];
-  notes: string | null;
-  env: SecretEnv | null;
-  tier: SecretTier | null;
-  rotation: RotationSchedule | null;
-  deleted_at: string | null;
-  purge_after: string | null;
-  last_used_at: string | null;
-  never_reveal: boolean;
-  approval: ApprovalMode;
-  allowed_paths: string[];
-  inventory?: SecretInventory;
-  fields: SecretFieldMeta[];
-  expires_at: string | null;
-  pinned: boolean;
-}
+export * from "./secret";
+import type {
+  FieldKind,
+  NamedLink,
+  SecretEnv,
+  SecretKind,
+  SecretMeta,
+  SecretPartyLink,
+  SecretTier,
+  UsageRef,
+} from "./secret";
 
 export interface UsageBucket {
   [key: string]: unknown;
