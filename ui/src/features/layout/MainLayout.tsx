@@ -1,5 +1,6 @@
 import { Outlet } from "react-router";
 import { Toaster } from "../../components/Toaster";
+import { LockOverlay } from "../../components/lock/LockOverlay";
 import { useVersion } from "../../lib/version";
 
 /** The main window's frame around every page of the layout route. */
@@ -12,6 +13,7 @@ export function MainLayout() {
         {version ?? ""}
       </span>
       <Toaster />
+      <LockOverlay />
     </div>
   );
 }
