@@ -4,9 +4,12 @@ import reactHooks from "eslint-plugin-react-hooks";
 import reactRefresh from "eslint-plugin-react-refresh";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+import { featureBoundaries } from "./eslint/featureBoundaries.js";
+
+const noInnerHtml = "Render texts as text; injected HTML is never allowed.";
 
 export default defineConfig(
-  { ignores: ["dist", "node_modules", "native"] },
+  { ignores: ["dist", "node_modules", "native", "test-results"] },
   {
     files: ["**/*.{ts,tsx}"],
     extends: [js.configs.recommended, tseslint.configs.strict],
@@ -17,14 +20,22 @@ export default defineConfig(
     plugins: {
       "react-hooks": reactHooks,
       "react-refresh": reactRefresh,
+      wenvara: { rules: { "feature-boundaries": featureBoundaries } },
     },
     rules: {
       ...reactHooks.configs.recommended.rules,
       "react-refresh/only-export-components": ["warn", { allowConstantExport: true }],
+      "wenvara/feature-boundaries": "error",
+      "no-restricted-syntax": [
+        "error",
+        { selector: "JSXAttribute[name.name='dangerouslySetInnerHTML']", message: noInnerHtml },
+        { selector: "Property[key.name='dangerouslySetInnerHTML']", message: noInnerHtml },
+        { selector: "AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]", message: noInnerHtml },
+      ],
     },
   },
   {
-    files: ["vite.config.ts", "eslint.config.js"],
+    files: ["vite.config.ts", "eslint.config.js", "eslint/**/*.js", "vite/**/*.ts", "browser/**/*.{ts,js}"],
     languageOptions: { globals: globals.node },
   },
 );

@@ -4,6 +4,7 @@ import { createRequire } from "node:module";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
+import { pageAssets } from "./vite/pageAssets.ts";
 
 const require = createRequire(import.meta.url);
 const pkg = JSON.parse(readFileSync(new URL("./package.json", import.meta.url), "utf8")) as {
@@ -44,7 +45,7 @@ function interFonts(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), interFonts()],
+  plugins: [react(), tailwindcss(), interFonts(), pageAssets()],
   publicDir: false,
   define: {
     __APP_VERSION__: JSON.stringify(pkg.version),

@@ -1,5 +1,8 @@
 import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
+import { installDialogPolyfill } from "./dialogPolyfill";
+
+installDialogPolyfill();
 
 afterEach(() => {
   cleanup();

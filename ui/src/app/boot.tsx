@@ -1,0 +1,22 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { RouterProvider } from "react-router";
+import { ErrorBoundary } from "../components/ErrorBoundary";
+import { I18nProvider } from "../i18n";
+import { initTheme } from "../lib/theme";
+import { createAppRouter } from "./routes";
+
+/** Theme first (no flash of the wrong one), then the router, then the render tree. */
+export function boot(root: HTMLElement): void {
+  initTheme();
+  const router = createAppRouter();
+  createRoot(root).render(
+    <StrictMode>
+      <ErrorBoundary>
+        <I18nProvider>
+          <RouterProvider router={router} />
+        </I18nProvider>
+      </ErrorBoundary>
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,60 @@
+import { useEffect, useRef, type ReactNode } from "react";
+
+export interface DialogShellProps {
+  open: boolean;
+  /** Called when the user dismisses the dialog (Escape or a press on the backdrop). */
+  onClose: () => void;
+  /** Id of the element that labels the dialog. */
+  titleId: string;
+  className: string;
+  destructive?: boolean;
+  children?: ReactNode;
+}
+
+/** A native modal dialog driven by `open`: the page decides when it closes, the user only asks. */
+export function DialogShell({ open, onClose, titleId, className, destructive = false, children }: DialogShellProps) {
+  const ref = useRef<HTMLDialogElement>(null);
+  const opener = useRef<HTMLElement | null>(null);
+
+  useEffect(() => {
+    const dialog = ref.current;
+    if (!dialog) return;
+    if (open && !dialog.open) {
+      opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+      dialog.showModal();
+    } else if (!open && dialog.open) {
+      dialog.close();
+    }
+  }, [open]);
+
+  // A dialog that goes away while open (its owner unmounts it) never sees its close event.
+  useEffect(() => {
+    const dialog = ref.current;
+    return () => {
+      if (dialog?.open) restoreFocus(opener.current);
+    };
+  }, []);
+
+  return (
+    <dialog
+      ref={ref}
+      className={className}
+      aria-labelledby={titleId}
+      data-destructive={destructive ? "" : undefined}
+      onCancel={(event) => {
+        event.preventDefault();
+        onClose();
+      }}
+      onClose={() => restoreFocus(opener.current)}
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      {children}
+    </dialog>
+  );
+}
+
+function restoreFocus(element: HTMLElement | null) {
+  if (element?.isConnected) element.focus();
+}

@@ -1,0 +1,15 @@
+import type { ReactNode } from "react";
+import { DialogShell } from "./DialogShell";
+
+export interface ModalDialogProps {
+  open: boolean;
+  onClose: () => void;
+  titleId: string;
+  destructive?: boolean;
+  children?: ReactNode;
+}
+
+/** The centred modal every confirmation and the command palette use. */
+export function ModalDialog(props: ModalDialogProps) {
+  return <DialogShell {...props} className="modal-dialog" />;
+}

@@ -1,0 +1,136 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { describe, expect, it, vi } from "vitest";
+import { ConfirmDialog, ModalDialog, SheetDialog } from ".";
+
+
+/** An opener button and a dialog that only closes when its owner says so. */
+function Harness({ onClose, sheet = false }: { onClose: () => void; sheet?: boolean }) {
+  const [open, setOpen] = useState(false);
+  const Dialog = sheet ? SheetDialog : ModalDialog;
+  return (
+    <>
+      <button onClick={() => setOpen(true)}>open</button>
+      <button onClick={() => setOpen(false)}>owner closes</button>
+      <Dialog open={open} titleId="t" onClose={onClose}>
+        <h2 id="t">Title</h2>
+        <p>content</p>
+        <input aria-label="inner" />
+      </Dialog>
+    </>
+  );
+}
+
+function dialog(): HTMLDialogElement {
+  return document.querySelector("dialog") as HTMLDialogElement;
+}
+
+describe.each([
+  ["ModalDialog", false, "modal-dialog"],
+  ["SheetDialog", true, "sheet-dialog"],
+])("%s", (_, sheet, className) => {
+  it("turns Escape into one onClose, stays open until told, then gives the focus back", () => {
+    const onClose = vi.fn();
+    render(<Harness onClose={onClose} sheet={sheet} />);
+    const opener = screen.getByText("open");
+    opener.focus();
+    fireEvent.click(opener);
+    expect(dialog().open).toBe(true);
+    expect(dialog().className).toBe(className);
+    expect(dialog().getAttribute("aria-labelledby")).toBe("t");
+    expect(dialog().hasAttribute("data-destructive")).toBe(false);
+
+    screen.getByLabelText("inner").focus();
+    const cancel = new Event("cancel", { cancelable: true });
+    act(() => {
+      dialog().dispatchEvent(cancel);
+    });
+    expect(cancel.defaultPrevented).toBe(true);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(dialog().open).toBe(true);
+
+    fireEvent.click(screen.getByText("owner closes", { selector: "button" }));
+    expect(dialog().open).toBe(false);
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it("closes on a press on the backdrop, never on its content", () => {
+    const onClose = vi.fn();
+    render(<Harness onClose={onClose} sheet={sheet} />);
+    fireEvent.click(screen.getByText("open"));
+    fireEvent.mouseDown(screen.getByText("content"));
+    fireEvent.mouseDown(screen.getByLabelText("inner"));
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.mouseDown(dialog());
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("dialog unmounted while open", () => {
+  it("returns the focus to its opener", () => {
+    function Owner() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button onClick={() => setOpen(true)}>add</button>
+          {open && (
+            <SheetDialog open titleId="s" onClose={() => setOpen(false)}>
+              <button onClick={() => setOpen(false)}>done</button>
+            </SheetDialog>
+          )}
+        </>
+      );
+    }
+    render(<Owner />);
+    const opener = screen.getByText("add");
+    opener.focus();
+    fireEvent.click(opener);
+    screen.getByText("done").focus();
+    fireEvent.click(screen.getByText("done"));
+    expect(document.querySelector("dialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+});
+
+describe("ConfirmDialog", () => {
+  function confirm(destructive: boolean) {
+    const onConfirm = vi.fn();
+    const onCancel = vi.fn();
+    render(
+      <ConfirmDialog
+        open
+        title="Delete STRIPE_KEY?"
+        body="It moves to the trash."
+        confirmLabel="Delete"
+        destructive={destructive}
+        onConfirm={onConfirm}
+        onCancel={onCancel}
+      />,
+    );
+    return { onConfirm, onCancel };
+  }
+
+  it("opens a destructive confirmation on Cancel, marked destructive", () => {
+    const { onConfirm, onCancel } = confirm(true);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Cancel" }));
+    expect(dialog().hasAttribute("data-destructive")).toBe(true);
+    expect(screen.getByRole("button", { name: "Delete" }).className).toContain("btn-danger");
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(onCancel).toHaveBeenCalledTimes(1);
+    expect(onConfirm).not.toHaveBeenCalled();
+  });
+
+  it("opens a plain confirmation on its confirm button, labelled by its title", () => {
+    const { onConfirm, onCancel } = confirm(false);
+    const ok = screen.getByRole("button", { name: "Delete" });
+    expect(document.activeElement).toBe(ok);
+    expect(ok.className).toContain("btn-primary");
+    expect(document.getElementById(dialog().getAttribute("aria-labelledby") ?? "")?.textContent).toBe(
+      "Delete STRIPE_KEY?",
+    );
+    fireEvent.click(ok);
+    expect(onConfirm).toHaveBeenCalledTimes(1);
+    fireEvent.mouseDown(dialog());
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+});

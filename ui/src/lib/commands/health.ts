@@ -1,0 +1,25 @@
+// Completeness scan with its repairs, the strength report and the breach check.
+import type { BreachReport, BreachSnapshot, Finding, HealthScan, StrengthReport } from "../types";
+import { call, orNull } from "./call";
+
+export function secretHealthScan(): Promise<HealthScan> {
+  return call("secret_health_scan");
+}
+
+/** Applies one finding exactly as the scan returned it; resolves to the number of repair steps sent. */
+export function secretHealthApply(args: { finding: Finding }): Promise<number> {
+  return call("secret_health_apply", { finding: args.finding });
+}
+
+export function secretStrengthReport(): Promise<StrengthReport> {
+  return call("secret_strength_report");
+}
+
+/** `names` null checks every secret. */
+export function breachCheck(args: { names?: string[] | null } = {}): Promise<BreachReport> {
+  return call("breach_check", { names: orNull(args.names) });
+}
+
+export function breachLast(): Promise<BreachSnapshot | null> {
+  return call("breach_last");
+}

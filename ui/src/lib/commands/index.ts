@@ -1,0 +1,10 @@
+// One wrapper per native command. Each sends exactly its argument keys and never catches:
+// a rejection is the native side's error value, unchanged, for the screen to read.
+export * from "./editing";
+export * from "./health";
+export * from "./organisation";
+export * from "./records";
+export * from "./secrets";
+export * from "./service";
+export * from "./shell";
+export * from "./vault";

@@ -1,0 +1,95 @@
+// Vault access: status, unlock and lock, first run, unlock methods, reveal and the clipboard.
+import type { BiometricsCapability, Capabilities, RevealResult, SecretKind, UnlockMethodStatus, VaultStatus } from "../types";
+import { call, orNull } from "./call";
+
+export type UnlockMethod = "biometric" | "keystore" | "interactive";
+
+export function vaultStatus(): Promise<VaultStatus> {
+  return call("vault_status");
+}
+
+/** `passphrase` null unlocks with the stored passphrase. */
+export function vaultUnlock(args: { passphrase: string | null; useTouchid: boolean }): Promise<null> {
+  return call("vault_unlock", { passphrase: args.passphrase, useTouchid: args.useTouchid });
+}
+
+export function vaultLock(): Promise<null> {
+  return call("vault_lock");
+}
+
+export function biometricsCapability(): Promise<BiometricsCapability> {
+  return call("biometrics_capability");
+}
+
+export function capabilities(): Promise<Capabilities> {
+  return call("capabilities");
+}
+
+export interface FirstSecret {
+  name: string;
+  kind: SecretKind;
+  value: string;
+  purpose?: string;
+}
+
+export interface FirstRunResult {
+  vault_initialized: boolean;
+  unlock_outcome: string;
+  first_secret_added: boolean;
+  hooks_registered: boolean;
+  mcp_registered: boolean;
+}
+
+export function firstRunCommit(args: {
+  passphrase: string;
+  unlockMethod: UnlockMethod;
+  firstSecret?: FirstSecret | null;
+}): Promise<FirstRunResult> {
+  return call("first_run_commit", {
+    passphrase: args.passphrase,
+    unlockMethod: args.unlockMethod,
+    firstSecret: orNull(args.firstSecret),
+  });
+}
+
+export function unlockMethodStatus(): Promise<UnlockMethodStatus> {
+  return call("unlock_method_status");
+}
+
+export function restashKeychain(args: { passphrase: string; unlockMethod: UnlockMethod }): Promise<{ unlock_outcome: string }> {
+  return call("restash_keychain", { passphrase: args.passphrase, unlockMethod: args.unlockMethod });
+}
+
+export function tryAutoRestash(args: { unlockMethod: UnlockMethod }): Promise<{ unlock_outcome: string }> {
+  return call("try_auto_restash", { unlockMethod: args.unlockMethod });
+}
+
+export function rotatePassphrase(args: { newPassphrase: string; reason: string }): Promise<null> {
+  return call("rotate_passphrase", { newPassphrase: args.newPassphrase, reason: args.reason });
+}
+
+export function revealSecret(args: {
+  name: string;
+  reason: string;
+  copyToClipboard: boolean;
+  acknowledgedScreenCapture?: boolean;
+  field?: string | null;
+  liveOnly?: boolean;
+}): Promise<RevealResult> {
+  return call("reveal_secret", {
+    name: args.name,
+    reason: args.reason,
+    copyToClipboard: args.copyToClipboard,
+    acknowledgedScreenCapture: args.acknowledgedScreenCapture ?? false,
+    field: orNull(args.field),
+    liveOnly: args.liveOnly ?? false,
+  });
+}
+
+export function otpLiveStop(): Promise<null> {
+  return call("otp_live_stop");
+}
+
+export function clearClipboardIfOurs(args: { expectedChangeCount: number }): Promise<null> {
+  return call("clear_clipboard_if_ours", { expectedChangeCount: args.expectedChangeCount });
+}

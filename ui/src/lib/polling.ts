@@ -1,0 +1,96 @@
+import { useEffect, useRef, useState } from "react";
+
+/**
+ * Hands out run numbers for overlapping requests and tells whether a reply may still be
+ * applied: a reply older than the last one applied is stale, so a slow earlier run can never
+ * undo a newer answer (an "unlocked" arriving after a "locked").
+ */
+export interface RunSequence {
+  /** Number for a run that is about to start. */
+  next(): number;
+  /** True, and remembered as the newest applied, when no later run has been applied yet. */
+  accept(run: number): boolean;
+}
+
+export function createRunSequence(): RunSequence {
+  let issued = 0;
+  let applied = 0;
+  return {
+    next: () => ++issued,
+    accept(run) {
+      if (run <= applied) return false;
+      applied = run;
+      return true;
+    },
+  };
+}
+
+/**
+ * Calls the newest `callback` at once and then every `intervalMs`, only while the document is
+ * visible. A changed callback does not restart the timer; a changed interval or `enabled` does.
+ * The callback's promise is not awaited, so callers that apply replies guard them with a
+ * `RunSequence`.
+ */
+export function usePolling(callback: () => unknown, intervalMs: number, enabled = true): void {
+  const latest = useRef(callback);
+  useEffect(() => {
+    latest.current = callback;
+  });
+
+  useEffect(() => {
+    if (!enabled) return undefined;
+    let timer: ReturnType<typeof setInterval> | null = null;
+    const run = () => {
+      void latest.current();
+    };
+    const start = () => {
+      if (timer !== null) return;
+      run();
+      timer = setInterval(run, intervalMs);
+    };
+    const stop = () => {
+      if (timer === null) return;
+      clearInterval(timer);
+      timer = null;
+    };
+    const onVisibility = () => {
+      if (document.visibilityState === "hidden") stop();
+      else start();
+    };
+    start();
+    document.addEventListener("visibilitychange", onVisibility);
+    window.addEventListener("focus", onVisibility);
+    return () => {
+      stop();
+      document.removeEventListener("visibilitychange", onVisibility);
+      window.removeEventListener("focus", onVisibility);
+    };
+  }, [intervalMs, enabled]);
+}
+
+/**
+ * A poll whose replies are applied only when no newer run has been applied already.
+ * `load` fetches; `apply` receives each reply that is still current.
+ */
+export function useSequencedPolling<T>(
+  load: () => Promise<T>,
+  apply: (result: T) => void,
+  intervalMs: number,
+  enabled = true,
+  onError?: (error: unknown) => void,
+): void {
+  const [runs] = useState(createRunSequence);
+  usePolling(
+    async () => {
+      const run = runs.next();
+      try {
+        const result = await load();
+        if (runs.accept(run)) apply(result);
+      } catch (error) {
+        if (runs.accept(run)) onError?.(error);
+      }
+    },
+    intervalMs,
+    enabled,
+  );
+}

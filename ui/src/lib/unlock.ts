@@ -1,0 +1,162 @@
+// Unlocking the vault: the error texts of a failed unlock and the hook behind the unlock forms
+// of the main window's cover and Quick Access.
+import { useCallback, useEffect, useState, type FormEvent } from "react";
+import { useTranslate, type Translate } from "../i18n";
+import { biometricsCapability, vaultUnlock } from "./commands";
+import { isUiIpcError } from "./errors";
+import type { BiometricsCapability } from "./types";
+
+const KNOWN_UNLOCK_CODES = new Set([
+  "bad_passphrase",
+  "locked",
+  "not_found",
+  "already_exists",
+  "forbidden",
+  "bad_request",
+  "version_mismatch",
+  "internal",
+  "passphrase_required",
+  "auto_unlock_unavailable",
+  "empty",
+  "unavailable",
+  "cancelled",
+  "denied",
+  "daemon_unreachable",
+  "unexpected_response",
+  "failed",
+]);
+
+/** After this many failed stored-passphrase attempts only the passphrase form is offered. */
+export const MAX_AUTO_UNLOCK_FAILURES = 3;
+
+/** The text shown under the unlock form for a rejected unlock. */
+export function unlockErrorText(error: unknown, t: Translate): string {
+  if (isUiIpcError(error)) {
+    if (KNOWN_UNLOCK_CODES.has(error.code)) return t(`status.error.${error.code}`);
+    return `${error.kind}: ${error.message}`;
+  }
+  if (typeof error === "string") return error;
+  if (typeof error === "object" && error !== null) {
+    const message = (error as { message?: unknown }).message;
+    if (typeof message === "string" && message !== "") return message;
+  }
+  return t("status.error.unknown");
+}
+
+/** The stored-passphrase button's text for a capability kind and the failures so far. */
+export function autoUnlockLabel(kind: string | undefined, failures: number, t: Translate): string {
+  if (failures > 0) {
+    return t(kind === "biometrics" ? "status.unlock.tryBiometricsAgain" : "status.unlock.tryPasscodeAgain");
+  }
+  if (kind === "biometrics") return t("status.unlock.withBiometrics");
+  if (kind === "passcode") return t("status.unlock.withPasscode");
+  return t("status.unlock.fallback");
+}
+
+/** Takes the focus off a password input, so a typed passphrase is not left focused. */
+export function blurPasswordInput(): void {
+  const active = document.activeElement;
+  if (active instanceof HTMLInputElement && active.type === "password") active.blur();
+}
+
+const NO_CAPABILITY: BiometricsCapability = { available: false, kind: "none", reason: null };
+
+function isUserAction(error: unknown): boolean {
+  return isUiIpcError(error) && error.kind === "biometrics" && (error.code === "cancelled" || error.code === "denied");
+}
+
+export interface Unlock {
+  capability: BiometricsCapability | null;
+  busy: boolean;
+  error: string | null;
+  errorIsUserAction: boolean;
+  passphrase: string;
+  setPassphrase: (value: string) => void;
+  showAutoUnlock: boolean;
+  autoLabel: string;
+  autoKind: string | undefined;
+  success: boolean;
+  unlockBiometric: () => Promise<void>;
+  unlockPassphrase: (event?: FormEvent) => Promise<void>;
+}
+
+export function useUnlock(onUnlocked: () => unknown): Unlock {
+  const t = useTranslate();
+  const [capability, setCapability] = useState<BiometricsCapability | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [errorIsUserAction, setErrorIsUserAction] = useState(false);
+  const [passphrase, setPassphrase] = useState("");
+  const [failures, setFailures] = useState(0);
+  const [success, setSuccess] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    biometricsCapability().then(
+      (answer) => {
+        if (live) setCapability(answer);
+      },
+      () => {
+        if (live) setCapability(NO_CAPABILITY);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const unlockBiometric = useCallback(async () => {
+    setBusy(true);
+    setError(null);
+    setErrorIsUserAction(false);
+    try {
+      await vaultUnlock({ passphrase: null, useTouchid: true });
+      setFailures(0);
+      blurPasswordInput();
+      setSuccess(true);
+      onUnlocked();
+    } catch (failure) {
+      setFailures((n) => n + 1);
+      setErrorIsUserAction(isUserAction(failure));
+      setError(unlockErrorText(failure, t));
+    } finally {
+      setBusy(false);
+    }
+  }, [onUnlocked, t]);
+
+  const unlockPassphrase = useCallback(
+    async (event?: FormEvent) => {
+      event?.preventDefault();
+      setBusy(true);
+      setError(null);
+      setErrorIsUserAction(false);
+      try {
+        await vaultUnlock({ passphrase, useTouchid: false });
+        setPassphrase("");
+        blurPasswordInput();
+        setSuccess(true);
+        onUnlocked();
+      } catch (failure) {
+        setError(unlockErrorText(failure, t));
+      } finally {
+        setBusy(false);
+      }
+    },
+    [passphrase, onUnlocked, t],
+  );
+
+  return {
+    capability,
+    busy,
+    error,
+    errorIsUserAction,
+    passphrase,
+    setPassphrase,
+    showAutoUnlock: capability?.available === true && failures < MAX_AUTO_UNLOCK_FAILURES,
+    autoLabel: autoUnlockLabel(capability?.kind, failures, t),
+    autoKind: capability?.kind,
+    success,
+    unlockBiometric,
+    unlockPassphrase,
+  };
+}

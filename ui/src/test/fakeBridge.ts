@@ -1,0 +1,335 @@
+// A stateful stand-in for the native side, installed as `window.__WENVARA__` in unit tests and
+// (built as a script) in browser journeys. It speaks like the shell's bridge: results are the
+// native snake_case records, failures reject with {code, kind, message} or a plain text, events
+// are delivered to listeners registered through `listen`.
+import type { NativeBridge, Unlisten } from "../lib/bridge";
+import type { SecretMeta } from "../lib/types";
+import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
+
+export type FakeError = { code: string; kind: string; message: string } | string;
+export type Args = Record<string, unknown>;
+export type Handler = (args: Args, fake: FakeBridge) => unknown;
+
+export interface FakeCall {
+  cmd: string;
+  args: Args;
+}
+
+export interface FakeState extends VaultFixture {
+  locked: boolean;
+  daemonReachable: boolean;
+  outdatedDaemon: boolean;
+  passphrase: string;
+  /** A passphrase is stored for the stored-passphrase unlock. */
+  storedPassphrase: boolean;
+  onboarding: boolean;
+  version: string;
+}
+
+export interface FakeOptions {
+  locked?: boolean;
+  daemonReachable?: boolean;
+  onboarding?: boolean;
+  fixture?: Partial<VaultFixture>;
+}
+
+/** Calls of one command held until the test releases them, oldest first unless told otherwise. */
+export interface Gate {
+  readonly pending: number;
+  release(index?: number): void;
+  releaseAll(): void;
+  close(): void;
+}
+
+export interface FakeBridge extends NativeBridge {
+  state: FakeState;
+  calls: FakeCall[];
+  callsOf(cmd: string): Args[];
+  clearCalls(): void;
+  /** Every call of `cmd` rejects with `error` (`times` calls when given). */
+  fail(cmd: string, error: FakeError, times?: number): void;
+  /** Replaces or adds the answer of a command. */
+  handle(cmd: string, handler: Handler): void;
+  /** Holds the answers of `cmd` until released; for replies that overtake each other. */
+  gate(cmd: string): Gate;
+  emit(event: string, payload: unknown): void;
+  listenerCount(event: string): number;
+  setLocked(locked: boolean): void;
+}
+
+export const LOCKED: FakeError = { code: "locked", kind: "daemon", message: "vault is locked" };
+const UNREACHABLE: FakeError = {
+  code: "daemon_unreachable",
+  kind: "not_reachable",
+  message: "daemon not reachable: connection refused",
+};
+
+// Commands that reach the daemon and therefore need it running and the vault unlocked.
+const VAULT_COMMANDS = new Set([
+  "list_secrets", "rotation_due", "describe_secret", "list_deleted_secrets", "add_secret_with_fields",
+  "update_secret_value", "generate_and_replace_secret_value", "field_template", "soft_delete_secret",
+  "restore_secret", "purge_secret", "duplicate_secret", "secret_history_list", "secret_history_restore",
+  "set_secret_field", "edit_secret_field", "remove_secret_field", "reorder_secret_fields", "secret_merge_field",
+  "secret_retype", "edit_secret_basics", "update_secret_metadata", "set_secret_expiry", "set_secret_pinned",
+  "set_rotation", "set_inventory", "set_never_reveal", "set_approval", "set_acl", "space_list", "space_create",
+  "space_update", "space_delete", "party_list", "party_create", "party_update", "party_delete", "project_list",
+  "project_create", "project_update", "project_delete", "rotate_passphrase", "reveal_secret",
+  "secret_health_scan", "secret_health_apply", "secret_strength_report", "breach_check", "audit_log",
+  "export_audit", "import_preview", "import_commit", "backup_export", "backup_import", "pending_approvals",
+  "approval_decide", "pending_reveal_requests", "reveal_request_dismiss", "list_grants", "release_grants",
+  "pair_init_start", "pair_init_finish", "pair_accept_start", "pair_accept_finish", "sync_status",
+  "sync_configure", "sync_now", "sync_forget", "add_secret", "generate_and_add_secret", "party_describe",
+  "project_describe",
+]);
+
+// Commands that answer null unless a test says otherwise.
+const OTHER_COMMANDS = [
+  "set_screen_record_block", "set_breach_check_enabled", "set_idle_lock_timeout", "set_otp_live_window",
+  "show_main_window_cmd", "popover_hide", "quick_access_hide", "quick_access_toggle", "open_secret_in_main",
+  "set_blur_hide_suspended", "quit_app", "restash_keychain", "try_auto_restash", "first_run_commit",
+  "otp_live_stop", "clear_clipboard_if_ours", "import_shred_file", "restart_daemon", "run_doctor",
+  "start_service", "wire_claude", "agent_status", "wire_agent", "browser_setup_status", "browser_setup_install",
+  "browser_open_extensions_page", "browser_reveal_extension_folder", "breach_last", "capabilities",
+  "unlock_method_status", "authenticate_with_touchid", "screen_capture_state", "plugin:event|unlisten",
+];
+
+function clone<T>(value: T): T {
+  return value === undefined ? value : (JSON.parse(JSON.stringify(value)) as T);
+}
+
+function notFound(name: unknown): FakeError {
+  return { code: "not_found", kind: "daemon", message: `secret not found: ${String(name)}` };
+}
+
+function findSecret(state: FakeState, name: unknown): SecretMeta {
+  const found = state.secrets.find((s) => s.name === name);
+  if (!found) throw notFound(name);
+  return found;
+}
+
+function defaultHandlers(): Map<string, Handler> {
+  const h = new Map<string, Handler>();
+  for (const cmd of [...VAULT_COMMANDS, ...OTHER_COMMANDS]) h.set(cmd, () => null);
+  const stats = { last_7d: {}, last_30d: {}, by_tool_30d: [], last_resolved_at: null, last_revealed_at: null };
+
+  h.set("plugin:app|version", (_, f) => f.state.version);
+  h.set("vault_status", (_, f) => ({
+    protocol_version: f.state.daemonReachable ? 13 : 0,
+    unlocked: f.state.daemonReachable && !f.state.locked,
+    vault_path: f.state.daemonReachable ? "/home/dev/.tovrik/vault.tovrik" : "",
+    daemon_reachable: f.state.daemonReachable,
+    outdated_daemon: f.state.outdatedDaemon,
+  }));
+  h.set("vault_unlock", (args, f) => {
+    if (!f.state.daemonReachable) throw UNREACHABLE;
+    if (args.passphrase === null) {
+      if (!f.state.storedPassphrase) {
+        throw { code: "auto_unlock_unavailable", kind: "keystore", message: "no passphrase stored" };
+      }
+    } else if (args.passphrase !== f.state.passphrase) {
+      throw { code: "bad_passphrase", kind: "daemon", message: "bad passphrase" };
+    }
+    f.state.locked = false;
+    return null;
+  });
+  h.set("vault_lock", (_, f) => {
+    if (!f.state.daemonReachable) throw UNREACHABLE;
+    f.state.locked = true;
+    return null;
+  });
+  h.set("biometrics_capability", (_, f) => ({
+    available: f.state.storedPassphrase,
+    kind: "none",
+    reason: f.state.storedPassphrase ? null : "no passphrase stored with DPAPI",
+  }));
+  h.set("get_user_config", (_, f) => f.state.config);
+  h.set("should_launch_onboarding", (_, f) => f.state.onboarding);
+  h.set("quick_access_shortcut_status", () => "CmdOrCtrl+Shift+Space");
+  h.set("check_for_update", (_, f) => f.state.update);
+  h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
+
+  h.set("list_secrets", (_, f) => f.state.secrets);
+  h.set("rotation_due", (args, f) =>
+    f.state.secrets.filter((s) => s.rotation !== null && s.rotation.days_remaining <= Number(args.withinDays)),
+  );
+  h.set("describe_secret", (args, f) => ({ secret: findSecret(f.state, args.name), stats }));
+  h.set("list_deleted_secrets", (_, f) => f.state.deleted);
+  h.set("soft_delete_secret", (args, f) => {
+    const s = findSecret(f.state, args.name);
+    f.state.secrets = f.state.secrets.filter((x) => x !== s);
+    f.state.deleted.push({ ...s, deleted_at: new Date().toISOString() });
+    return null;
+  });
+  h.set("restore_secret", (args, f) => {
+    const s = f.state.deleted.find((x) => x.name === args.name);
+    if (!s) throw notFound(args.name);
+    f.state.deleted = f.state.deleted.filter((x) => x !== s);
+    f.state.secrets.push({ ...s, deleted_at: null, purge_after: null });
+    return null;
+  });
+  h.set("purge_secret", (args, f) => {
+    if (args.confirmedName !== args.name) {
+      throw { code: "confirmation_mismatch", kind: "daemon", message: "the typed name does not match" };
+    }
+    f.state.deleted = f.state.deleted.filter((x) => x.name !== args.name);
+    return null;
+  });
+  h.set("set_secret_pinned", (args, f) => {
+    const s = findSecret(f.state, args.name);
+    s.pinned = Boolean(args.pinned);
+    return s;
+  });
+  h.set("secret_history_list", (args, f) => {
+    findSecret(f.state, args.name);
+    return [{ index: 0, replaced_at: "2026-02-01T10:00:00Z", length: 24 }];
+  });
+  h.set("reveal_secret", (args, f) => {
+    const s = findSecret(f.state, args.name);
+    const key = typeof args.field === "string" ? `${s.name}/${args.field}` : s.name;
+    const value = f.state.values[key] ?? "fixture-value";
+    return {
+      value: args.copyToClipboard ? null : value,
+      clipboard_change_count: args.copyToClipboard ? 1 : null,
+      totp_period: null,
+      totp_expires_at: null,
+      otp_live_until: null,
+    };
+  });
+  h.set("space_list", (_, f) => f.state.spaces);
+  h.set("party_list", (_, f) => f.state.parties);
+  h.set("project_list", (_, f) => f.state.projects);
+  h.set("audit_log", (args, f) => {
+    const offset = Number(args.offset ?? 0);
+    return f.state.audit.slice(offset, offset + Number(args.limit ?? 50));
+  });
+  h.set("pending_approvals", (_, f) => f.state.approvals);
+  h.set("approval_decide", (args, f) => {
+    f.state.approvals = f.state.approvals.filter((a) => a.id !== args.requestId);
+    return null;
+  });
+  h.set("pending_reveal_requests", (_, f) => f.state.revealRequests);
+  h.set("reveal_request_dismiss", (args, f) => {
+    f.state.revealRequests = f.state.revealRequests.filter((r) => r.id !== args.requestId);
+    return null;
+  });
+  h.set("list_grants", (_, f) => f.state.grants);
+  h.set("sync_status", (_, f) => f.state.sync);
+  h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: [] }));
+  h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
+  return h;
+}
+
+export function createFakeBridge(options: FakeOptions = {}): FakeBridge {
+  const handlers = defaultHandlers();
+  const failures = new Map<string, { error: FakeError; times: number }>();
+  const gates = new Map<string, { resume: () => void }[]>();
+  const listeners = new Map<string, Map<number, (payload: unknown) => void>>();
+  let nextListener = 1;
+
+  const state: FakeState = {
+    ...vaultFixture(),
+    ...clone(options.fixture ?? {}),
+    locked: options.locked ?? true,
+    daemonReachable: options.daemonReachable ?? true,
+    outdatedDaemon: false,
+    passphrase: FIXTURE_PASSPHRASE,
+    storedPassphrase: false,
+    onboarding: options.onboarding ?? false,
+    version: "1.8.0",
+  };
+
+  const answer = (cmd: string, args: Args): unknown => {
+    const failure = failures.get(cmd);
+    if (failure) {
+      if (--failure.times <= 0) failures.delete(cmd);
+      throw failure.error;
+    }
+    const handler = handlers.get(cmd);
+    if (!handler) throw `Command ${cmd} not found`;
+    if (VAULT_COMMANDS.has(cmd)) {
+      if (!state.daemonReachable) throw UNREACHABLE;
+      if (state.locked) throw LOCKED;
+    }
+    return handler(args, fake);
+  };
+
+  const invoke = async (cmd: string, args: Args = {}): Promise<unknown> => {
+    const sent = clone(args);
+    fake.calls.push({ cmd, args: sent });
+    // The answer reflects the state when the call arrives; a gate only delays its delivery.
+    let outcome: { ok: true; value: unknown } | { ok: false; error: unknown };
+    try {
+      outcome = { ok: true, value: clone(answer(cmd, sent)) };
+    } catch (error) {
+      outcome = { ok: false, error };
+    }
+    const held = gates.get(cmd);
+    if (held) await new Promise<void>((resume) => held.push({ resume }));
+    else await Promise.resolve();
+    // Like the real bridge, the page gets its own copy and the error value as sent.
+    if (!outcome.ok) throw outcome.error;
+    return outcome.value;
+  };
+
+  const fake: FakeBridge = {
+    state,
+    calls: [],
+    invoke,
+    async listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {
+      await invoke("plugin:event|listen", { event });
+      const id = nextListener++;
+      if (!listeners.has(event)) listeners.set(event, new Map());
+      listeners.get(event)?.set(id, handler);
+      return () => {
+        if (listeners.get(event)?.delete(id)) {
+          invoke("plugin:event|unlisten", { event, eventId: id }).catch(() => undefined);
+        }
+      };
+    },
+    callsOf: (cmd) => fake.calls.filter((c) => c.cmd === cmd).map((c) => c.args),
+    clearCalls() {
+      fake.calls.length = 0;
+    },
+    fail(cmd, error, times = Number.POSITIVE_INFINITY) {
+      failures.set(cmd, { error, times });
+    },
+    handle(cmd, handler) {
+      handlers.set(cmd, handler);
+    },
+    gate(cmd) {
+      const held: { resume: () => void }[] = [];
+      gates.set(cmd, held);
+      return {
+        get pending() {
+          return held.length;
+        },
+        release(index = 0) {
+          held.splice(index, 1)[0]?.resume();
+        },
+        releaseAll() {
+          for (const h of held.splice(0)) h.resume();
+        },
+        close() {
+          gates.delete(cmd);
+          for (const h of held.splice(0)) h.resume();
+        },
+      };
+    },
+    emit(event, payload) {
+      for (const handler of [...(listeners.get(event)?.values() ?? [])]) handler(clone(payload));
+    },
+    listenerCount: (event) => listeners.get(event)?.size ?? 0,
+    setLocked(locked) {
+      state.locked = locked;
+    },
+  };
+  handlers.set("plugin:event|listen", () => nextListener);
+  return fake;
+}
+
+/** Creates a fake and installs it as the page's native bridge. */
+export function installFakeBridge(options: FakeOptions = {}): FakeBridge {
+  const fake = createFakeBridge(options);
+  window.__WENVARA__ = fake;
+  return fake;
+}
