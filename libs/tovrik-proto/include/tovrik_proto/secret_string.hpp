@@ -8,6 +8,17 @@
 
 namespace tovrik_proto {
 
+#ifdef WENVARA_TEST_HOOKS
+namespace wipe_hook {
+// Test builds only: shown every block the zeroing allocator releases and
+// every text a SecretString wipes, just before it is zeroed, so a test can tell that a value lived
+// in wiping storage (see tests/support/wipe_watch.hpp).
+using Observer = void (*)(const char* block, std::size_t size) noexcept;
+void set_observer(Observer observer) noexcept;
+void released(const char* block, std::size_t size) noexcept;
+}  // namespace wipe_hook
+#endif
+
 // Wipes every block it hands back, so buffers that held passphrases, values or
 // frames carrying them leave nothing behind in freed memory.
 template <class T>
@@ -20,6 +31,9 @@ struct ZeroingAllocator {
 
   T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
   void deallocate(T* p, std::size_t n) noexcept {
+#ifdef WENVARA_TEST_HOOKS
+    wipe_hook::released(reinterpret_cast<const char*>(p), n * sizeof(T));
+#endif
     explicit_bzero(p, n * sizeof(T));
     std::allocator<T>{}.deallocate(p, n);
   }
@@ -68,6 +82,9 @@ class SecretString {
 
  private:
   void wipe() noexcept {
+#ifdef WENVARA_TEST_HOOKS
+    if (!bytes_.empty()) wipe_hook::released(bytes_.data(), bytes_.size());
+#endif
     if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
     bytes_.clear();
   }
