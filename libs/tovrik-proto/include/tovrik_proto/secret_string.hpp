@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,12 @@
 #include <vector>
 
 namespace tovrik_proto {
+
+// Test hook: sees each wiping block, contents and whole capacity, just before
+// it is wiped and freed, so tests can tell that a value lived in wiping
+// storage without reading freed memory. Unset outside tests.
+using WipeObserver = void (*)(const char* data, std::size_t size) noexcept;
+inline std::atomic<WipeObserver> wipe_observer{nullptr};
 
 // Wipes every block it hands back, so buffers that held passphrases, values or
 // frames carrying them leave nothing behind in freed memory.
@@ -20,6 +27,9 @@ struct ZeroingAllocator {
 
   T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
   void deallocate(T* p, std::size_t n) noexcept {
+    if (WipeObserver seen = wipe_observer.load(std::memory_order_acquire)) {
+      seen(reinterpret_cast<const char*>(p), n * sizeof(T));
+    }
     explicit_bzero(p, n * sizeof(T));
     std::allocator<T>{}.deallocate(p, n);
   }
@@ -39,12 +49,12 @@ class SecretString {
   SecretString(const SecretString&) = default;
   SecretString(SecretString&&) noexcept = default;
   SecretString& operator=(const SecretString&) = default;
+  // The old storage goes back through the allocator, which wipes all of it.
   SecretString& operator=(SecretString&& other) noexcept {
-    wipe();
     bytes_ = std::move(other.bytes_);
     return *this;
   }
-  ~SecretString() { wipe(); }
+  ~SecretString() = default;
 
   void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
   void append(const char* data, std::size_t n) { bytes_.insert(bytes_.end(), data, data + n); }
