@@ -10,6 +10,7 @@
 #include "onboarding/commands.hpp"
 #include "otp_live/commands.hpp"
 #include "reveal/commands.hpp"
+#include "secrets/commands.hpp"
 #include "settings/commands.hpp"
 #include "shell/acl.hpp"
 #include "shell/commands.hpp"
@@ -51,6 +52,7 @@ const Registry& app_registry() {
         reveal::commands(),
         clipboard::commands(),
         otp_live::commands(),
+        secrets::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
