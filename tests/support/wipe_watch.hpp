@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -9,11 +11,16 @@
 
 namespace wenvara_test {
 
-// Watches the blocks the zeroing allocator releases while it lives (test
-// builds only): `wiped(text)` says whether a block holding `text` went
-// through the wiping path. One watch at a time.
+// Records every block of wiping storage released while it lives, with its
+// contents just before the wipe, so a test can tell that a value was held in
+// wiping storage (and over how much capacity) without reading freed memory.
+// One at a time per process; test builds only.
 class WipeWatch {
  public:
+  struct Block {
+    std::string bytes;  // the whole capacity, as it was before the wipe
+  };
+
   WipeWatch() {
     std::lock_guard lock(mutex());
     blocks().clear();
@@ -23,31 +30,33 @@ class WipeWatch {
   WipeWatch(const WipeWatch&) = delete;
   WipeWatch& operator=(const WipeWatch&) = delete;
 
-  // How many released blocks held `text`.
-  [[nodiscard]] std::size_t wiped(std::string_view text) const {
+  // The capacities of the released blocks that held `needle`.
+  [[nodiscard]] std::vector<std::size_t> capacities_holding(std::string_view needle) const {
     std::lock_guard lock(mutex());
-    std::size_t n = 0;
-    for (const std::string& b : blocks()) {
-      if (b.find(text) != std::string::npos) ++n;
-    }
-    return n;
+    std::vector<std::size_t> sizes;
+    for (const Block& b : blocks())
+      if (b.bytes.find(needle) != std::string::npos) sizes.push_back(b.bytes.size());
+    return sizes;
+  }
+  [[nodiscard]] bool wiped(std::string_view needle) const {
+    return !capacities_holding(needle).empty();
   }
 
  private:
-  static void observe(const char* block, std::size_t size) noexcept {
-    try {
-      std::lock_guard lock(mutex());
-      blocks().emplace_back(block, size);
-    } catch (...) {
-    }
-  }
   static std::mutex& mutex() {
     static std::mutex m;
     return m;
   }
-  static std::vector<std::string>& blocks() {
-    static std::vector<std::string> b;
+  static std::vector<Block>& blocks() {
+    static std::vector<Block> b;
     return b;
+  }
+  static void observe(const char* data, std::size_t size) noexcept {
+    try {
+      std::lock_guard lock(mutex());
+      blocks().push_back({std::string(data, size)});
+    } catch (...) {
+    }
   }
 };
 

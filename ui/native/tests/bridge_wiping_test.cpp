@@ -50,7 +50,7 @@ TEST_F(BridgeWiping, ArgumentsAndRepliesAreWipedOnEveryPath) {
     use(daemon);
     wenvara_test::WipeWatch watch;
     (void)wenvara_test::invoke(services_, c.command, c.args);
-    EXPECT_GE(watch.wiped(c.secret), 1u) << c.what;
+    EXPECT_TRUE(watch.wiped(c.secret)) << c.what;
   }
 }
 

@@ -10,9 +10,9 @@ namespace tovrik_proto {
 
 #ifdef WENVARA_TEST_HOOKS
 namespace wipe_hook {
-// Test builds only: shown every block the zeroing allocator releases and
-// every text a SecretString wipes, just before it is zeroed, so a test can tell that a value lived
-// in wiping storage (see tests/support/wipe_watch.hpp).
+// Test builds only: shown each wiping block, contents and whole capacity,
+// just before it is wiped and freed, so a test can tell that a value lived
+// in wiping storage without reading freed memory (tests/support/wipe_watch.hpp).
 using Observer = void (*)(const char* block, std::size_t size) noexcept;
 void set_observer(Observer observer) noexcept;
 void released(const char* block, std::size_t size) noexcept;
@@ -53,12 +53,12 @@ class SecretString {
   SecretString(const SecretString&) = default;
   SecretString(SecretString&&) noexcept = default;
   SecretString& operator=(const SecretString&) = default;
+  // The old storage goes back through the allocator, which wipes all of it.
   SecretString& operator=(SecretString&& other) noexcept {
-    wipe();
     bytes_ = std::move(other.bytes_);
     return *this;
   }
-  ~SecretString() { wipe(); }
+  ~SecretString() = default;
 
   void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
   void append(const char* data, std::size_t n) { bytes_.insert(bytes_.end(), data, data + n); }
@@ -82,9 +82,6 @@ class SecretString {
 
  private:
   void wipe() noexcept {
-#ifdef WENVARA_TEST_HOOKS
-    if (!bytes_.empty()) wipe_hook::released(bytes_.data(), bytes_.size());
-#endif
     if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
     bytes_.clear();
   }

@@ -11,6 +11,7 @@
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
 #include "reveal/commands.hpp"
+#include "secrets/commands.hpp"
 #include "settings/commands.hpp"
 #include "shell/acl.hpp"
 #include "shell/commands.hpp"
@@ -53,6 +54,7 @@ const Registry& app_registry() {
         clipboard::commands(),
         otp_live::commands(),
         organisation::commands(),
+        secrets::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());

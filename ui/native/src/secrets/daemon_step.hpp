@@ -1,0 +1,38 @@
+#pragma once
+
+#include <expected>
+#include <utility>
+
+#include <asio/awaitable.hpp>
+
+#include "core/command.hpp"
+#include "ipc/endpoint.hpp"
+#include "ipc/expect_reply.hpp"
+#include "ipc/ui_ipc_error.hpp"
+
+// One daemon step of a secret command: one request on its own connection,
+// exactly one accepted reply kind (any other is unexpected_response), a
+// daemon refusal or a transport failure returned unchanged.
+
+namespace wenvara_ui_lib::secrets {
+
+template <class T>
+using Task = asio::awaitable<std::expected<T, ipc::UiIpcError>>;
+
+// The reply of kind `Kind` to `method`.
+// Takes the method by reference: a request built as a temporary inside a
+// co_await expression is destroyed twice by g++ 12.
+template <class Kind, class M>
+Task<Kind> step(const ipc::Endpoint& daemon, M&& method) {
+  return ipc::expect_reply<Kind>(daemon, std::forward<M>(method));
+}
+
+// A step whose reply carries nothing the command keeps.
+template <class Kind, class M>
+Task<core::Null> step_unit(const ipc::Endpoint& daemon, M method) {
+  auto r = co_await step<Kind>(daemon, std::move(method));
+  if (!r) co_return std::unexpected(std::move(r.error()));
+  co_return core::Null{};
+}
+
+}  // namespace wenvara_ui_lib::secrets
