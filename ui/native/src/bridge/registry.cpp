@@ -8,6 +8,7 @@
 
 #include "breach/commands.hpp"
 #include "clipboard/commands.hpp"
+#include "health/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
@@ -54,6 +55,7 @@ const Registry& app_registry() {
         clipboard::commands(),
         otp_live::commands(),
         organisation::commands(),
+        health::commands(),
         breach::commands(),
     });
     if (!built) {
