@@ -1,11 +1,17 @@
-// Runs one page command headless, through the same dispatcher as the GUI.
+// Runs page commands headless, through the same dispatcher as the GUI.
 //
 //   wenvara-invoke [--window main|popover|quick-access] COMMAND [ARGS_JSON]
+//   wenvara-invoke [--window ...] COMMAND ARGS_JSON -- COMMAND ARGS_JSON [-- ...]
 //
-// Prints one line: the result JSON (exit 0) or the error value (exit 1).
-// Usage errors exit 2 with a usage line on stderr. There is no shell behind
-// the invocation, so window commands find no window and do nothing.
+// Each command prints one line: the result JSON or the error value. The
+// commands of a sequence share one process and its state (one Services) and
+// run one after another, each once the previous has answered. The exit code
+// is the last command's: 0 answered with a result, 1 with an error. Usage
+// errors exit 2 with a usage line on stderr before any command runs. There is
+// no shell behind the invocation, so window commands find no window and do
+// nothing.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -15,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -35,13 +42,33 @@ constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
-    "usage: wenvara-invoke [--window main|popover|quick-access] COMMAND [ARGS_JSON]";
+    "usage: wenvara-invoke [--window main|popover|quick-access] COMMAND [ARGS_JSON]\n"
+    "       wenvara-invoke [--window main|popover|quick-access] COMMAND ARGS_JSON "
+    "[-- COMMAND ARGS_JSON]...";
 
-struct Options {
-  WindowLabel window = WindowLabel::Main;
+constexpr std::string_view kSeparator = "--";
+
+struct Step {
   std::string command;
   std::string args_json = "{}";
 };
+
+struct Options {
+  WindowLabel window = WindowLabel::Main;
+  std::vector<Step> steps;
+};
+
+std::expected<Step, std::string> parse_step(std::span<char* const> words, bool args_required) {
+  if (words.empty()) return std::unexpected("no command given");
+  if (words[0][0] == '-') return std::unexpected(fmt::format("unknown option `{}`", words[0]));
+  Step step{.command = words[0]};
+  if (words.size() > 1)
+    step.args_json = words[1];
+  else if (args_required)
+    return std::unexpected(fmt::format("`{}` needs its ARGS_JSON in a sequence", words[0]));
+  if (words.size() > 2) return std::unexpected("too many arguments");
+  return step;
+}
 
 std::expected<Options, std::string> parse_options(std::span<char* const> argv) {
   Options options;
@@ -53,11 +80,19 @@ std::expected<Options, std::string> parse_options(std::span<char* const> argv) {
     options.window = *label;
     i += 2;
   }
-  if (i == argv.size()) return std::unexpected("no command given");
-  if (argv[i][0] == '-') return std::unexpected(fmt::format("unknown option `{}`", argv[i]));
-  options.command = argv[i++];
-  if (i < argv.size()) options.args_json = argv[i++];
-  if (i < argv.size()) return std::unexpected("too many arguments");
+  const auto rest = argv.subspan(i);
+  const bool sequence =
+      std::ranges::any_of(rest, [](const char* word) { return word == kSeparator; });
+  auto begin = rest.begin();
+  while (true) {
+    const auto end =
+        std::find_if(begin, rest.end(), [](const char* word) { return word == kSeparator; });
+    auto step = parse_step(std::span<char* const>(begin, end), sequence);
+    if (!step) return std::unexpected(step.error());
+    options.steps.push_back(std::move(*step));
+    if (end == rest.end()) break;
+    begin = std::next(end);
+  }
   return options;
 }
 
@@ -72,24 +107,20 @@ void print_line(std::string_view json) {
   std::fflush(stdout);
 }
 
-int run(const Options& options) {
-  auto parsed = tovrik_proto::json::parse_page_argument(options.args_json);
-  if (!parsed) return usage_error(fmt::format("ARGS_JSON: {}", parsed.error().text()));
-
+// Runs one command and waits for its answer; returns its exit code.
+int run_step(wenvara_ui_lib::core::Services& services, WindowLabel window, const Step& step,
+             tovrik_proto::json::Document args) {
   // Only the reply channel holds the promise: an invocation dropped without
   // an answer then shows up as a broken promise instead of a hang.
   auto answered = std::make_shared<std::promise<Reply>>();
   std::future<Reply> reply = answered->get_future();
-  // Never destroyed: a worker may still be unwinding the task that answered
-  // when the process leaves.
-  auto* services = new wenvara_ui_lib::core::Services;
   wenvara_ui_lib::bridge::dispatch(
-      wenvara_ui_lib::bridge::app_registry(), *services,
+      wenvara_ui_lib::bridge::app_registry(), services,
       Invocation{
-          .command = options.command,
-          .args = std::move(*parsed),
+          .command = step.command,
+          .args = std::move(args),
           .reply = ReplyChannel([answered](Reply r) { answered->set_value(std::move(r)); }),
-          .caller = {.window = options.window, .shell = nullptr},
+          .caller = {.window = window, .shell = nullptr},
       });
   // Async commands answer from a worker thread.
   try {
@@ -97,9 +128,27 @@ int run(const Options& options) {
     print_line(r.json.view());
     return r.ok ? kSucceeded : kFailed;
   } catch (const std::future_error&) {
-    fmt::print(stderr, "wenvara-invoke: {} ended without a reply\n", options.command);
+    fmt::print(stderr, "wenvara-invoke: {} ended without a reply\n", step.command);
     return kFailed;
   }
+}
+
+int run(const Options& options) {
+  // Every ARGS_JSON is checked before the first command runs, so a usage
+  // error never leaves a sequence half done.
+  std::vector<tovrik_proto::json::Document> args;
+  for (const Step& step : options.steps) {
+    auto parsed = tovrik_proto::json::parse_page_argument(step.args_json);
+    if (!parsed) return usage_error(fmt::format("ARGS_JSON: {}", parsed.error().text()));
+    args.push_back(std::move(*parsed));
+  }
+  // Never destroyed: a worker may still be unwinding the task that answered
+  // when the process leaves.
+  auto* services = new wenvara_ui_lib::core::Services;
+  int code = kSucceeded;
+  for (std::size_t i = 0; i < options.steps.size(); ++i)
+    code = run_step(*services, options.window, options.steps[i], std::move(args[i]));
+  return code;
 }
 
 }  // namespace

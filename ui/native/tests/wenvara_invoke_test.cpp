@@ -15,7 +15,9 @@
 namespace {
 
 constexpr const char* kUsageLine =
-    "usage: wenvara-invoke [--window main|popover|quick-access] COMMAND [ARGS_JSON]\n";
+    "usage: wenvara-invoke [--window main|popover|quick-access] COMMAND [ARGS_JSON]\n"
+    "       wenvara-invoke [--window main|popover|quick-access] COMMAND ARGS_JSON "
+    "[-- COMMAND ARGS_JSON]...\n";
 
 using wenvara_test::ToolRun;
 
@@ -76,6 +78,17 @@ TEST_F(WenvaraInvoke, UsageErrors) {
       {"nope", "{"},
       {"nope", R"({"a":1} x)"},
       {"nope", "{}", "{}"},
+      // In a sequence every command has its ARGS_JSON and the separator
+      // stands between commands only.
+      {"nope", "--", "nope", "{}"},
+      {"nope", "{}", "--", "nope"},
+      {"nope", "{}", "--"},
+      {"--", "nope", "{}"},
+      {"nope", "{}", "--", "--", "nope", "{}"},
+      {"nope", "{}", "--", "nope", "{}", "{}"},
+      {"nope", "{}", "--", "--window", "main", "nope", "{}"},
+      // A bad ARGS_JSON anywhere stops the sequence before it starts.
+      {"nope", "{}", "--", "nope", "{"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -117,6 +130,53 @@ TEST_F(WenvaraInvoke, ArgumentErrorPrintsItAsAJsonString) {
             "\"invalid args `seconds` for command `set_idle_lock_timeout`: invalid value: "
             "integer `-1`, expected u32\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config.json"));
+}
+
+// Each command of a sequence prints its own line; the last one's outcome is
+// the exit code.
+TEST_F(WenvaraInvoke, SequencePrintsOneLinePerCommand) {
+  if (wenvara_ui_lib::bridge::app_registry().find("get_user_config") == nullptr) {
+    GTEST_SKIP() << "get_user_config is not in the command table";
+  }
+  const std::string config =
+      R"({"screen_record_block":false,"idle_lock_secs":900,"otp_live_window_secs":90,"breach_check_enabled":false})";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"get_user_config", "{}", "--", "nope", "{}"}, 1, config + "\n\"Command nope not found\"\n"},
+      {{"nope", "{}", "--", "get_user_config", "{}"},
+       0,
+       "\"Command nope not found\"\n" + config + "\n"},
+      {{"--window", "popover", "nope", "{}", "--", "get_user_config", "{}", "--", "get_user_config",
+        "{}"},
+       0,
+       "\"Command nope not found\"\n" + config + "\n" + config + "\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = invoke(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Each command runs after the previous one answered, so a later command sees
+// what an earlier one saved.
+TEST_F(WenvaraInvoke, SequenceRunsInOrder) {
+  if (wenvara_ui_lib::bridge::app_registry().find("set_idle_lock_timeout") == nullptr) {
+    GTEST_SKIP() << "set_idle_lock_timeout is not in the command table";
+  }
+  const ToolRun run =
+      invoke({"set_idle_lock_timeout", R"({"seconds":60})", "--", "get_user_config", "{}"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "null\n"
+      R"({"screen_record_block":false,"idle_lock_secs":60,"otp_live_window_secs":90,"breach_check_enabled":false})"
+      "\n");
 }
 
 // Headless, a window command finds no window and still answers.

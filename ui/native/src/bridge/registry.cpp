@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "breach/commands.hpp"
 #include "clipboard/commands.hpp"
+#include "health/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
@@ -55,6 +57,8 @@ const Registry& app_registry() {
         otp_live::commands(),
         organisation::commands(),
         secrets::commands(),
+        health::commands(),
+        breach::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());

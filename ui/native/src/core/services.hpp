@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "breach/breach.hpp"
 #include "clipboard/clipboard_service.hpp"
 #include "core/runtime.hpp"
 #include "ipc/endpoint.hpp"
@@ -36,6 +37,9 @@ struct Services {
   clipboard::ClipboardService clipboard;
   // How long a copied value stays on the clipboard.
   std::chrono::milliseconds clipboard_clear_delay = std::chrono::seconds(25);
+  // The last breach-check result, until the check is turned off or the
+  // program ends.
+  breach::LastResult breach_last;
   // Live one-time-code windows.
   otp_live::GrantStore grants;
   // The wall clock live-code ends are reported in.

@@ -70,10 +70,11 @@ Saved set_otp_live_window(SecondsArgs args, Services& svc) {
   return saved;
 }
 
-Saved set_breach_check_enabled(FlagArgs args, Services&) {
-  // Once the breach check exists, a successful save of false also empties
-  // its last snapshot here.
-  return store([on = args.value](UserConfig& c) { c.breach_check_enabled = on; });
+Saved set_breach_check_enabled(FlagArgs args, Services& svc) {
+  Saved saved = store([on = args.value](UserConfig& c) { c.breach_check_enabled = on; });
+  // Turning the check off forgets what it found; a failed save changes nothing.
+  if (saved && !args.value) svc.breach_last.clear();
+  return saved;
 }
 
 Saved set_screen_record_block(FlagArgs args, Services&) {
