@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "approvals/commands.hpp"
 #include "clipboard/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
@@ -14,6 +15,7 @@
 #include "settings/commands.hpp"
 #include "shell/acl.hpp"
 #include "shell/commands.hpp"
+#include "sync/commands.hpp"
 #include "vault/commands.hpp"
 #include "windows/commands.hpp"
 
@@ -53,6 +55,8 @@ const Registry& app_registry() {
         clipboard::commands(),
         otp_live::commands(),
         organisation::commands(),
+        approvals::commands(),
+        sync::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
