@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "agents/commands.hpp"
 #include "approvals/commands.hpp"
 #include "clipboard/commands.hpp"
 #include "onboarding/commands.hpp"
@@ -55,6 +56,7 @@ const Registry& app_registry() {
         clipboard::commands(),
         otp_live::commands(),
         organisation::commands(),
+        agents::commands(),
         approvals::commands(),
         sync::commands(),
     });
