@@ -9,6 +9,7 @@
 #include "agents/commands.hpp"
 #include "approvals/commands.hpp"
 #include "clipboard/commands.hpp"
+#include "diagnostics/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
@@ -59,6 +60,7 @@ const Registry& app_registry() {
         agents::commands(),
         approvals::commands(),
         sync::commands(),
+        diagnostics::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
