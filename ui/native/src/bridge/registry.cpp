@@ -9,6 +9,9 @@
 #include "breach/commands.hpp"
 #include "clipboard/commands.hpp"
 #include "health/commands.hpp"
+#include "agents/commands.hpp"
+#include "approvals/commands.hpp"
+#include "diagnostics/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
@@ -17,6 +20,7 @@
 #include "settings/commands.hpp"
 #include "shell/acl.hpp"
 #include "shell/commands.hpp"
+#include "sync/commands.hpp"
 #include "vault/commands.hpp"
 #include "windows/commands.hpp"
 
@@ -59,6 +63,10 @@ const Registry& app_registry() {
         secrets::commands(),
         health::commands(),
         breach::commands(),
+        agents::commands(),
+        approvals::commands(),
+        sync::commands(),
+        diagnostics::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());

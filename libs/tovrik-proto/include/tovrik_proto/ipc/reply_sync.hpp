@@ -13,11 +13,11 @@ namespace tovrik_proto::ipc::reply {
 // Replies of device pairing and of sync through a relay.
 
 // The pairing code (and the QR text that carries it) lets another device
-// join the vault, so both live in wiping storage.
+// join the vault, so both live in wiping storage, as do the exchange messages.
 struct PairInitStarted {
   std::string pair_session;
   std::vector<SecretString> pairing_code;
-  std::string outbound_msg_b64;
+  SecretString outbound_msg_b64;
   SecretString qr_uri;
   friend bool operator==(const PairInitStarted&, const PairInitStarted&) = default;
 };
@@ -31,7 +31,7 @@ struct PairInitFinished {
 
 struct PairAcceptStarted {
   std::string pair_session;
-  std::string outbound_msg_b64;
+  SecretString outbound_msg_b64;
   friend bool operator==(const PairAcceptStarted&, const PairAcceptStarted&) = default;
 };
 

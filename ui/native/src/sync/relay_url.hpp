@@ -1,0 +1,15 @@
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+#include "ipc/ui_ipc_error.hpp"
+
+namespace wenvara_ui_lib::sync {
+
+// The daemon sends the relay our vault's sync traffic and the bearer token,
+// so a relay must be reached over https; plain http only on this machine
+// (localhost, 127.0.0.0/8, [::1]). Refused: Local "bad_argument".
+[[nodiscard]] std::expected<void, ipc::UiIpcError> check_relay_url(std::string_view url);
+
+}  // namespace wenvara_ui_lib::sync
