@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "browser/commands.hpp"
 #include "clipboard/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
@@ -53,6 +54,7 @@ const Registry& app_registry() {
         clipboard::commands(),
         otp_live::commands(),
         organisation::commands(),
+        browser::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
