@@ -15,6 +15,7 @@
 #include "settings/commands.hpp"
 #include "shell/acl.hpp"
 #include "shell/commands.hpp"
+#include "update/commands.hpp"
 #include "vault/commands.hpp"
 #include "windows/commands.hpp"
 
@@ -55,6 +56,7 @@ const Registry& app_registry() {
         otp_live::commands(),
         organisation::commands(),
         browser::commands(),
+        update::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
