@@ -11,6 +11,7 @@
 #include "env_guard.hpp"
 #include "https_server.hpp"
 #include "temp_dir.hpp"
+#include "update/root_certificates.hpp"
 #include "update/semver.hpp"
 
 namespace {
@@ -200,10 +201,31 @@ TEST_F(UpdateCheck, RefusesAServerOutsideTheConfiguredRoots) {
   EXPECT_EQ(check("https://127.0.0.1:1"), kUnchecked);  // nothing listening
 }
 
+TEST_F(UpdateCheck, TrustsOnlyTheCompiledInRootsWithoutAnOverride) {
+  HttpsServer server(R"({"/releases/latest.json":{"body":"{\"version\":\"1.9.0\"}"}})", *trusted_);
+  EnvGuard e("WENVARA_UPDATE_ENDPOINT", server.origin());
+  EnvGuard ca("WENVARA_UPDATE_CA_FILE", std::nullopt);
+  // Even with the test's certificate in the system's store, only the roots
+  // built into the program count.
+  EnvGuard ssl_file("SSL_CERT_FILE", trusted_->cert.string());
+  EnvGuard curl_bundle("CURL_CA_BUNDLE", trusted_->cert.string());
+  wenvara_ui_lib::core::Services services;
+  EXPECT_EQ(wenvara_test::invoke(services, "check_for_update").json, kUnchecked);
+}
+
 TEST_F(UpdateCheck, GivesUpOnASlowServer) {
   HttpsServer server(R"({"/releases/latest.json":{"delay":7,"body":"{\"version\":\"1.9.0\"}"}})",
                      *trusted_);
   EXPECT_EQ(check(server.origin()), kUnchecked);
+}
+
+TEST(UpdateCheckBuild, CarriesThePublicRootAuthorities) {
+  const std::string_view roots = wenvara_ui_lib::update::compiled_roots();
+  std::size_t count = 0;
+  for (auto at = roots.find("-----BEGIN CERTIFICATE-----"); at != std::string_view::npos;
+       at = roots.find("-----BEGIN CERTIFICATE-----", at + 1))
+    ++count;
+  EXPECT_GT(count, 100u);
 }
 
 TEST(UpdateCheckBuild, AnUnconfiguredBuildReportsUnchecked) {
