@@ -54,9 +54,10 @@ inline std::vector<std::string> tool_environment(const std::filesystem::path& di
   return env;
 }
 
-// Runs wenvara-invoke with `args` in exactly the environment `env` and
-// collects its exit code and both outputs.
-inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string> env) {
+// Runs `program` with `args` in exactly the environment `env` and collects
+// its exit code and both outputs.
+inline ToolRun run_program(const std::string& program, std::vector<std::string> args,
+                           std::vector<std::string> env) {
   using namespace std::chrono_literals;
   constexpr auto kRunTimeout = 20s;
 
@@ -71,7 +72,7 @@ inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
 
-  args.insert(args.begin(), WENVARA_INVOKE_PATH);
+  args.insert(args.begin(), program);
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
@@ -83,7 +84,7 @@ inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string
 
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, WENVARA_INVOKE_PATH, &actions, nullptr, argv.data(), envp.data());
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -128,7 +129,7 @@ inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string
   }
   if (timed_out) {
     kill(pid, SIGKILL);
-    ADD_FAILURE() << "wenvara-invoke did not finish within " << kRunTimeout.count() << " s";
+    ADD_FAILURE() << program << " did not finish within " << kRunTimeout.count() << " s";
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -136,5 +137,12 @@ inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   return run;
 }
+
+#ifdef WENVARA_INVOKE_PATH
+// Runs the built wenvara-invoke.
+inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string> env) {
+  return run_program(WENVARA_INVOKE_PATH, std::move(args), std::move(env));
+}
+#endif
 
 }  // namespace wenvara_test

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "breach/commands.hpp"
+#include "browser/commands.hpp"
 #include "clipboard/commands.hpp"
 #include "health/commands.hpp"
 #include "agents/commands.hpp"
@@ -21,6 +22,7 @@
 #include "shell/acl.hpp"
 #include "shell/commands.hpp"
 #include "sync/commands.hpp"
+#include "update/commands.hpp"
 #include "vault/commands.hpp"
 #include "windows/commands.hpp"
 
@@ -67,6 +69,8 @@ const Registry& app_registry() {
         approvals::commands(),
         sync::commands(),
         diagnostics::commands(),
+        browser::commands(),
+        update::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());

@@ -13,6 +13,10 @@ std::optional<std::filesystem::path> profile_folder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     return std::filesystem::path(home);
   }
+  return password_database_home();
+}
+
+std::optional<std::filesystem::path> password_database_home() {
   // The reentrant form: the panic log may look this up on any thread.
   long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 4096);

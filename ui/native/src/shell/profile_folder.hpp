@@ -10,6 +10,10 @@ namespace wenvara_ui_lib {
 // Looked up afresh on every call.
 [[nodiscard]] std::optional<std::filesystem::path> profile_folder();
 
+// The home directory of our uid's password-database entry; none when it has
+// no entry or the entry names none.
+[[nodiscard]] std::optional<std::filesystem::path> password_database_home();
+
 // The per-user tool folder `.tovrik` in the profile folder.
 [[nodiscard]] std::optional<std::filesystem::path> tool_folder();
 
