@@ -22,6 +22,8 @@
 #include <brotli/encode.h>
 #include <fmt/format.h>
 
+#include "shell/script_hash.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,14 +44,6 @@ std::vector<std::uint8_t> compress(std::string_view plain) {
   }
   out.resize(size);
   return out;
-}
-
-std::string digest_source(std::string_view script) {
-  unsigned char hash[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(script.data()), script.size());
-  char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(b64, sizeof b64, hash, sizeof hash, sodium_base64_VARIANT_ORIGINAL);
-  return fmt::format("'sha256-{}'", b64);
 }
 
 // A raw string literal cannot hold every text; byte lists can.
@@ -106,7 +100,7 @@ std::string generate(const fs::path& page_dir, const fs::path& tray_png,
   for (const auto& script : scripts) {
     const std::string source = read_file(script);
     injected += fmt::format("    InjectedScript{{{}, {}}},\n", cpp_string(source),
-                            cpp_string(digest_source(source)));
+                            cpp_string(wenvara_ui_lib::shell::script_hash_source(source)));
   }
   out += fmt::format("const std::array<InjectedScript, {}> kScripts = {{\n{}}};\n\n",
                      scripts.size(), injected);

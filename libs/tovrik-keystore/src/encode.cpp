@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <array>
-#include <cstdint>
+#include "tovrik_proto/text/white_space.hpp"
 
 namespace tovrik_keystore {
 namespace {
@@ -31,51 +30,9 @@ bool needs_escape(unsigned char c) {
   }
 }
 
-bool is_unicode_white_space(char32_t c) {
-  if (c >= 0x09 && c <= 0x0D) return true;
-  if (c >= 0x2000 && c <= 0x200A) return true;
-  constexpr std::array<char32_t, 9> others = {0x20,   0x85,   0xA0,   0x1680, 0x2028,
-                                              0x2029, 0x202F, 0x205F, 0x3000};
-  for (char32_t o : others) {
-    if (c == o) return true;
-  }
-  return false;
-}
-
-// Length of the UTF-8 sequence that ends `text`, and its code point; a stray
-// byte counts as one character that is not white space.
-std::pair<std::size_t, char32_t> last_code_point(std::string_view text) {
-  std::size_t start = text.size() - 1;
-  std::size_t steps = 0;
-  while (start > 0 && steps < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-    --start;
-    ++steps;
-  }
-  const auto lead = static_cast<unsigned char>(text[start]);
-  const std::size_t length = text.size() - start;
-  const std::size_t expected = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (length != expected || (lead >= 0x80 && lead < 0xC0)) {
-    return {1, 0xFFFD};
-  }
-  char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(text[start + i]) & 0x3F);
-  }
-  return {length, cp};
-}
-
-std::string_view trim_end_white_space(std::string_view text) {
-  while (!text.empty()) {
-    auto [length, cp] = last_code_point(text);
-    if (!is_unicode_white_space(cp)) break;
-    text.remove_suffix(length);
-  }
-  return text;
-}
-
 bool is_device_name(std::string_view stem) {
   std::string upper;
-  for (char c : trim_end_white_space(stem)) {
+  for (char c : tovrik_proto::text::trim_end_white_space(stem)) {
     upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;

@@ -5,16 +5,17 @@
 
 #include <cstdlib>
 
-#include "utf8.hpp"
+#include "tovrik_proto/text/utf8.hpp"
 
 namespace tovrik_keystore {
 
 std::optional<std::string> passphrase_account() {
-  if (const char* name = std::getenv("USERNAME"); name != nullptr && detail::is_valid_utf8(name)) {
+  if (const char* name = std::getenv("USERNAME");
+      name != nullptr && tovrik_proto::text::is_valid_utf8(name)) {
     return std::string(name);
   }
-  if (const passwd* entry = getpwuid(getuid());
-      entry != nullptr && entry->pw_name != nullptr && detail::is_valid_utf8(entry->pw_name)) {
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr &&
+                                                tovrik_proto::text::is_valid_utf8(entry->pw_name)) {
     return std::string(entry->pw_name);
   }
   return std::nullopt;
@@ -29,7 +30,7 @@ StoredPassphrase read_passphrase(const Keystore& store) {
     if (bytes.error().kind == KeystoreError::Kind::NotFound) return {StoredPassphrase::NotFound{}};
     return {StoredPassphrase::Failed{bytes.error().display()}};
   }
-  if (!detail::is_valid_utf8(bytes->view())) {
+  if (!tovrik_proto::text::is_valid_utf8(bytes->view())) {
     return {StoredPassphrase::Failed{"stored passphrase is not UTF-8"}};
   }
   if (bytes->empty()) return {StoredPassphrase::NotFound{}};

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "text/utf8_sequence.hpp"
 #include "tovrik_proto/json/reader.hpp"
 
 namespace tovrik_proto::json {
@@ -35,29 +36,6 @@ void append_utf8(SecretString& out, std::uint32_t cp) {
     buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   }
   out.append(buf, n);
-}
-
-// Length of the valid UTF-8 sequence starting at p (a byte >= 0x80), or 0.
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = p[0];
-  std::size_t avail = static_cast<std::size_t>(end - p);
-  auto cont = [&](std::size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (avail < 2) return 0;
-    const unsigned char c1 = p[1];
-    if (c == 0xE0 && c1 < 0xA0) return 0;   // overlong
-    if (c == 0xED && c1 >= 0xA0) return 0;  // encoded surrogate
-    return cont(1) && cont(2) ? 3 : 0;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (avail < 2) return 0;
-    const unsigned char c1 = p[1];
-    if (c == 0xF0 && c1 < 0x90) return 0;   // overlong
-    if (c == 0xF4 && c1 >= 0x90) return 0;  // beyond U+10FFFF
-    return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  }
-  return 0;
 }
 
 // Offset of the first byte at or after `pos` that ends a plain run inside a
@@ -303,9 +281,9 @@ bool StreamReader::read_string(Node& n) {
       return fail_at("control character (\\u0000-\\u001F) found while parsing a string", pos_ + 1);
     }
     if (c >= 0x80) {
-      const std::size_t len = utf8_sequence(bytes + pos_, bytes + size_);
-      if (len == 0) return fail_at("invalid UTF-8 in string", pos_ + 1);
-      pos_ += static_cast<std::uint32_t>(len);
+      const auto sequence = text::detail::read_utf8_sequence(bytes + pos_, size_ - pos_);
+      if (!sequence.complete()) return fail_at("invalid UTF-8 in string", pos_ + 1);
+      pos_ += static_cast<std::uint32_t>(sequence.length);
       continue;
     }
     // Backslash escape.

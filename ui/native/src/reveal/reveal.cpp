@@ -19,9 +19,10 @@
 #include "ipc/typed_calls.hpp"
 #include "otp_live/grants.hpp"
 #include "presence/gate.hpp"
-#include "reveal/secret_text.hpp"
 #include "settings/user_config.hpp"
 #include "tovrik_proto/ipc/method.hpp"
+#include "tovrik_proto/text/base64.hpp"
+#include "tovrik_proto/text/utf8.hpp"
 
 namespace wenvara_ui_lib::reveal {
 namespace {
@@ -72,10 +73,10 @@ std::expected<Revealed, UiIpcError> plaintext(
   if (!reply) return std::unexpected(std::move(reply.error()));
   auto* resolved = std::get_if<tovrik_proto::ipc::reply::Resolved>(&*reply);
   if (resolved == nullptr) return std::unexpected(UiIpcError::UnexpectedResponse{});
-  auto decoded = decode_base64(resolved->value_b64.view());
+  auto decoded = tovrik_proto::text::decode_base64(resolved->value_b64.view());
   if (!decoded) return std::unexpected(daemon_error("bad_base64", std::move(decoded.error())));
   // `decoded` wipes itself on every path out of here.
-  if (auto utf8 = check_utf8(decoded->view()); !utf8) {
+  if (auto utf8 = tovrik_proto::text::check_utf8(decoded->view()); !utf8) {
     return std::unexpected(daemon_error("non_utf8_secret", std::move(utf8.error())));
   }
   return Revealed{std::move(*decoded), resolved->totp_period, resolved->totp_expires_at};

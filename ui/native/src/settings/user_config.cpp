@@ -16,45 +16,12 @@
 #include "shell/profile_folder.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/json/reader.hpp"
+#include "tovrik_proto/text/utf8.hpp"
 
 namespace wenvara_ui_lib::settings {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    std::uint32_t cp = 0;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    constexpr std::uint32_t kMinOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinOfLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
 
 // The path between double quotes, backslashes and quotes escaped.
 std::string quoted(const fs::path& p) {
@@ -216,7 +183,8 @@ void sync_directory(const fs::path& dir) {
 }  // namespace
 
 std::optional<fs::path> config_path() {
-  if (const char* dir = std::getenv("TOVRIK_VAULT_DIR"); dir != nullptr && is_valid_utf8(dir)) {
+  if (const char* dir = std::getenv("TOVRIK_VAULT_DIR");
+      dir != nullptr && tovrik_proto::text::is_valid_utf8(dir)) {
     return fs::path(dir) / "config.json";
   }
   auto tool = tool_folder();

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/script_hash.hpp"
+
 namespace wenvara_ui_lib::shell {
 
 // The page loads scripts, styles and fonts only from its own origin, images
@@ -14,9 +16,6 @@ inline constexpr std::string_view CONTENT_SECURITY_POLICY =
     "default-src 'self'; style-src 'self'; img-src 'self' data:; "
     "connect-src 'self' ipc: http://ipc.localhost; script-src 'self'; object-src 'none'; "
     "base-uri 'self'; frame-ancestors 'none'; form-action 'self'";
-
-// The hash source of a script: "'sha256-" + base64 of its SHA-256 + "'".
-[[nodiscard]] std::string script_hash_source(std::string_view script);
 
 // `policy` with `sources` appended to `directive`; a missing directive is
 // added at the end.

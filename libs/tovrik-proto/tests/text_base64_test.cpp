@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "reveal/secret_text.hpp"
+#include "tovrik_proto/text/base64.hpp"
 
-namespace wenvara_ui_lib::reveal {
+namespace tovrik_proto::text {
 namespace {
 
 std::string decoded(std::string_view text) {
@@ -36,25 +36,27 @@ TEST(DecodeBase64, StrictStandardPadded) {
     EXPECT_EQ(decoded(c.text), c.expected) << c.text;
 }
 
-TEST(CheckUtf8, DescribesTheFirstBadSequence) {
+TEST(EncodeBase64, StandardPaddedAndDecodesBack) {
   struct Case {
     std::string bytes;
-    const char* expected;  // "" when valid
+    const char* expected;
   };
   const Case cases[] = {
-      {"h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x94\x91", ""},
-      {"\xFF", "invalid utf-8 sequence of 1 bytes from index 0"},
-      {"ab\xC0\x80", "invalid utf-8 sequence of 1 bytes from index 2"},        // overlong
-      {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},      // surrogate
-      {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // past U+10FFFF
-      {"\xE2\x82(", "invalid utf-8 sequence of 2 bytes from index 0"},
-      {"x\xE2\x82", "incomplete utf-8 byte sequence from index 1"},
+      {"", ""},
+      {"a", "YQ=="},
+      {"ab", "YWI="},
+      {"abc", "YWJj"},
+      {"?\?>?", "Pz8+Pw=="},  // the `+` and `/` alphabet, not the URL-safe one
+      {std::string("\0\xFF", 2), "AP8="},
   };
   for (const Case& c : cases) {
-    auto checked = check_utf8(c.bytes);
-    EXPECT_EQ(checked ? "" : checked.error(), c.expected) << c.expected;
+    const SecretString encoded = encode_base64(c.bytes);
+    EXPECT_EQ(encoded.view(), c.expected) << c.expected;
+    auto back = decode_base64(encoded.view());
+    ASSERT_TRUE(back) << c.expected;
+    EXPECT_EQ(back->view(), c.bytes) << c.expected;
   }
 }
 
 }  // namespace
-}  // namespace wenvara_ui_lib::reveal
+}  // namespace tovrik_proto::text

@@ -1,11 +1,13 @@
-#include "reveal/secret_text.hpp"
+#include "tovrik_proto/text/base64.hpp"
+
+#include <sodium.h>
 
 #include <array>
 #include <cstdint>
 
 #include <fmt/format.h>
 
-namespace wenvara_ui_lib::reveal {
+namespace tovrik_proto::text {
 namespace {
 
 constexpr std::uint8_t kInvalid = 0xFF;
@@ -25,13 +27,26 @@ constexpr auto kTable = decode_table();
 
 }  // namespace
 
-std::expected<tovrik_proto::SecretString, std::string> decode_base64(std::string_view text) {
+// The encoder writes a terminating NUL, so it fills a wiping scratch buffer
+// and the text without it is copied out.
+SecretString encode_base64(std::string_view bytes) {
+  const std::size_t room = sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  SecretString scratch;
+  scratch.reserve(room);
+  for (std::size_t i = 0; i < room; ++i)
+    scratch.push_back('\0');
+  sodium_bin2base64(scratch.data(), room, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  return SecretString(scratch.view().substr(0, room - 1));
+}
+
+std::expected<SecretString, std::string> decode_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::unexpected(fmt::format("invalid length {}", text.size()));
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
   const std::size_t symbols = text.size() - padding;
 
-  tovrik_proto::SecretString out;
+  SecretString out;
   out.reserve((text.size() + 3) / 4 * 3);
   std::uint32_t acc = 0;
   int bits = 0;
@@ -58,51 +73,4 @@ std::expected<tovrik_proto::SecretString, std::string> decode_base64(std::string
   return out;
 }
 
-std::expected<void, std::string> check_utf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;  // no overlong forms
-      if (b == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-      return std::unexpected(fmt::format("invalid utf-8 sequence of 1 bytes from index {}", i));
-    }
-    // Count the valid continuation bytes; the sequence is invalid at the
-    // first byte that does not fit.
-    std::size_t good = 1;
-    while (good < len && i + good < n) {
-      const unsigned char c = p[i + good];
-      const bool fits = good == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-      if (!fits) break;
-      ++good;
-    }
-    if (good < len) {
-      if (i + good == n) {
-        return std::unexpected(fmt::format("incomplete utf-8 byte sequence from index {}", i));
-      }
-      return std::unexpected(
-          fmt::format("invalid utf-8 sequence of {} bytes from index {}", good, i));
-    }
-    i += len;
-  }
-  return {};
-}
-
-}  // namespace wenvara_ui_lib::reveal
+}  // namespace tovrik_proto::text

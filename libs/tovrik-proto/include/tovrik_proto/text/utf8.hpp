@@ -1,0 +1,16 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace tovrik_proto::text {
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+[[nodiscard]] bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// A description of the first invalid UTF-8 sequence (its place and length,
+// never the bytes themselves); none when valid.
+[[nodiscard]] std::expected<void, std::string> check_utf8(std::string_view bytes);
+
+}  // namespace tovrik_proto::text
