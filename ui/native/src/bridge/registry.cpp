@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "clipboard/commands.hpp"
+#include "import/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
@@ -53,6 +54,7 @@ const Registry& app_registry() {
         clipboard::commands(),
         otp_live::commands(),
         organisation::commands(),
+        import::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());

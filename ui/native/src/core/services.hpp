@@ -7,6 +7,7 @@
 
 #include "clipboard/clipboard_service.hpp"
 #include "core/runtime.hpp"
+#include "import/previewed.hpp"
 #include "ipc/endpoint.hpp"
 #include "otp_live/grants.hpp"
 #include "shell/shell_state.hpp"
@@ -36,6 +37,8 @@ struct Services {
   clipboard::ClipboardService clipboard;
   // How long a copied value stays on the clipboard.
   std::chrono::milliseconds clipboard_clear_delay = std::chrono::seconds(25);
+  // The export files previewed for import, which commit and shredding accept.
+  import::PreviewedFiles previewed_imports;
   // Live one-time-code windows.
   otp_live::GrantStore grants;
   // The wall clock live-code ends are reported in.
