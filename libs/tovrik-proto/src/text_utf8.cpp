@@ -34,6 +34,17 @@ std::optional<Invalid> first_invalid(std::string_view bytes) noexcept {
 
 }  // namespace
 
+CodePoint first_code_point(std::string_view text) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  if (p[0] < 0x80) return {1, p[0]};
+  const auto sequence = detail::read_utf8_sequence(p, text.size());
+  if (!sequence.complete()) return {1, 0xFFFD};
+  char32_t cp = p[0] & (0xFF >> (sequence.length + 1));
+  for (std::size_t i = 1; i < sequence.length; ++i)
+    cp = (cp << 6) | (p[i] & 0x3F);
+  return {sequence.length, cp};
+}
+
 bool is_valid_utf8(std::string_view bytes) noexcept {
   return !first_invalid(bytes).has_value();
 }

@@ -38,3 +38,26 @@ TEST(CheckUtf8, DescribesTheFirstBadSequence) {
 
 }  // namespace
 }  // namespace tovrik_proto::text
+
+TEST(FirstCodePoint, DecodesOneCharacterOrOneStrayByte) {
+  using tovrik_proto::text::first_code_point;
+  struct Case {
+    std::string_view text;
+    std::size_t length;
+    char32_t value;
+  };
+  const Case cases[] = {
+      {"a", 1, U'a'},
+      {"\xC3\xA9x", 2, U'\u00E9'},
+      {"\xE3\x80\x80", 3, U'\u3000'},
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xC3", 1, 0xFFFD},          // cut short
+      {"\xED\xA0\x80", 1, 0xFFFD},  // a surrogate
+      {"\xFF", 1, 0xFFFD},
+  };
+  for (const Case& c : cases) {
+    const auto cp = first_code_point(c.text);
+    EXPECT_EQ(cp.length, c.length);
+    EXPECT_EQ(cp.value, c.value);
+  }
+}

@@ -13,6 +13,7 @@
 #include "agents/commands.hpp"
 #include "approvals/commands.hpp"
 #include "diagnostics/commands.hpp"
+#include "import/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
 #include "otp_live/commands.hpp"
@@ -71,6 +72,7 @@ const Registry& app_registry() {
         diagnostics::commands(),
         browser::commands(),
         update::commands(),
+        import::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());

@@ -8,6 +8,7 @@
 #include "breach/breach.hpp"
 #include "clipboard/clipboard_service.hpp"
 #include "core/runtime.hpp"
+#include "import/previewed.hpp"
 #include "ipc/endpoint.hpp"
 #include "otp_live/grants.hpp"
 #include "shell/shell_state.hpp"
@@ -40,6 +41,8 @@ struct Services {
   // The last breach-check result, until the check is turned off or the
   // program ends.
   breach::LastResult breach_last;
+  // The export files previewed for import, which commit and shredding accept.
+  import::PreviewedFiles previewed_imports;
   // Live one-time-code windows.
   otp_live::GrantStore grants;
   // The wall clock live-code ends are reported in.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "tovrik_import/item.hpp"
+
+namespace tovrik_import {
+
+inline constexpr std::size_t kMaxTitleChars = 200;
+inline constexpr std::size_t kMaxFields = 31;
+inline constexpr std::size_t kMaxTags = 16;
+inline constexpr std::size_t kMaxUrls = 8;
+inline constexpr std::size_t kMaxFolderChars = 120;
+inline constexpr std::size_t kMaxLabelChars = 128;
+
+// Collects one entry under the limits every reader shares. Each operation
+// ignores a text that is blank after trimming. Readers set the value and
+// append tags through `draft()` directly.
+class Builder {
+ public:
+  Builder(std::string_view title, SecretKind kind);
+
+  void field(std::string_view name, FieldKind kind, std::optional<std::string_view> label,
+             std::string_view value);
+  void otp(std::string_view text);
+  void url(std::string_view text);
+  void note(std::string_view text);
+  void folder(std::string_view text);
+
+  // Sets the value when there is none yet and `text` is not empty.
+  void set_value(std::string_view text);
+  // Appends a sanitised tag unless present or 16 are there.
+  void add_tag(std::string tag);
+
+  [[nodiscard]] ItemDraft& draft() { return draft_; }
+  [[nodiscard]] std::variant<ItemDraft, SkippedItem> finish() &&;
+
+ private:
+  [[nodiscard]] bool has_field(std::string_view name) const;
+  ItemDraft draft_;
+};
+
+}  // namespace tovrik_import

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tovrik_import/format.hpp"
+#include "tovrik_proto/classification.hpp"
+#include "tovrik_proto/ipc/caller_role.hpp"
+#include "tovrik_proto/ipc/method.hpp"
+#include "tovrik_proto/secret_meta.hpp"
+#include "tovrik_proto/secret_string.hpp"
+
+namespace tovrik_import {
+
+using tovrik_proto::FieldKind;
+using tovrik_proto::SecretKind;
+using tovrik_proto::SecretString;
+
+// One extra field of an item; its value is wiped on release.
+struct ImportField {
+  std::string name;
+  SecretString value;
+  std::optional<std::string> label;
+  FieldKind kind = FieldKind::Text;
+};
+
+// What a reader builds for one entry (see Builder).
+struct ItemDraft {
+  std::string title;
+  std::optional<SecretString> value;
+  std::vector<ImportField> fields;
+  std::vector<std::string> tags;
+  std::vector<std::string> urls;
+  std::optional<SecretString> note;
+  std::optional<std::string> folder;
+  SecretKind kind = SecretKind::Generic;
+};
+
+enum class SkipReason : std::uint8_t { NoValue, Unsupported, Archived };
+// "no_value", "unsupported", "archived".
+[[nodiscard]] std::string_view skip_reason_name(SkipReason r) noexcept;
+
+struct SkippedItem {
+  std::string title;
+  SkipReason reason = SkipReason::NoValue;
+  friend bool operator==(const SkippedItem&, const SkippedItem&) = default;
+};
+
+struct PreviewField {
+  std::string name;
+  std::optional<std::string> label;
+  FieldKind kind = FieldKind::Text;
+  friend bool operator==(const PreviewField&, const PreviewField&) = default;
+};
+
+// One importable secret.
+struct ImportItem {
+  std::string name;
+  std::string title;
+  SecretString value;
+  std::vector<ImportField> fields;
+  std::vector<std::string> tags;
+  std::vector<std::string> urls;
+  std::optional<std::string> purpose;
+  std::optional<SecretString> note;
+  std::optional<std::string> folder;
+  SecretKind kind = SecretKind::Generic;
+
+  // The fields, then the note as a field named "notes", with Base64 values.
+  [[nodiscard]] std::vector<tovrik_proto::FieldSpec> field_specs() const;
+  [[nodiscard]] std::vector<PreviewField> preview_fields() const;
+  [[nodiscard]] tovrik_proto::ipc::Method add_method(std::string_view target) const;
+  // Replaces only the value.
+  [[nodiscard]] tovrik_proto::ipc::Method update_method(std::string_view target) const;
+  [[nodiscard]] std::vector<tovrik_proto::ipc::Method> set_field_methods(
+      std::string_view target, tovrik_proto::ipc::CallerRole role) const;
+  // The item's tags and then the extra ones it lacks; sent with role cli.
+  [[nodiscard]] tovrik_proto::ipc::Method tag_method(
+      std::string_view target, const std::vector<std::string>& extra_tags) const;
+};
+
+// The file a batch was read from, as the descriptor that read it saw it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct ImportBatch {
+  std::vector<ImportItem> items;
+  std::vector<SkippedItem> skipped;
+  Format format = Format::BitwardenJson;
+  // Set by parse_path.
+  std::optional<FileIdentity> file;
+};
+
+// What a reader hands to batch assembly.
+struct Drafts {
+  std::vector<ItemDraft> items;
+  std::vector<SkippedItem> skipped;
+};
+
+}  // namespace tovrik_import

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "tovrik_import/format.hpp"
+
+// Secret names, field slugs and tags made from the texts of an export.
+
+namespace tovrik_import {
+
+inline constexpr std::size_t kMaxNameBytes = 64;
+
+[[nodiscard]] std::string slugify(std::string_view label);
+// UPPER_SNAKE, or empty when nothing usable (or only a leading digit) is left.
+[[nodiscard]] std::string normalize_name(std::string_view text);
+[[nodiscard]] std::string derive_name(std::string_view title, std::optional<std::string_view> url);
+// Records the result in `used`.
+[[nodiscard]] std::string unique_name(std::string_view base, std::unordered_set<std::string>& used);
+[[nodiscard]] std::expected<void, std::string> validate_name(std::string_view name);
+[[nodiscard]] std::optional<std::string> sanitize_tag(std::string_view text);
+// "imported/<source>" and "imported-<date>".
+[[nodiscard]] std::array<std::string, 2> import_tags(Format format, std::string_view date);
+[[nodiscard]] std::string date_tag(std::string_view date);
+[[nodiscard]] std::optional<std::string> url_host(std::string_view url);
+// YYYY-MM-DD in UTC.
+[[nodiscard]] std::string today_utc();
+
+}  // namespace tovrik_import

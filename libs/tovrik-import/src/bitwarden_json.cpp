@@ -1,0 +1,257 @@
+#include <string>
+#include <unordered_map>
+
+#include "chars.hpp"
+#include "tovrik_import/builder.hpp"
+#include "tovrik_import/names.hpp"
+#include "tovrik_import/readers.hpp"
+#include "tovrik_proto/json/reader.hpp"
+
+namespace tovrik_import {
+namespace {
+
+using tovrik_proto::json::Type;
+using tovrik_proto::json::Value;
+
+// The last occurrence of `key` counts.
+std::optional<Value> member(const Value& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  for (std::uint32_t i = object.size(); i > 0; --i) {
+    const auto m = object.member(i - 1);
+    if (m.key == key) return m.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> string_member(const Value& object, std::string_view key) {
+  auto v = member(object, key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->str();
+}
+
+// A key's string value, or the empty text.
+std::string_view text(const std::optional<Value>& section, std::string_view key) {
+  if (!section) return {};
+  return string_member(*section, key).value_or(std::string_view{});
+}
+
+std::optional<std::uint64_t> uint_member(const Value& object, std::string_view key) {
+  auto v = member(object, key);
+  if (!v || v->type() != Type::UInt) return std::nullopt;
+  return v->uint();
+}
+
+bool blank(std::string_view s) {
+  return chars::trim(s).empty();
+}
+
+SecretKind kind_of(std::optional<std::uint64_t> type) {
+  switch (type.value_or(0)) {
+    case 1:
+      return SecretKind::Login;
+    case 2:
+      return SecretKind::SecureNote;
+    case 3:
+      return SecretKind::CreditCard;
+    case 4:
+      return SecretKind::Identity;
+    case 5:
+      return SecretKind::SshKey;
+    default:
+      return SecretKind::Generic;
+  }
+}
+
+// Parts that are strings and not blank, joined by `separator`.
+SecretString join_present(const std::optional<Value>& section,
+                          std::initializer_list<std::string_view> keys,
+                          std::string_view separator) {
+  SecretString out;
+  for (std::string_view key : keys) {
+    const std::string_view part = text(section, key);
+    if (blank(part)) continue;
+    if (!out.empty()) out.append(separator);
+    out.append(part);
+  }
+  return out;
+}
+
+void read_login(const std::optional<Value>& s, Builder& b) {
+  b.field("username", FieldKind::Text, std::nullopt, text(s, "username"));
+  b.set_value(text(s, "password"));
+  b.otp(text(s, "totp"));
+  if (!s) return;
+  const auto uris = member(*s, "uris");
+  if (!uris || !uris->is_array()) return;
+  for (std::uint32_t i = 0; i < uris->size(); ++i) {
+    if (auto uri = string_member(uris->element(i), "uri")) b.url(*uri);
+  }
+}
+
+void read_card(const std::optional<Value>& s, Builder& b) {
+  b.set_value(text(s, "number"));
+  b.field("cardholder", FieldKind::Text, std::nullopt, text(s, "cardholderName"));
+  b.field("cvv", FieldKind::Password, std::nullopt, text(s, "code"));
+  if (s) {
+    const auto month = string_member(*s, "expMonth");
+    const auto year = string_member(*s, "expYear");
+    if (month && year) {
+      std::string mm(chars::trim(*month));
+      if (mm.size() < 2) mm.insert(0, 2 - mm.size(), '0');
+      std::string_view yy = chars::trim(*year);
+      // The year's last two characters, not bytes: years are digits in practice.
+      if (const std::size_t count =
+              [&] {
+                std::size_t c = 0;
+                for (std::string_view t = yy; !t.empty(); ++c) {
+                  t.remove_prefix(tovrik_proto::text::first_code_point(t).length);
+                }
+                return c;
+              }();
+          count > 1) {
+        std::string_view t = yy;
+        for (std::size_t skip = count - 2; skip > 0; --skip) {
+          t.remove_prefix(tovrik_proto::text::first_code_point(t).length);
+        }
+        yy = t;
+      }
+      b.field("expiration", FieldKind::Text, std::nullopt, mm + "/" + std::string(yy));
+    }
+  }
+  b.field("card_type", FieldKind::Text, "Brand", text(s, "brand"));
+}
+
+void read_identity(const std::optional<Value>& s, std::string_view title, Builder& b) {
+  const SecretString name = join_present(s, {"firstName", "middleName", "lastName"}, " ");
+  b.set_value(name.view());
+  b.field("email", FieldKind::Text, std::nullopt, text(s, "email"));
+  b.field("phone", FieldKind::Text, std::nullopt, text(s, "phone"));
+  const SecretString address = join_present(
+      s, {"address1", "address2", "address3", "city", "state", "postalCode", "country"}, ", ");
+  b.field("address", FieldKind::Note, std::nullopt, address.view());
+  b.field("username", FieldKind::Text, std::nullopt, text(s, "username"));
+  b.field("company", FieldKind::Text, "Company", text(s, "company"));
+  b.field("ssn", FieldKind::Password, "Social security number", text(s, "ssn"));
+  b.field("passport_number", FieldKind::Password, "Passport number", text(s, "passportNumber"));
+  b.field("license_number", FieldKind::Password, "License number", text(s, "licenseNumber"));
+  b.set_value(title);
+}
+
+void read_ssh_key(const std::optional<Value>& s, Builder& b) {
+  b.set_value(text(s, "privateKey"));
+  b.field("public_key", FieldKind::Text, std::nullopt, text(s, "publicKey"));
+  b.field("fingerprint", FieldKind::Text, "Fingerprint", text(s, "keyFingerprint"));
+}
+
+void read_custom_fields(const Value& entry, bool is_login, Builder& b) {
+  const auto fields = member(entry, "fields");
+  if (!fields || !fields->is_array()) return;
+  for (std::uint32_t i = 0; i < fields->size(); ++i) {
+    const Value f = fields->element(i);
+    if (!f.is_object() || f.size() == 0) continue;
+    const std::uint64_t type = uint_member(f, "type").value_or(0);
+    if (type == 3) continue;  // a linked field holds no value of its own
+    const auto name = string_member(f, "name");
+    const std::string_view label = (name && !blank(*name)) ? *name : std::string_view("field");
+    const std::string_view value = string_member(f, "value").value_or(std::string_view{});
+    if (type == 1) {
+      if (!is_login && !b.draft().value) {
+        b.set_value(value);
+        continue;
+      }
+      b.field(slugify(label), FieldKind::Password, label, value);
+    } else {
+      b.field(slugify(label), FieldKind::Text, label, value);
+    }
+  }
+}
+
+void read_entry(const Value& entry,
+                const std::unordered_map<std::string_view, std::string_view>& folders,
+                Drafts& out) {
+  const std::string_view title = string_member(entry, "name").value_or(std::string_view{});
+  if (const auto deleted = member(entry, "deletedDate"); deleted && !deleted->is_null()) {
+    out.skipped.push_back({std::string(title), SkipReason::Archived});
+    return;
+  }
+  const auto type = uint_member(entry, "type");
+  const SecretKind kind = kind_of(type);
+  Builder b(title, kind);
+  if (const auto folder_id = string_member(entry, "folderId")) {
+    if (const auto it = folders.find(*folder_id); it != folders.end()) b.folder(it->second);
+  }
+  auto section = [&](std::string_view key) -> std::optional<Value> {
+    auto v = member(entry, key);
+    if (v && v->is_object()) return v;
+    return std::nullopt;
+  };
+  switch (kind) {
+    case SecretKind::Login:
+      read_login(section("login"), b);
+      break;
+    case SecretKind::CreditCard:
+      read_card(section("card"), b);
+      break;
+    case SecretKind::Identity:
+      read_identity(section("identity"), title, b);
+      break;
+    case SecretKind::SshKey:
+      read_ssh_key(section("sshKey"), b);
+      break;
+    default:
+      break;
+  }
+  read_custom_fields(entry, kind == SecretKind::Login, b);
+  b.note(string_member(entry, "notes").value_or(std::string_view{}));
+
+  auto finished = std::move(b).finish();
+  if (auto* draft = std::get_if<ItemDraft>(&finished)) {
+    out.items.push_back(std::move(*draft));
+  } else {
+    out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
+  }
+}
+
+ImportError no_items() {
+  return ImportError::malformed("Bitwarden export has no items");
+}
+
+}  // namespace
+
+std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  // The bytes outlive the document: no second copy of the file.
+  tovrik_proto::json::StreamReader reader(bytes, tovrik_proto::json::StreamReader::Source::Borrow);
+  auto doc = std::move(reader).parse_document();
+  if (!doc) {
+    return std::unexpected(
+        ImportError::malformed("invalid JSON at line " + std::to_string(doc.error().position.line) +
+                               " column " + std::to_string(doc.error().position.column)));
+  }
+  const Value root = doc->root();
+  if (!root.is_object() || root.size() == 0) return std::unexpected(no_items());
+  if (const auto encrypted = member(root, "encrypted");
+      encrypted && encrypted->type() == Type::Bool && encrypted->boolean()) {
+    return std::unexpected(ImportError{ImportError::Kind::Encrypted, {}});
+  }
+  const auto items = member(root, "items");
+  if (!items || !items->is_array()) return std::unexpected(no_items());
+
+  std::unordered_map<std::string_view, std::string_view> folders;
+  if (const auto list = member(root, "folders"); list && list->is_array()) {
+    for (std::uint32_t i = 0; i < list->size(); ++i) {
+      const Value folder = list->element(i);
+      const auto id = string_member(folder, "id");
+      const auto name = string_member(folder, "name");
+      if (id && name) folders[*id] = *name;
+    }
+  }
+
+  Drafts out;
+  out.items.reserve(items->size());
+  for (std::uint32_t i = 0; i < items->size(); ++i)
+    read_entry(items->element(i), folders, out);
+  return out;
+}
+
+}  // namespace tovrik_import

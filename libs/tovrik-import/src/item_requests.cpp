@@ -1,0 +1,91 @@
+#include <algorithm>
+#include <string>
+
+#include "tovrik_import/item.hpp"
+#include "tovrik_proto/text/base64.hpp"
+
+namespace tovrik_import {
+
+namespace m = tovrik_proto::ipc::method;
+using tovrik_proto::FieldSpec;
+using tovrik_proto::text::encode_base64;
+
+std::string_view skip_reason_name(SkipReason r) noexcept {
+  switch (r) {
+    case SkipReason::NoValue:
+      return "no_value";
+    case SkipReason::Unsupported:
+      return "unsupported";
+    case SkipReason::Archived:
+      return "archived";
+  }
+  return "";
+}
+
+std::vector<FieldSpec> ImportItem::field_specs() const {
+  std::vector<FieldSpec> specs;
+  specs.reserve(fields.size() + 1);
+  for (const ImportField& f : fields) {
+    specs.push_back(FieldSpec{.slug = f.name,
+                              .kind = f.kind,
+                              .label = f.label,
+                              .value_b64 = encode_base64(f.value.view())});
+  }
+  if (note) {
+    specs.push_back(FieldSpec{.slug = "notes",
+                              .kind = FieldKind::Note,
+                              .label = std::nullopt,
+                              .value_b64 = encode_base64(note->view())});
+  }
+  return specs;
+}
+
+std::vector<PreviewField> ImportItem::preview_fields() const {
+  std::vector<PreviewField> out;
+  out.reserve(fields.size() + 1);
+  for (const ImportField& f : fields)
+    out.push_back({f.name, f.label, f.kind});
+  if (note) out.push_back({"notes", std::nullopt, FieldKind::Note});
+  return out;
+}
+
+tovrik_proto::ipc::Method ImportItem::add_method(std::string_view target) const {
+  return m::AddWithFields{.name = std::string(target),
+                          .kind = kind,
+                          .scope = std::nullopt,
+                          .purpose = purpose,
+                          .value_b64 = encode_base64(value.view()),
+                          .fields = field_specs()};
+}
+
+tovrik_proto::ipc::Method ImportItem::update_method(std::string_view target) const {
+  return m::Update{.name = std::string(target), .value_b64 = encode_base64(value.view())};
+}
+
+std::vector<tovrik_proto::ipc::Method> ImportItem::set_field_methods(
+    std::string_view target, tovrik_proto::ipc::CallerRole role) const {
+  std::vector<tovrik_proto::ipc::Method> out;
+  for (FieldSpec& spec : field_specs()) {
+    out.emplace_back(m::SecretSetField{.name = std::string(target),
+                                       .field = std::move(spec.slug),
+                                       .kind = spec.kind,
+                                       .label = std::move(spec.label),
+                                       .value_b64 = std::move(spec.value_b64),
+                                       .role = role});
+  }
+  return out;
+}
+
+tovrik_proto::ipc::Method ImportItem::tag_method(std::string_view target,
+                                                 const std::vector<std::string>& extra_tags) const {
+  std::vector<std::string> add = tags;
+  for (const std::string& t : extra_tags) {
+    if (std::find(add.begin(), add.end(), t) == add.end()) add.push_back(t);
+  }
+  // Tags go in as the command-line tool would add them.
+  return m::UpdateMetadata{.name = std::string(target),
+                           .add_tags = std::move(add),
+                           .role = tovrik_proto::ipc::CallerRole::Cli};
+}
+
+}  // namespace tovrik_import

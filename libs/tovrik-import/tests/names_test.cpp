@@ -1,0 +1,122 @@
+#include "tovrik_import/names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace tovrik_import {
+namespace {
+
+TEST(Slugify, Table) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"2FA code", "f_2fa_code"},
+      {"Recovery Codes", "recovery_codes"},
+      {"  --Région--  ", "r_gion"},
+      {"!!!", "f_"},
+      {"", "f_"},
+      {"API_Key", "api_key"},
+      {std::string_view("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu_vwxyz"),
+       "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu"},
+  };
+  for (const auto& [label, slug] : cases)
+    EXPECT_EQ(slugify(label), slug) << label;
+  EXPECT_LE(slugify("9" + std::string(100, 'a')).size(), 50u);
+}
+
+TEST(DeriveName, Table) {
+  struct Case {
+    std::string_view title;
+    std::optional<std::string_view> url;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      {"GitHub", std::nullopt, "GITHUB"},
+      {"my github.com login", std::nullopt, "MY_GITHUB_COM_LOGIN"},
+      {"123", std::nullopt, "ITEM_123"},
+      {"***", "https://user:pw@www.Example.COM:8443/p?q#f", "EXAMPLE_COM"},
+      {"***", "https://123.example", "ITEM_123_EXAMPLE"},
+      {"***", "https://---", "ITEM"},
+      {"", std::nullopt, "IMPORTED_ITEM"},
+      {"***", "https://", "IMPORTED_ITEM"},
+      {"Émile", std::nullopt, "MILE"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(derive_name(c.title, c.url), c.name) << c.title;
+  EXPECT_EQ(derive_name(std::string(70, 'a'), std::nullopt), std::string(64, 'A'));
+  EXPECT_EQ(derive_name(std::string(63, 'a') + " b", std::nullopt), std::string(63, 'A'));
+}
+
+TEST(UniqueName, NumbersRepeatsWithinTheLimit) {
+  std::unordered_set<std::string> used;
+  EXPECT_EQ(unique_name("GITHUB", used), "GITHUB");
+  EXPECT_EQ(unique_name("GITHUB", used), "GITHUB_2");
+  EXPECT_EQ(unique_name("GITHUB", used), "GITHUB_3");
+  const std::string long_name(64, 'A');
+  EXPECT_EQ(unique_name(long_name, used), long_name);
+  EXPECT_EQ(unique_name(long_name, used), std::string(62, 'A') + "_2");
+  // A cut that ends in '_' loses it.
+  const std::string underscored = std::string(61, 'A') + "_BC";
+  EXPECT_EQ(unique_name(underscored, used), underscored);
+  EXPECT_EQ(unique_name(underscored, used), std::string(61, 'A') + "_2");
+}
+
+TEST(ValidateName, Messages) {
+  EXPECT_EQ(validate_name("").error(), "empty name");
+  EXPECT_EQ(validate_name("github").error(), "'github' must start with an uppercase letter (A-Z)");
+  EXPECT_EQ(validate_name("_A").error(), "'_A' must start with an uppercase letter (A-Z)");
+  EXPECT_EQ(validate_name("A-B").error(),
+            "'A-B' contains invalid character; use UPPER_SNAKE_CASE [A-Z0-9_]");
+  EXPECT_TRUE(validate_name("A1_B"));
+  EXPECT_TRUE(validate_name(std::string(100, 'A')));
+}
+
+TEST(SanitizeTag, Table) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {"  Work Stuff!!  ", "work-stuff"},   {"***", std::nullopt},     {"a - b", "a--b"},
+      {"Imported Items", "imported-items"}, {"a\u00A0\u3000b", "a-b"}, {"-x-", "x"},
+      {"Team/Ops_1.0", "team/ops_1.0"},     {"caf\u00E9", "caf"},
+  };
+  for (const auto& [text, tag] : cases) {
+    EXPECT_EQ(sanitize_tag(text), tag ? std::optional<std::string>(*tag) : std::nullopt) << text;
+  }
+  EXPECT_EQ(sanitize_tag(std::string(40, 'x')), std::string(32, 'x'));
+  EXPECT_EQ(sanitize_tag(std::string(31, 'x') + " y"), std::string(31, 'x') + "-");
+}
+
+TEST(UrlHost, Table) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {" https://me:pw@www.Example.COM:8443/a/b?q=1#frag ", "example.com"},
+      {"example.org/login", "example.org"},
+      {"https://", std::nullopt},
+      {"WWW.Example.com", "www.example.com"},
+      {"ftp://host?x", "host"},
+      {"", std::nullopt},
+  };
+  for (const auto& [url, host] : cases) {
+    EXPECT_EQ(url_host(url), host ? std::optional<std::string>(*host) : std::nullopt) << url;
+  }
+}
+
+TEST(ImportTags, SourceAndDate) {
+  using A = std::array<std::string, 2>;
+  EXPECT_EQ(import_tags(Format::OnePux, "2024-05-01"),
+            (A{"imported/1password", "imported-2024-05-01"}));
+  EXPECT_EQ(import_tags(Format::OnePasswordCsv, "d")[0], "imported/1password");
+  EXPECT_EQ(import_tags(Format::BitwardenCsv, "d")[0], "imported/bitwarden");
+  EXPECT_EQ(import_tags(Format::ChromeCsv, "d")[0], "imported/browser");
+  EXPECT_TRUE(std::regex_match(today_utc(), std::regex(R"(\d{4}-\d{2}-\d{2})")));
+}
+
+TEST(FormatNames, ParseAndName) {
+  EXPECT_EQ(parse_format_name(" Bitwarden "), Format::BitwardenJson);
+  EXPECT_EQ(parse_format_name("1PASSWORD"), Format::OnePasswordCsv);
+  EXPECT_EQ(parse_format_name("onepux"), Format::OnePux);
+  EXPECT_EQ(parse_format_name("firefox"), Format::ChromeCsv);
+  EXPECT_EQ(parse_format_name("auto"), std::nullopt);
+  EXPECT_EQ(parse_format_name(""), std::nullopt);
+  EXPECT_EQ(parse_format_name("bitwarden json"), std::nullopt);
+  EXPECT_EQ(format_name(Format::ChromeCsv), "chrome_csv");
+}
+
+}  // namespace
+}  // namespace tovrik_import

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+
+#include "core/services.hpp"
+#include "ipc/ui_ipc_error.hpp"
+#include "tovrik_import/item.hpp"
+#include "tovrik_proto/codec/value.hpp"
+
+// What an export would import, against the vault's names. Names, titles,
+// kinds, field names, tags, URLs and folders only: never a value, a note or
+// a purpose.
+
+namespace wenvara_ui_lib::import {
+
+struct PreviewItem {
+  std::uint64_t index = 0;
+  std::string name;
+  std::string title;
+  tovrik_proto::SecretKind kind = tovrik_proto::SecretKind::Generic;
+  std::vector<tovrik_import::PreviewField> fields;
+  std::vector<std::string> tags;
+  std::vector<std::string> urls;
+  std::optional<std::string> folder;
+  std::string conflict;  // "exists", "trashed" or "none"
+};
+
+struct PreviewCounts {
+  std::uint64_t total = 0;
+  std::uint64_t conflicts = 0;
+  std::uint64_t unsupported = 0;
+  std::map<std::string, std::uint64_t> by_kind;  // byte order of the names
+};
+
+struct ImportPreview {
+  tovrik_import::Format format = tovrik_import::Format::BitwardenJson;
+  std::vector<PreviewItem> items;
+  std::vector<tovrik_import::SkippedItem> skipped;
+  PreviewCounts counts;
+  std::string import_tag;
+};
+
+// The preview of a parsed batch against the live and trashed names.
+[[nodiscard]] ImportPreview build_preview(const tovrik_import::ImportBatch& batch,
+                                          const std::unordered_set<std::string>& live,
+                                          const std::unordered_set<std::string>& trashed,
+                                          std::string today);
+
+// `import_preview`: reads the file, asks the daemon for its names, remembers
+// the file and returns the preview.
+asio::awaitable<std::expected<ImportPreview, ipc::UiIpcError>> preview(
+    core::Services& svc, std::string path, std::optional<std::string> format);
+
+void write_preview(tovrik_proto::json::Writer& w, const ImportPreview& p);
+
+}  // namespace wenvara_ui_lib::import
+
+namespace tovrik_proto::codec {
+template <>
+struct Codec<wenvara_ui_lib::import::ImportPreview> {
+  static void write(Writer& w, const wenvara_ui_lib::import::ImportPreview& v) {
+    wenvara_ui_lib::import::write_preview(w, v);
+  }
+};
+}  // namespace tovrik_proto::codec

@@ -1,0 +1,27 @@
+#include "import/previewed.hpp"
+
+namespace wenvara_ui_lib::import {
+
+void PreviewedFiles::remember(const std::string& path,
+                              std::optional<tovrik_import::FileIdentity> file) {
+  const std::lock_guard lock(mutex_);
+  files_.insert_or_assign(path, file);
+}
+
+bool PreviewedFiles::contains(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  return files_.contains(path);
+}
+
+std::optional<tovrik_import::FileIdentity> PreviewedFiles::identity(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto it = files_.find(path);
+  return it == files_.end() ? std::nullopt : it->second;
+}
+
+void PreviewedFiles::forget(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  files_.erase(path);
+}
+
+}  // namespace wenvara_ui_lib::import
