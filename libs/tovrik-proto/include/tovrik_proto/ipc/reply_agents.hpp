@@ -68,9 +68,7 @@ struct RecordTraits<ipc::reply::StrengthReport> {
       field<&R::checked, CountCodec>("checked", Presence::Required),
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::StrengthReport",
-                                   "struct variant ResponseBody::StrengthReport with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::StrengthReport", fields};
 };
 
 template <>
@@ -79,8 +77,7 @@ struct RecordTraits<ipc::reply::ScrubSet> {
   static constexpr FieldDesc fields[] = {
       field<&R::values>("values", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::ScrubSet",
-                                   "struct variant ResponseBody::ScrubSet with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::ScrubSet", fields};
 };
 
 template <>
@@ -89,9 +86,7 @@ struct RecordTraits<ipc::reply::PendingApprovals> {
   static constexpr FieldDesc fields[] = {
       field<&R::requests>("requests", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PendingApprovals",
-                                   "struct variant ResponseBody::PendingApprovals with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PendingApprovals", fields};
 };
 
 template <>
@@ -100,9 +95,7 @@ struct RecordTraits<ipc::reply::PendingRevealRequests> {
   static constexpr FieldDesc fields[] = {
       field<&R::requests>("requests", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::PendingRevealRequests",
-      "struct variant ResponseBody::PendingRevealRequests with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PendingRevealRequests", fields};
 };
 
 template <>
@@ -111,8 +104,7 @@ struct RecordTraits<ipc::reply::Grants> {
   static constexpr FieldDesc fields[] = {
       field<&R::grants>("grants", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Grants",
-                                   "struct variant ResponseBody::Grants with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Grants", fields};
 };
 
 template <>
@@ -123,8 +115,7 @@ struct RecordTraits<ipc::reply::Rendered> {
       field<&R::secrets_used>("secrets_used", Presence::Required),
       field<&R::gitignored>("gitignored", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Rendered",
-                                   "struct variant ResponseBody::Rendered with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Rendered", fields};
 };
 
 template <>
@@ -134,9 +125,7 @@ struct RecordTraits<ipc::reply::TaintStatus> {
       field<&R::tainted>("tainted", Presence::Required),
       field<&R::names>("names", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::TaintStatus",
-                                   "struct variant ResponseBody::TaintStatus with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::TaintStatus", fields};
 };
 
 template <>
@@ -146,9 +135,7 @@ struct RecordTraits<ipc::reply::BreachReport> {
       field<&R::results>("results", Presence::Required),
       field<&R::failed>("failed", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BreachReport",
-                                   "struct variant ResponseBody::BreachReport with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BreachReport", fields};
 };
 
 }  // namespace tovrik_proto::codec

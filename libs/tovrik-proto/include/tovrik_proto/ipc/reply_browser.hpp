@@ -59,9 +59,7 @@ struct RecordTraits<ipc::reply::BrowserCandidates> {
       field<&R::related>("related", Presence::Required),
       field<&R::others>("others", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserCandidates",
-                                   "struct variant ResponseBody::BrowserCandidates with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserCandidates", fields};
 };
 
 template <>
@@ -71,9 +69,7 @@ struct RecordTraits<ipc::reply::BrowserFillValues> {
       field<&R::values>("values", Presence::Required),
       field<&R::otp_expires_at>("otp_expires_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserFillValues",
-                                   "struct variant ResponseBody::BrowserFillValues with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserFillValues", fields};
 };
 
 template <>
@@ -82,9 +78,7 @@ struct RecordTraits<ipc::reply::BrowserSaved> {
   static constexpr FieldDesc fields[] = {
       field<&R::name>("name", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserSaved",
-                                   "struct variant ResponseBody::BrowserSaved with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserSaved", fields};
 };
 
 template <>
@@ -96,9 +90,7 @@ struct RecordTraits<ipc::reply::BrowserTaint> {
       field<&R::origin>("origin", Presence::Defaulted),
       field<&R::expires_at>("expires_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserTaint",
-                                   "struct variant ResponseBody::BrowserTaint with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserTaint", fields};
 };
 
 template <>
@@ -107,9 +99,7 @@ struct RecordTraits<ipc::reply::BrowserFillRequested> {
   static constexpr FieldDesc fields[] = {
       field<&R::request_id>("request_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::BrowserFillRequested",
-      "struct variant ResponseBody::BrowserFillRequested with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserFillRequested", fields};
 };
 
 template <>
@@ -118,9 +108,7 @@ struct RecordTraits<ipc::reply::BrowserRequests> {
   static constexpr FieldDesc fields[] = {
       field<&R::requests>("requests", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserRequests",
-                                   "struct variant ResponseBody::BrowserRequests with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserRequests", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -88,8 +88,7 @@ struct RecordTraits<ipc::reply::Party> {
   static constexpr FieldDesc fields[] = {
       field<&R::party>("party", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Party",
-                                   "struct variant ResponseBody::Party with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Party", fields};
 };
 
 template <>
@@ -98,8 +97,7 @@ struct RecordTraits<ipc::reply::PartyView> {
   static constexpr FieldDesc fields[] = {
       field<&R::party>("party", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyView",
-                                   "struct variant ResponseBody::PartyView with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyView", fields};
 };
 
 template <>
@@ -108,8 +106,7 @@ struct RecordTraits<ipc::reply::Parties> {
   static constexpr FieldDesc fields[] = {
       field<&R::parties>("parties", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Parties",
-                                   "struct variant ResponseBody::Parties with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Parties", fields};
 };
 
 template <>
@@ -118,9 +115,7 @@ struct RecordTraits<ipc::reply::PartyViews> {
   static constexpr FieldDesc fields[] = {
       field<&R::parties>("parties", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyViews",
-                                   "struct variant ResponseBody::PartyViews with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyViews", fields};
 };
 
 template <>
@@ -129,8 +124,7 @@ struct RecordTraits<ipc::reply::Project> {
   static constexpr FieldDesc fields[] = {
       field<&R::project>("project", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Project",
-                                   "struct variant ResponseBody::Project with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Project", fields};
 };
 
 template <>
@@ -139,9 +133,7 @@ struct RecordTraits<ipc::reply::ProjectView> {
   static constexpr FieldDesc fields[] = {
       field<&R::project>("project", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectView",
-                                   "struct variant ResponseBody::ProjectView with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectView", fields};
 };
 
 template <>
@@ -150,8 +142,7 @@ struct RecordTraits<ipc::reply::Projects> {
   static constexpr FieldDesc fields[] = {
       field<&R::projects>("projects", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Projects",
-                                   "struct variant ResponseBody::Projects with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Projects", fields};
 };
 
 template <>
@@ -160,8 +151,7 @@ struct RecordTraits<ipc::reply::Spaces> {
   static constexpr FieldDesc fields[] = {
       field<&R::spaces>("spaces", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Spaces",
-                                   "struct variant ResponseBody::Spaces with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Spaces", fields};
 };
 
 template <>
@@ -170,9 +160,7 @@ struct RecordTraits<ipc::reply::SpaceViews> {
   static constexpr FieldDesc fields[] = {
       field<&R::spaces>("spaces", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceViews",
-                                   "struct variant ResponseBody::SpaceViews with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceViews", fields};
 };
 
 template <>
@@ -181,8 +169,7 @@ struct RecordTraits<ipc::reply::Space> {
   static constexpr FieldDesc fields[] = {
       field<&R::space>("space", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Space",
-                                   "struct variant ResponseBody::Space with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Space", fields};
 };
 
 template <>
@@ -191,8 +178,7 @@ struct RecordTraits<ipc::reply::SpaceView> {
   static constexpr FieldDesc fields[] = {
       field<&R::space>("space", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceView",
-                                   "struct variant ResponseBody::SpaceView with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceView", fields};
 };
 
 template <>
@@ -201,8 +187,7 @@ struct RecordTraits<ipc::reply::MergePlan> {
   static constexpr FieldDesc fields[] = {
       field<&R::plan>("plan", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::MergePlan",
-                                   "struct variant ResponseBody::MergePlan with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::MergePlan", fields};
 };
 
 template <>
@@ -211,9 +196,7 @@ struct RecordTraits<ipc::reply::ProjectViews> {
   static constexpr FieldDesc fields[] = {
       field<&R::projects>("projects", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectViews",
-                                   "struct variant ResponseBody::ProjectViews with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectViews", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -61,8 +61,7 @@ struct RecordTraits<ipc::reply::List> {
   static constexpr FieldDesc fields[] = {
       field<&R::secrets>("secrets", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::List",
-                                   "struct variant ResponseBody::List with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::List", fields};
 };
 
 template <>
@@ -72,8 +71,7 @@ struct RecordTraits<ipc::reply::Describe> {
       field<&R::secret>("secret", Presence::Required),
       field<&R::stats>("stats", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Describe",
-                                   "struct variant ResponseBody::Describe with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Describe", fields};
 };
 
 template <>
@@ -84,8 +82,7 @@ struct RecordTraits<ipc::reply::Resolved> {
       field<&R::totp_period>("totp_period", Presence::Defaulted),
       field<&R::totp_expires_at>("totp_expires_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Resolved",
-                                   "struct variant ResponseBody::Resolved with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Resolved", fields};
 };
 
 template <>
@@ -95,9 +92,7 @@ struct RecordTraits<ipc::reply::SecretHistory> {
       field<&R::name>("name", Presence::Required),
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SecretHistory",
-                                   "struct variant ResponseBody::SecretHistory with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SecretHistory", fields};
 };
 
 template <>
@@ -107,8 +102,7 @@ struct RecordTraits<ipc::reply::Captured> {
       field<&R::name>("name", Presence::Required),
       field<&R::bytes, CountCodec>("bytes", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Captured",
-                                   "struct variant ResponseBody::Captured with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Captured", fields};
 };
 
 template <>
@@ -118,9 +112,7 @@ struct RecordTraits<ipc::reply::PurgeToken> {
       field<&R::token>("token", Presence::Required),
       field<&R::expires_at>("expires_at", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PurgeToken",
-                                   "struct variant ResponseBody::PurgeToken with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PurgeToken", fields};
 };
 
 }  // namespace tovrik_proto::codec

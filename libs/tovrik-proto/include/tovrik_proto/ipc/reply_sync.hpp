@@ -71,9 +71,7 @@ struct RecordTraits<ipc::reply::PairInitStarted> {
       field<&R::outbound_msg_b64>("outbound_msg_b64", Presence::Required),
       field<&R::qr_uri>("qr_uri", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitStarted",
-                                   "struct variant ResponseBody::PairInitStarted with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitStarted", fields};
 };
 
 template <>
@@ -83,9 +81,7 @@ struct RecordTraits<ipc::reply::PairInitFinished> {
       field<&R::sealed_handoff_b64>("sealed_handoff_b64", Presence::Required),
       field<&R::repo_id>("repo_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitFinished",
-                                   "struct variant ResponseBody::PairInitFinished with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitFinished", fields};
 };
 
 template <>
@@ -95,9 +91,7 @@ struct RecordTraits<ipc::reply::PairAcceptStarted> {
       field<&R::pair_session>("pair_session", Presence::Required),
       field<&R::outbound_msg_b64>("outbound_msg_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptStarted",
-                                   "struct variant ResponseBody::PairAcceptStarted with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptStarted", fields};
 };
 
 template <>
@@ -106,9 +100,7 @@ struct RecordTraits<ipc::reply::PairAcceptFinished> {
   static constexpr FieldDesc fields[] = {
       field<&R::repo_id>("repo_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptFinished",
-                                   "struct variant ResponseBody::PairAcceptFinished with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptFinished", fields};
 };
 
 // `repo_id` and `paired_at` must hold their place in the array form (as
@@ -124,9 +116,7 @@ struct RecordTraits<ipc::reply::SyncStatus> {
       field<&R::relay_url>("relay_url", Presence::Defaulted),
       field<&R::bearer_set>("bearer_set", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncStatus",
-                                   "struct variant ResponseBody::SyncStatus with 6 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncStatus", fields};
 };
 
 template <>
@@ -138,9 +128,7 @@ struct RecordTraits<ipc::reply::SyncReport> {
       field<&R::kept_local>("kept_local", Presence::Required),
       field<&R::rejected_remote>("rejected_remote", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncReport",
-                                   "struct variant ResponseBody::SyncReport with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncReport", fields};
 };
 
 }  // namespace tovrik_proto::codec

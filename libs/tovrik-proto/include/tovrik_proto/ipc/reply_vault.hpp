@@ -84,8 +84,7 @@ struct RecordTraits<ipc::reply::Status> {
       field<&R::unlocked>("unlocked", Presence::Required),
       field<&R::vault_path>("vault_path", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Status",
-                                   "struct variant ResponseBody::Status with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Status", fields};
 };
 
 template <>
@@ -94,8 +93,7 @@ struct RecordTraits<ipc::reply::Ok> {
   static constexpr FieldDesc fields[] = {
       field<&R::detail>("detail", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Ok",
-                                   "struct variant ResponseBody::Ok with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Ok", fields};
 };
 
 template <>
@@ -104,8 +102,7 @@ struct RecordTraits<ipc::reply::Audit> {
   static constexpr FieldDesc fields[] = {
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Audit",
-                                   "struct variant ResponseBody::Audit with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Audit", fields};
 };
 
 template <>
@@ -116,9 +113,7 @@ struct RecordTraits<ipc::reply::BackupImportReport> {
       field<&R::overwritten>("overwritten", Presence::Required),
       field<&R::skipped>("skipped", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::BackupImportReport",
-      "struct variant ResponseBody::BackupImportReport with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BackupImportReport", fields};
 };
 
 template <>
@@ -132,9 +127,7 @@ struct RecordTraits<ipc::reply::Capabilities> {
       field<&R::ever_installed>("ever_installed", Presence::Required),
       field<&R::vault_present>("vault_present", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Capabilities",
-                                   "struct variant ResponseBody::Capabilities with 6 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Capabilities", fields};
 };
 
 template <>
@@ -147,9 +140,7 @@ struct RecordTraits<ipc::reply::FirstRunResult> {
       field<&R::hooks_registered>("hooks_registered", Presence::Required),
       field<&R::mcp_registered>("mcp_registered", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::FirstRunResult",
-                                   "struct variant ResponseBody::FirstRunResult with 5 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::FirstRunResult", fields};
 };
 
 template <>
@@ -158,9 +149,7 @@ struct RecordTraits<ipc::reply::RestashResult> {
   static constexpr FieldDesc fields[] = {
       field<&R::unlock_outcome>("unlock_outcome", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::RestashResult",
-                                   "struct variant ResponseBody::RestashResult with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::RestashResult", fields};
 };
 
 // The two flags must hold their place in the array form, as null at least.
@@ -174,9 +163,7 @@ struct RecordTraits<ipc::reply::UnlockMethodStatus> {
       field<&R::biometric_available>("biometric_available", Presence::Required),
       field<&R::os>("os", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::UnlockMethodStatus",
-      "struct variant ResponseBody::UnlockMethodStatus with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::UnlockMethodStatus", fields};
 };
 
 }  // namespace tovrik_proto::codec
