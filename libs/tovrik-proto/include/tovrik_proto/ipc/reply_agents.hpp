@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -13,32 +14,38 @@ namespace tovrik_proto::ipc::reply {
 // grants, rendered templates and taint, and the strength and breach reports.
 
 struct StrengthReport {
+  static constexpr std::string_view tag = "strength_report";
   std::uint64_t checked = 0;  // a count
   std::vector<StrengthEntry> entries;
   friend bool operator==(const StrengthReport&, const StrengthReport&) = default;
 };
 
 struct ScrubSet {
+  static constexpr std::string_view tag = "scrub_set";
   std::vector<ScrubValue> values;
   friend bool operator==(const ScrubSet&, const ScrubSet&) = default;
 };
 
 struct PendingApprovals {
+  static constexpr std::string_view tag = "pending_approvals";
   std::vector<PendingApprovalInfo> requests;
   friend bool operator==(const PendingApprovals&, const PendingApprovals&) = default;
 };
 
 struct PendingRevealRequests {
+  static constexpr std::string_view tag = "pending_reveal_requests";
   std::vector<PendingRevealInfo> requests;
   friend bool operator==(const PendingRevealRequests&, const PendingRevealRequests&) = default;
 };
 
 struct Grants {
+  static constexpr std::string_view tag = "grants";
   std::vector<GrantInfo> grants;
   friend bool operator==(const Grants&, const Grants&) = default;
 };
 
 struct Rendered {
+  static constexpr std::string_view tag = "rendered";
   std::string dest_path;
   std::vector<std::string> secrets_used;
   bool gitignored = false;
@@ -46,12 +53,14 @@ struct Rendered {
 };
 
 struct TaintStatus {
+  static constexpr std::string_view tag = "taint_status";
   bool tainted = false;
   std::vector<std::string> names;
   friend bool operator==(const TaintStatus&, const TaintStatus&) = default;
 };
 
 struct BreachReport {
+  static constexpr std::string_view tag = "breach_report";
   std::vector<BreachFinding> results;
   std::uint32_t failed = 0;
   friend bool operator==(const BreachReport&, const BreachReport&) = default;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -12,6 +13,7 @@ namespace tovrik_proto::ipc::reply {
 // Replies to the browser companion.
 
 struct BrowserCandidates {
+  static constexpr std::string_view tag = "browser_candidates";
   std::vector<BrowserCandidate> exact;
   std::vector<BrowserCandidate> related;
   std::vector<BrowserCandidate> others;
@@ -19,17 +21,20 @@ struct BrowserCandidates {
 };
 
 struct BrowserFillValues {
+  static constexpr std::string_view tag = "browser_fill_values";
   std::vector<BrowserFillValue> values;
   std::optional<std::string> otp_expires_at;
   friend bool operator==(const BrowserFillValues&, const BrowserFillValues&) = default;
 };
 
 struct BrowserSaved {
+  static constexpr std::string_view tag = "browser_saved";
   std::string name;
   friend bool operator==(const BrowserSaved&, const BrowserSaved&) = default;
 };
 
 struct BrowserTaint {
+  static constexpr std::string_view tag = "browser_taint";
   bool dom = false;
   bool network = false;
   std::optional<std::string> origin;
@@ -38,11 +43,13 @@ struct BrowserTaint {
 };
 
 struct BrowserFillRequested {
+  static constexpr std::string_view tag = "browser_fill_requested";
   std::string request_id;
   friend bool operator==(const BrowserFillRequested&, const BrowserFillRequested&) = default;
 };
 
 struct BrowserRequests {
+  static constexpr std::string_view tag = "browser_requests";
   std::vector<BrowserFillRequestInfo> requests;
   friend bool operator==(const BrowserRequests&, const BrowserRequests&) = default;
 };

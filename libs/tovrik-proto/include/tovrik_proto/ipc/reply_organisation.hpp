@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -14,66 +15,79 @@ namespace tovrik_proto::ipc::reply {
 // kind wraps the record of the same name.
 
 struct Party {
+  static constexpr std::string_view tag = "party";
   tovrik_proto::Party party;
   friend bool operator==(const Party&, const Party&) = default;
 };
 
 struct PartyView {
+  static constexpr std::string_view tag = "party_view";
   tovrik_proto::PartyView party;
   friend bool operator==(const PartyView&, const PartyView&) = default;
 };
 
 struct Parties {
+  static constexpr std::string_view tag = "parties";
   std::vector<tovrik_proto::Party> parties;
   friend bool operator==(const Parties&, const Parties&) = default;
 };
 
 struct PartyViews {
+  static constexpr std::string_view tag = "party_views";
   std::vector<tovrik_proto::PartyView> parties;
   friend bool operator==(const PartyViews&, const PartyViews&) = default;
 };
 
 struct Project {
+  static constexpr std::string_view tag = "project";
   tovrik_proto::Project project;
   friend bool operator==(const Project&, const Project&) = default;
 };
 
 struct ProjectView {
+  static constexpr std::string_view tag = "project_view";
   tovrik_proto::ProjectView project;
   friend bool operator==(const ProjectView&, const ProjectView&) = default;
 };
 
 struct Projects {
+  static constexpr std::string_view tag = "projects";
   std::vector<tovrik_proto::Project> projects;
   friend bool operator==(const Projects&, const Projects&) = default;
 };
 
 struct Spaces {
+  static constexpr std::string_view tag = "spaces";
   std::vector<SpaceWithMembers> spaces;
   friend bool operator==(const Spaces&, const Spaces&) = default;
 };
 
 struct SpaceViews {
+  static constexpr std::string_view tag = "space_views";
   std::vector<SpaceViewWithMembers> spaces;
   friend bool operator==(const SpaceViews&, const SpaceViews&) = default;
 };
 
 struct Space {
+  static constexpr std::string_view tag = "space";
   tovrik_proto::Space space;
   friend bool operator==(const Space&, const Space&) = default;
 };
 
 struct SpaceView {
+  static constexpr std::string_view tag = "space_view";
   tovrik_proto::SpaceView space;
   friend bool operator==(const SpaceView&, const SpaceView&) = default;
 };
 
 struct MergePlan {
+  static constexpr std::string_view tag = "merge_plan";
   tovrik_proto::MergePlan plan;
   friend bool operator==(const MergePlan&, const MergePlan&) = default;
 };
 
 struct ProjectViews {
+  static constexpr std::string_view tag = "project_views";
   std::vector<tovrik_proto::ProjectView> projects;
   friend bool operator==(const ProjectViews&, const ProjectViews&) = default;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -15,11 +16,13 @@ namespace tovrik_proto::ipc::reply {
 // Replies that list, describe, reveal, capture and purge secrets.
 
 struct List {
+  static constexpr std::string_view tag = "list";
   std::vector<SecretMeta> secrets;
   friend bool operator==(const List&, const List&) = default;
 };
 
 struct Describe {
+  static constexpr std::string_view tag = "describe";
   SecretMeta secret;
   SecretStats stats;  // the empty statistics when absent
   friend bool operator==(const Describe&, const Describe&) = default;
@@ -27,6 +30,7 @@ struct Describe {
 
 // A revealed value; the one-time-code fields only for codes.
 struct Resolved {
+  static constexpr std::string_view tag = "resolved";
   SecretString value_b64;
   std::optional<std::uint32_t> totp_period;
   std::optional<std::uint64_t> totp_expires_at;
@@ -34,18 +38,21 @@ struct Resolved {
 };
 
 struct SecretHistory {
+  static constexpr std::string_view tag = "secret_history";
   std::string name;
   std::vector<SecretHistoryEntry> entries;
   friend bool operator==(const SecretHistory&, const SecretHistory&) = default;
 };
 
 struct Captured {
+  static constexpr std::string_view tag = "captured";
   std::string name;
   std::uint64_t bytes = 0;  // a count
   friend bool operator==(const Captured&, const Captured&) = default;
 };
 
 struct PurgeToken {
+  static constexpr std::string_view tag = "purge_token";
   std::string token;
   std::string expires_at;
   friend bool operator==(const PurgeToken&, const PurgeToken&) = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -15,6 +16,7 @@ namespace tovrik_proto::ipc::reply {
 // The pairing code (and the QR text that carries it) lets another device
 // join the vault, so both live in wiping storage.
 struct PairInitStarted {
+  static constexpr std::string_view tag = "pair_init_started";
   std::string pair_session;
   std::vector<SecretString> pairing_code;
   std::string outbound_msg_b64;
@@ -24,23 +26,27 @@ struct PairInitStarted {
 
 // Pairing material as well: it completes the other device's joining.
 struct PairInitFinished {
+  static constexpr std::string_view tag = "pair_init_finished";
   SecretString sealed_handoff_b64;
   std::string repo_id;
   friend bool operator==(const PairInitFinished&, const PairInitFinished&) = default;
 };
 
 struct PairAcceptStarted {
+  static constexpr std::string_view tag = "pair_accept_started";
   std::string pair_session;
   std::string outbound_msg_b64;
   friend bool operator==(const PairAcceptStarted&, const PairAcceptStarted&) = default;
 };
 
 struct PairAcceptFinished {
+  static constexpr std::string_view tag = "pair_accept_finished";
   std::string repo_id;
   friend bool operator==(const PairAcceptFinished&, const PairAcceptFinished&) = default;
 };
 
 struct SyncStatus {
+  static constexpr std::string_view tag = "sync_status";
   bool paired = false;
   std::optional<std::string> repo_id;
   std::string device_id;
@@ -51,6 +57,7 @@ struct SyncStatus {
 };
 
 struct SyncReport {
+  static constexpr std::string_view tag = "sync_report";
   std::uint32_t pulled = 0;
   std::uint32_t pushed = 0;
   std::uint32_t kept_local = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/audit.hpp"
@@ -15,6 +16,7 @@ namespace tovrik_proto::ipc::reply {
 // requests answer with.
 
 struct Status {
+  static constexpr std::string_view tag = "status";
   std::uint32_t protocol_version = 0;
   bool unlocked = false;
   std::string vault_path;
@@ -22,16 +24,19 @@ struct Status {
 };
 
 struct Ok {
+  static constexpr std::string_view tag = "ok";
   std::optional<std::string> detail;
   friend bool operator==(const Ok&, const Ok&) = default;
 };
 
 struct Audit {
+  static constexpr std::string_view tag = "audit";
   std::vector<AuditEntry> entries;
   friend bool operator==(const Audit&, const Audit&) = default;
 };
 
 struct BackupImportReport {
+  static constexpr std::string_view tag = "backup_import_report";
   std::uint32_t added = 0;
   std::uint32_t overwritten = 0;
   std::uint32_t skipped = 0;
@@ -39,6 +44,7 @@ struct BackupImportReport {
 };
 
 struct Capabilities {
+  static constexpr std::string_view tag = "capabilities";
   std::string os;
   std::string arch;
   bool biometric_keystore = false;
@@ -49,6 +55,7 @@ struct Capabilities {
 };
 
 struct FirstRunResult {
+  static constexpr std::string_view tag = "first_run_result";
   bool vault_initialized = false;
   std::string unlock_outcome;
   bool first_secret_added = false;
@@ -58,12 +65,14 @@ struct FirstRunResult {
 };
 
 struct RestashResult {
+  static constexpr std::string_view tag = "restash_result";
   std::string unlock_outcome;
   friend bool operator==(const RestashResult&, const RestashResult&) = default;
 };
 
 // The two flags are none when the daemon cannot tell.
 struct UnlockMethodStatus {
+  static constexpr std::string_view tag = "unlock_method_status";
   std::string configured_mode;
   std::optional<bool> configured_biometric;
   std::optional<bool> keystore_entry_present;
