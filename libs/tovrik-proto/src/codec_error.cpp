@@ -44,6 +44,10 @@ std::string name_list(std::span<const std::string_view> names) {
   return out;
 }
 
+std::string array_form_text(std::string_view expected, std::size_t field_count) {
+  return fmt::format("{} with {} element{}", expected, field_count, field_count == 1 ? "" : "s");
+}
+
 std::string too_long_text(Setting setting, std::size_t field_count) {
   if (setting == Setting::PageArgument) return "fewer elements in array";
   return field_count == 1 ? std::string("1 element in sequence")

@@ -90,7 +90,7 @@ Status decode_array(const RecordDesc& desc, void* record, Value array, Setting s
         return st;
       }
     } else if (fields[i].presence != Presence::Defaulted) {
-      return invalid_length(i, desc.array_form);
+      return invalid_length(i, array_form_text(desc.expected, fields.size()));
     }
   }
   if (count > fields.size()) {

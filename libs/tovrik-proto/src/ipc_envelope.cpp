@@ -45,7 +45,7 @@ struct RecordTraits<ipc::OkMembers> {
   static constexpr FieldDesc fields[] = {
       field<&ipc::OkMembers::result>("result", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Outcome::Ok", "", fields};
+  static constexpr RecordDesc desc{"struct variant Outcome::Ok", fields};
 };
 
 template <>
@@ -54,7 +54,7 @@ struct RecordTraits<ipc::ErrMembers> {
       field<&ipc::ErrMembers::code>("code", Presence::Required),
       field<&ipc::ErrMembers::message>("message", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Outcome::Err", "", fields};
+  static constexpr RecordDesc desc{"struct variant Outcome::Err", fields};
 };
 
 }  // namespace tovrik_proto::codec

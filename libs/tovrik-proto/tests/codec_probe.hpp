@@ -55,7 +55,7 @@ struct RecordTraits<probe::Probe> {
       field<&P::delta>("delta", Presence::Required),
       field<&P::total, CountCodec>("total", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct Probe", "struct Probe with 8 elements", fields};
+  static constexpr RecordDesc desc{"struct Probe", fields};
 };
 
 template <>
@@ -63,13 +63,12 @@ struct RecordTraits<probe::ProbeA> {
   static constexpr FieldDesc fields[] = {
       field<&probe::ProbeA::id>("id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ProbeTagged::A",
-                                   "struct variant ProbeTagged::A with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ProbeTagged::A", fields};
 };
 
 template <>
 struct RecordTraits<probe::ProbeB> {
-  static constexpr RecordDesc desc{"struct variant ProbeTagged::B", "", {}};
+  static constexpr RecordDesc desc{"struct variant ProbeTagged::B", {}};
 };
 
 template <>

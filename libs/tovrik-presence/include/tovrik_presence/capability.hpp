@@ -49,8 +49,7 @@ struct RecordTraits<tovrik_presence::PresenceCapability> {
       field<&F::kind>("kind", Presence::Required),
       field<&F::reason>("reason", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct PresenceCapability",
-                                   "struct PresenceCapability with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct PresenceCapability", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -63,27 +63,27 @@ namespace tovrik_proto::codec {
 // array nothing after the tag.
 template <>
 struct RecordTraits<DestinationEnv> {
-  static constexpr RecordDesc desc{"struct variant Destination::Env", "", {}};
+  static constexpr RecordDesc desc{"struct variant Destination::Env", {}};
 };
 template <>
 struct RecordTraits<DestinationFile> {
-  static constexpr RecordDesc desc{"struct variant Destination::File", "", {}};
+  static constexpr RecordDesc desc{"struct variant Destination::File", {}};
 };
 template <>
 struct RecordTraits<DestinationClipboard> {
-  static constexpr RecordDesc desc{"struct variant Destination::Clipboard", "", {}};
+  static constexpr RecordDesc desc{"struct variant Destination::Clipboard", {}};
 };
 template <>
 struct RecordTraits<DestinationCommandPlaceholder> {
-  static constexpr RecordDesc desc{"struct variant Destination::CommandPlaceholder", "", {}};
+  static constexpr RecordDesc desc{"struct variant Destination::CommandPlaceholder", {}};
 };
 template <>
 struct RecordTraits<DestinationDisplay> {
-  static constexpr RecordDesc desc{"struct variant Destination::Display", "", {}};
+  static constexpr RecordDesc desc{"struct variant Destination::Display", {}};
 };
 template <>
 struct RecordTraits<DestinationBrowser> {
-  static constexpr RecordDesc desc{"struct variant Destination::Browser", "", {}};
+  static constexpr RecordDesc desc{"struct variant Destination::Browser", {}};
 };
 
 template <>
@@ -111,8 +111,7 @@ struct RecordTraits<AuditEntry> {
       field<&A::peer_exe_path, skip_if_none>("peer_exe_path", Presence::Defaulted),
       field<&A::peer_exe_sha256, skip_if_none>("peer_exe_sha256", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct AuditEntry", "struct AuditEntry with 9 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct AuditEntry", fields};
 };
 
 }  // namespace tovrik_proto::codec

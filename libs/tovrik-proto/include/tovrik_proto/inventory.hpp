@@ -93,7 +93,7 @@ struct RecordTraits<UsageRef> {
       field<&R::first_seen, skip_if_none>("first_seen", Presence::Defaulted),
       field<&R::last_seen, skip_if_none>("last_seen", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct UsageRef", "struct UsageRef with 7 elements", fields};
+  static constexpr RecordDesc desc{"struct UsageRef", fields};
 };
 
 template <>
@@ -103,7 +103,7 @@ struct RecordTraits<NamedLink> {
       field<&R::label>("label", Presence::Required),
       field<&R::url>("url", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct NamedLink", "struct NamedLink with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct NamedLink", fields};
 };
 
 template <>
@@ -115,8 +115,7 @@ struct RecordTraits<SecretPartyLink> {
       field<&R::primary>("primary", Presence::Defaulted),
       field<&R::linked_at, skip_if_none>("linked_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SecretPartyLink",
-                                   "struct SecretPartyLink with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct SecretPartyLink", fields};
 };
 
 // Nothing set is never written, not even as null or [].
@@ -136,7 +135,7 @@ struct RecordTraits<SecretInventory> {
       field<&R::party_links, skip_if_empty>("party_links", Presence::Defaulted),
       field<&R::project_ids, skip_if_empty>("project_ids", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SecretInventory", "", fields};
+  static constexpr RecordDesc desc{"struct SecretInventory", fields};
 };
 
 }  // namespace tovrik_proto::codec

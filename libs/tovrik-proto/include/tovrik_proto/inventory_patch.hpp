@@ -71,7 +71,7 @@ struct RecordTraits<InventoryPatch> {
       field<&R::add_project_ids, skip_if_empty>("add_project_ids", Presence::Defaulted),
       field<&R::remove_project_ids, skip_if_empty>("remove_project_ids", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct InventoryPatch", "", fields};
+  static constexpr RecordDesc desc{"struct InventoryPatch", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -41,7 +41,7 @@ struct RecordTraits<MergePlan> {
       field<&R::already_merged>("already_merged", Presence::Required),
       field<&R::discarded_fields>("discarded_fields", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct MergePlan", "struct MergePlan with 8 elements", fields};
+  static constexpr RecordDesc desc{"struct MergePlan", fields};
 };
 
 }  // namespace tovrik_proto::codec

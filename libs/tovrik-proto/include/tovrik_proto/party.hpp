@@ -108,7 +108,7 @@ struct RecordTraits<Party> {
       field<&R::merged_into, skip_if_none>("merged_into", Presence::Defaulted),
       field<&R::merged_ids, skip_if_empty>("merged_ids", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct Party", "struct Party with 15 elements", fields};
+  static constexpr RecordDesc desc{"struct Party", fields};
 };
 
 template <>
@@ -120,7 +120,7 @@ struct RecordTraits<PartyView> {
       field<&R::name>("name", Presence::Required),
       field<&R::title>("title", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct PartyView", "struct PartyView with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct PartyView", fields};
 };
 
 template <>
@@ -135,8 +135,7 @@ struct RecordTraits<PartyDraft> {
       field<&R::email, skip_if_none>("email", Presence::Defaulted),
       field<&R::phone, skip_if_none>("phone", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct PartyDraft", "struct PartyDraft with 7 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct PartyDraft", fields};
 };
 
 template <>
@@ -155,7 +154,7 @@ struct RecordTraits<PartyPatch> {
       field<&R::phone, skip_if_none>("phone", Presence::Defaulted),
       field<&R::clear_phone>("clear_phone", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct PartyPatch", "", fields};
+  static constexpr RecordDesc desc{"struct PartyPatch", fields};
 };
 
 }  // namespace tovrik_proto::codec

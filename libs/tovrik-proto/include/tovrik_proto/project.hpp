@@ -103,7 +103,7 @@ struct RecordTraits<Project> {
       field<&R::merged_into, skip_if_none>("merged_into", Presence::Defaulted),
       field<&R::merged_ids, skip_if_empty>("merged_ids", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct Project", "struct Project with 14 elements", fields};
+  static constexpr RecordDesc desc{"struct Project", fields};
 };
 
 template <>
@@ -116,8 +116,7 @@ struct RecordTraits<ProjectView> {
       field<&R::status>("status", Presence::Required),
       field<&R::confidential>("confidential", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct ProjectView", "struct ProjectView with 5 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct ProjectView", fields};
 };
 
 template <>
@@ -129,8 +128,7 @@ struct RecordTraits<ProjectDraft> {
       field<&R::repo_path, skip_if_none>("repo_path", Presence::Defaulted),
       field<&R::aliases, skip_if_empty>("aliases", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct ProjectDraft", "struct ProjectDraft with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct ProjectDraft", fields};
 };
 
 template <>
@@ -147,7 +145,7 @@ struct RecordTraits<ProjectPatch> {
       field<&R::remove_aliases, skip_if_empty>("remove_aliases", Presence::Defaulted),
       field<&R::confidential, skip_if_none>("confidential", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct ProjectPatch", "", fields};
+  static constexpr RecordDesc desc{"struct ProjectPatch", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -83,8 +83,7 @@ struct RecordTraits<SecretFieldMeta> {
       field<&R::label, skip_if_none>("label", Presence::Defaulted),
       field<&R::order>("order", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SecretFieldMeta",
-                                   "struct SecretFieldMeta with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct SecretFieldMeta", fields};
 };
 
 template <>
@@ -96,8 +95,7 @@ struct RecordTraits<RotationSchedule> {
       field<&R::next_due_at>("next_due_at", Presence::Required),
       field<&R::days_remaining>("days_remaining", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct RotationSchedule",
-                                   "struct RotationSchedule with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct RotationSchedule", fields};
 };
 
 // The first sixteen keys are always written (null for none); the tail is left
@@ -127,8 +125,7 @@ struct RecordTraits<SecretMeta> {
       field<&R::expires_at, skip_if_none>("expires_at", Presence::Defaulted),
       field<&R::pinned, skip_if_false>("pinned", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SecretMeta", "struct SecretMeta with 20 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct SecretMeta", fields};
 };
 
 // Write-only on purpose: FieldSpec has no RecordTraits, so no reader exists
@@ -142,7 +139,7 @@ struct Codec<FieldSpec> {
       field<&R::label, skip_if_none>("label", Presence::Defaulted),
       field<&R::value_b64>("value_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"", "", fields};  // texts of read messages: none
+  static constexpr RecordDesc desc{"", fields};  // texts of read messages: none
   static void write(Writer& w, const FieldSpec& v) { encode_record(desc, &v, w); }
 };
 

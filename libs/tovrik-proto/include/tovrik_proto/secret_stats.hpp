@@ -60,8 +60,7 @@ struct RecordTraits<UsageBucket> {
       field<&R::denied>("denied", Presence::Required),
       field<&R::error>("error", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct UsageBucket", "struct UsageBucket with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct UsageBucket", fields};
 };
 
 template <>
@@ -71,7 +70,7 @@ struct RecordTraits<ToolCount> {
       field<&R::tool>("tool", Presence::Required),
       field<&R::count>("count", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct ToolCount", "struct ToolCount with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct ToolCount", fields};
 };
 
 // Every key may be absent; every key is written, the times as null when none.
@@ -85,7 +84,7 @@ struct RecordTraits<SecretStats> {
       field<&R::last_resolved_at>("last_resolved_at", Presence::Defaulted),
       field<&R::last_revealed_at>("last_revealed_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SecretStats", "", fields};
+  static constexpr RecordDesc desc{"struct SecretStats", fields};
 };
 
 template <>
@@ -96,8 +95,7 @@ struct RecordTraits<SecretHistoryEntry> {
       field<&R::replaced_at>("replaced_at", Presence::Required),
       field<&R::length>("length", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct SecretHistoryEntry",
-                                   "struct SecretHistoryEntry with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct SecretHistoryEntry", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -126,7 +126,7 @@ struct RecordTraits<Space> {
       field<&R::device_id, skip_if_none>("device_id", Presence::Defaulted),
       field<&R::deleted_at, skip_if_none>("deleted_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct Space", "struct Space with 13 elements", fields};
+  static constexpr RecordDesc desc{"struct Space", fields};
 };
 
 template <>
@@ -138,7 +138,7 @@ struct RecordTraits<SpaceView> {
       field<&R::order>("order", Presence::Required),
       field<&R::confidential>("confidential", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SpaceView", "struct SpaceView with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct SpaceView", fields};
 };
 
 template <>
@@ -148,8 +148,7 @@ struct RecordTraits<SpaceWithMembers> {
       field<&R::space>("space", Presence::Required),
       field<&R::members>("members", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct SpaceWithMembers",
-                                   "struct SpaceWithMembers with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct SpaceWithMembers", fields};
 };
 
 template <>
@@ -159,8 +158,7 @@ struct RecordTraits<SpaceViewWithMembers> {
       field<&R::space>("space", Presence::Required),
       field<&R::members>("members", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct SpaceViewWithMembers",
-                                   "struct SpaceViewWithMembers with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct SpaceViewWithMembers", fields};
 };
 
 template <>
@@ -172,8 +170,7 @@ struct RecordTraits<SpaceDraft> {
       field<&R::color>("color", Presence::Defaulted),
       field<&R::anchor>("anchor", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SpaceDraft", "struct SpaceDraft with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct SpaceDraft", fields};
 };
 
 template <>
@@ -189,7 +186,7 @@ struct RecordTraits<SpacePatch> {
       field<&R::remove_include, skip_if_empty>("remove_include", Presence::Defaulted),
       field<&R::confidential, skip_if_none>("confidential", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SpacePatch", "", fields};
+  static constexpr RecordDesc desc{"struct SpacePatch", fields};
 };
 
 }  // namespace tovrik_proto::codec

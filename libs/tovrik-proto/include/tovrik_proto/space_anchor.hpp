@@ -49,7 +49,7 @@ namespace tovrik_proto::codec {
 
 template <>
 struct RecordTraits<SpaceAnchorManual> {
-  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Manual", "", {}};
+  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Manual", {}};
 };
 
 template <>
@@ -57,8 +57,7 @@ struct RecordTraits<SpaceAnchorParty> {
   static constexpr FieldDesc fields[] = {
       field<&SpaceAnchorParty::party_id>("party_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Party",
-                                   "struct variant SpaceAnchor::Party with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Party", fields};
 };
 
 template <>
@@ -66,8 +65,7 @@ struct RecordTraits<SpaceAnchorProject> {
   static constexpr FieldDesc fields[] = {
       field<&SpaceAnchorProject::project_id>("project_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Project",
-                                   "struct variant SpaceAnchor::Project with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Project", fields};
 };
 
 template <>
@@ -75,8 +73,7 @@ struct RecordTraits<SpaceAnchorFilter> {
   static constexpr FieldDesc fields[] = {
       field<&SpaceAnchorFilter::rule>("rule", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Filter",
-                                   "struct variant SpaceAnchor::Filter with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant SpaceAnchor::Filter", fields};
 };
 
 template <>

@@ -19,7 +19,7 @@ struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::clipboard::ClearArgs> {
   static constexpr FieldDesc fields[] = {
       field<&A::expected_change_count>("expectedChangeCount", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct ClearArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ClearArgs", fields};
 };
 
 namespace wenvara_ui_lib::clipboard {

@@ -50,6 +50,6 @@ namespace tovrik_proto::codec {
 template <>
 struct RecordTraits<wenvara_ui_lib::core::NoArgs> {
   static constexpr std::span<const FieldDesc> fields{};
-  static constexpr RecordDesc desc{"struct NoArgs", "", fields};
+  static constexpr RecordDesc desc{"struct NoArgs", fields};
 };
 }  // namespace tovrik_proto::codec

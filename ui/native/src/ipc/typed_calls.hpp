@@ -88,8 +88,7 @@ struct RecordTraits<wenvara_ui_lib::ipc::VaultStatusView> {
       field<&V::daemon_reachable>("daemon_reachable", Presence::Required),
       field<&V::outdated_daemon>("outdated_daemon", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct VaultStatusView",
-                                   "struct VaultStatusView with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct VaultStatusView", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -32,7 +32,7 @@ struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::reveal::RevealSecretArg
       field<&A::field>("field", Presence::Optional),
       field<&A::live_only>("liveOnly", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct RevealSecretArgs", "", fields};
+  static constexpr RecordDesc desc{"struct RevealSecretArgs", fields};
 };
 
 namespace wenvara_ui_lib::reveal {

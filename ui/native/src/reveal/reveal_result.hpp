@@ -33,8 +33,7 @@ struct RecordTraits<wenvara_ui_lib::reveal::RevealResultView> {
       field<&R::totp_expires_at>("totp_expires_at", Presence::Optional),
       field<&R::otp_live_until>("otp_live_until", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct RevealResultView",
-                                   "struct RevealResultView with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct RevealResultView", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -69,8 +69,7 @@ struct RecordTraits<wenvara_ui_lib::secrets::NewFieldInput> {
       field<&R::label>("label", Presence::Optional),
       field<&R::value>("value", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct NewFieldInput", "struct NewFieldInput with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct NewFieldInput", fields};
 };
 
 template <>
@@ -87,7 +86,7 @@ struct RecordTraits<wenvara_ui_lib::secrets::CreateMetadata> {
       field<&R::rotation_days>("rotation_days", Presence::Defaulted),
       field<&R::space_id>("space_id", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct CreateMetadata", "", fields};
+  static constexpr RecordDesc desc{"struct CreateMetadata", fields};
 };
 
 template <>
@@ -102,7 +101,7 @@ struct RecordTraits<wenvara_ui_lib::secrets::GenerateSpec> {
       field<&R::symbols>("symbols", Presence::Defaulted),
       field<&R::words>("words", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct GenerateSpec", "", fields};
+  static constexpr RecordDesc desc{"struct GenerateSpec", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -21,13 +21,13 @@ template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::settings::SecondsArgs> {
   using A = wenvara_ui_lib::settings::SecondsArgs;
   static constexpr FieldDesc fields[] = {field<&A::seconds>("seconds", Presence::Required)};
-  static constexpr RecordDesc desc{"struct SecondsArgs", "", fields};
+  static constexpr RecordDesc desc{"struct SecondsArgs", fields};
 };
 template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::settings::FlagArgs> {
   using A = wenvara_ui_lib::settings::FlagArgs;
   static constexpr FieldDesc fields[] = {field<&A::value>("value", Presence::Required)};
-  static constexpr RecordDesc desc{"struct FlagArgs", "", fields};
+  static constexpr RecordDesc desc{"struct FlagArgs", fields};
 };
 
 namespace wenvara_ui_lib::settings {

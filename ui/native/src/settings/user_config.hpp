@@ -52,7 +52,7 @@ struct RecordTraits<wenvara_ui_lib::settings::UserConfig> {
       field<&C::otp_live_window_secs>("otp_live_window_secs", Presence::Defaulted),
       field<&C::breach_check_enabled>("breach_check_enabled", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct UserConfig", "", fields};
+  static constexpr RecordDesc desc{"struct UserConfig", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -35,19 +35,19 @@ struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::shell::ResolveDirectory
       field<&A::directory>("directory", Presence::Required),
       field<&A::path>("path", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct ResolveDirectoryArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ResolveDirectoryArgs", fields};
 };
 template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::shell::JoinArgs> {
   using A = wenvara_ui_lib::shell::JoinArgs;
   static constexpr FieldDesc fields[] = {field<&A::paths>("paths", Presence::Required)};
-  static constexpr RecordDesc desc{"struct JoinArgs", "", fields};
+  static constexpr RecordDesc desc{"struct JoinArgs", fields};
 };
 template <class Options>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::shell::DialogArgs<Options>> {
   using A = wenvara_ui_lib::shell::DialogArgs<Options>;
   static constexpr FieldDesc fields[] = {field<&A::options>("options", Presence::Required)};
-  static constexpr RecordDesc desc{"struct DialogArgs", "", fields};
+  static constexpr RecordDesc desc{"struct DialogArgs", fields};
 };
 
 namespace wenvara_ui_lib::shell {

@@ -42,8 +42,7 @@ struct RecordTraits<wenvara_ui_lib::shell::DialogFilter> {
       field<&F::name>("name", Presence::Required),
       field<&F::extensions>("extensions", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct DialogFilter", "struct DialogFilter with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct DialogFilter", fields};
 };
 
 // Keys the page's dialog library sends that this shell does not use are
@@ -58,7 +57,7 @@ struct RecordTraits<wenvara_ui_lib::shell::OpenDialogOptions> {
       field<&F::multiple>("multiple", Presence::Defaulted),
       field<&F::directory>("directory", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct OpenDialogOptions", "", fields};
+  static constexpr RecordDesc desc{"struct OpenDialogOptions", fields};
 };
 
 template <>
@@ -69,7 +68,7 @@ struct RecordTraits<wenvara_ui_lib::shell::SaveDialogOptions> {
       field<&F::default_path>("defaultPath", Presence::Defaulted),
       field<&F::filters>("filters", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct SaveDialogOptions", "", fields};
+  static constexpr RecordDesc desc{"struct SaveDialogOptions", fields};
 };
 
 }  // namespace tovrik_proto::codec

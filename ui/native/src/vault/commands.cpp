@@ -58,7 +58,7 @@ struct RecordTraits<UnlockArgs> {
       field<&UnlockArgs::passphrase>("passphrase", Presence::Optional),
       field<&UnlockArgs::use_touchid>("useTouchid", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct UnlockArgs", "", fields};
+  static constexpr RecordDesc desc{"struct UnlockArgs", fields};
 };
 template <>
 struct RecordTraits<FirstRunArgs> {
@@ -67,7 +67,7 @@ struct RecordTraits<FirstRunArgs> {
       field<&FirstRunArgs::unlock_method>("unlockMethod", Presence::Required),
       field<&FirstRunArgs::first_secret>("firstSecret", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct FirstRunArgs", "", fields};
+  static constexpr RecordDesc desc{"struct FirstRunArgs", fields};
 };
 template <>
 struct RecordTraits<RestashArgs> {
@@ -75,14 +75,14 @@ struct RecordTraits<RestashArgs> {
       field<&RestashArgs::passphrase>("passphrase", Presence::Required),
       field<&RestashArgs::unlock_method>("unlockMethod", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct RestashArgs", "", fields};
+  static constexpr RecordDesc desc{"struct RestashArgs", fields};
 };
 template <>
 struct RecordTraits<UnlockMethodArgs> {
   static constexpr FieldDesc fields[] = {
       field<&UnlockMethodArgs::unlock_method>("unlockMethod", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct UnlockMethodArgs", "", fields};
+  static constexpr RecordDesc desc{"struct UnlockMethodArgs", fields};
 };
 template <>
 struct RecordTraits<RotateArgs> {
@@ -90,12 +90,12 @@ struct RecordTraits<RotateArgs> {
       field<&RotateArgs::new_passphrase>("newPassphrase", Presence::Required),
       field<&RotateArgs::reason>("reason", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct RotateArgs", "", fields};
+  static constexpr RecordDesc desc{"struct RotateArgs", fields};
 };
 template <>
 struct RecordTraits<ReasonArgs> {
   static constexpr FieldDesc fields[] = {field<&ReasonArgs::reason>("reason", Presence::Required)};
-  static constexpr RecordDesc desc{"struct ReasonArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ReasonArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

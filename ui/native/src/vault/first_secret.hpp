@@ -37,8 +37,7 @@ struct RecordTraits<wenvara_ui_lib::vault::FirstSecretArg> {
       field<&R::value>("value", Presence::Required),
       field<&R::purpose>("purpose", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct FirstSecretArg", "struct FirstSecretArg with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct FirstSecretArg", fields};
 };
 
 }  // namespace tovrik_proto::codec

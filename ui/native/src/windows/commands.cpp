@@ -26,13 +26,13 @@ template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::windows::NameArgs> {
   using A = wenvara_ui_lib::windows::NameArgs;
   static constexpr FieldDesc fields[] = {field<&A::name>("name", Presence::Required)};
-  static constexpr RecordDesc desc{"struct NameArgs", "", fields};
+  static constexpr RecordDesc desc{"struct NameArgs", fields};
 };
 template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::windows::SuspendArgs> {
   using A = wenvara_ui_lib::windows::SuspendArgs;
   static constexpr FieldDesc fields[] = {field<&A::suspended>("suspended", Presence::Required)};
-  static constexpr RecordDesc desc{"struct SuspendArgs", "", fields};
+  static constexpr RecordDesc desc{"struct SuspendArgs", fields};
 };
 
 namespace wenvara_ui_lib::windows {

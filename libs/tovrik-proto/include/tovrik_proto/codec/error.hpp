@@ -44,4 +44,8 @@ using Status = std::expected<void, DecodeError>;
 // in sequence" in a reply, "fewer elements in array" in a page argument.
 [[nodiscard]] std::string too_long_text(Setting setting, std::size_t field_count);
 
+// Expected text of an array form that is too short: "struct Party with 15
+// elements", from the record's expected text and its number of fields.
+[[nodiscard]] std::string array_form_text(std::string_view expected, std::size_t field_count);
+
 }  // namespace tovrik_proto::codec

@@ -27,14 +27,13 @@ struct FieldDesc {
 };
 
 struct RecordDesc {
-  std::string_view expected;    // "struct Party"
-  std::string_view array_form;  // "struct Party with 15 elements"; empty when all fields defaulted
+  std::string_view expected;  // "struct Party"
   std::span<const FieldDesc> fields;
 };
 
 // A record type gets its table by specialising RecordTraits with
 //   static constexpr FieldDesc fields[] = {...};
-//   static constexpr RecordDesc desc{expected, array_form, fields};
+//   static constexpr RecordDesc desc{expected, fields};
 // The record's default constructor holds the defaults of its defaulted fields.
 template <class R>
 struct RecordTraits;

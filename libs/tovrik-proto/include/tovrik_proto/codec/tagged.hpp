@@ -16,8 +16,31 @@ namespace tovrik_proto::codec {
 //   static constexpr std::string_view tag = "kind";
 //   static constexpr std::string_view expected = "internally tagged enum X";
 //   static constexpr std::array<std::string_view, N> names = {...};  // alternative order
+// (detail::KindTags gives them when each alternative carries its `tag`).
 template <class V>
 struct TaggedTraits;
+
+namespace detail {
+
+// The names of a variant whose alternatives each carry their `tag`.
+template <class V>
+struct KindTags;
+template <class... Kinds>
+struct KindTags<std::variant<Kinds...>> {
+  static constexpr std::array<std::string_view, sizeof...(Kinds)> names = {Kinds::tag...};
+};
+
+template <std::size_t N>
+consteval bool all_distinct(const std::array<std::string_view, N>& names) {
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = i + 1; j < N; ++j) {
+      if (names[i] == names[j]) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace detail
 
 template <class V>
 concept Tagged = requires {

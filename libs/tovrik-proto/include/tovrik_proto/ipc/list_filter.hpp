@@ -34,7 +34,7 @@ struct RecordTraits<ipc::ListFilter> {
       field<&F::env>("env", Presence::Defaulted),
       field<&F::tier>("tier", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct ListFilter", "", fields};
+  static constexpr RecordDesc desc{"struct ListFilter", fields};
 };
 
 }  // namespace tovrik_proto::codec

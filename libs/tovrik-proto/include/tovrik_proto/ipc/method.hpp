@@ -57,27 +57,6 @@ void write_method(json::Writer& w, const Method& m);
 
 namespace tovrik_proto::codec {
 
-namespace detail {
-
-template <class V>
-struct KindTags;
-template <class... Kinds>
-struct KindTags<std::variant<Kinds...>> {
-  static constexpr std::array<std::string_view, sizeof...(Kinds)> names = {Kinds::tag...};
-};
-
-template <std::size_t N>
-consteval bool all_distinct(const std::array<std::string_view, N>& names) {
-  for (std::size_t i = 0; i < N; ++i) {
-    for (std::size_t j = i + 1; j < N; ++j) {
-      if (names[i] == names[j]) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace detail
-
 template <>
 struct TaggedTraits<ipc::Method> {
   static constexpr std::string_view tag = "method";

@@ -163,8 +163,7 @@ struct RecordTraits<ipc::method::ScrubRegister> {
       field<&R::agent_id>("agent_id", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ScrubRegister",
-                                   "struct variant Method::ScrubRegister with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ScrubRegister", fields};
 };
 
 template <>
@@ -174,8 +173,7 @@ struct RecordTraits<ipc::method::ScrubFetch> {
       field<&R::session_id>("session_id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ScrubFetch",
-                                   "struct variant Method::ScrubFetch with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ScrubFetch", fields};
 };
 
 template <>
@@ -186,8 +184,7 @@ struct RecordTraits<ipc::method::RequestReveal> {
       field<&R::reason>("reason", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RequestReveal",
-                                   "struct variant Method::RequestReveal with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::RequestReveal", fields};
 };
 
 template <>
@@ -196,9 +193,7 @@ struct RecordTraits<ipc::method::PendingRevealRequests> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PendingRevealRequests",
-                                   "struct variant Method::PendingRevealRequests with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::PendingRevealRequests", fields};
 };
 
 template <>
@@ -208,9 +203,7 @@ struct RecordTraits<ipc::method::RevealRequestDismiss> {
       field<&R::request_id>("request_id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RevealRequestDismiss",
-                                   "struct variant Method::RevealRequestDismiss with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::RevealRequestDismiss", fields};
 };
 
 template <>
@@ -223,8 +216,7 @@ struct RecordTraits<ipc::method::RenderTemplate> {
       field<&R::session_id>("session_id", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RenderTemplate",
-                                   "struct variant Method::RenderTemplate with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::RenderTemplate", fields};
 };
 
 template <>
@@ -233,8 +225,7 @@ struct RecordTraits<ipc::method::TaintCheck> {
   static constexpr FieldDesc fields[] = {
       field<&R::path>("path", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::TaintCheck",
-                                   "struct variant Method::TaintCheck with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::TaintCheck", fields};
 };
 
 template <>
@@ -243,9 +234,7 @@ struct RecordTraits<ipc::method::PendingApprovals> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PendingApprovals",
-                                   "struct variant Method::PendingApprovals with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::PendingApprovals", fields};
 };
 
 template <>
@@ -258,8 +247,7 @@ struct RecordTraits<ipc::method::ApprovalDecide> {
       field<&R::once>("once", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ApprovalDecide",
-                                   "struct variant Method::ApprovalDecide with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ApprovalDecide", fields};
 };
 
 template <>
@@ -272,8 +260,7 @@ struct RecordTraits<ipc::method::Approve> {
       field<&R::once>("once", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Approve",
-                                   "struct variant Method::Approve with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Approve", fields};
 };
 
 template <>
@@ -286,8 +273,7 @@ struct RecordTraits<ipc::method::RequestAccess> {
       field<&R::cwd>("cwd", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RequestAccess",
-                                   "struct variant Method::RequestAccess with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::RequestAccess", fields};
 };
 
 template <>
@@ -297,8 +283,7 @@ struct RecordTraits<ipc::method::ListGrants> {
       field<&R::session_id>("session_id", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ListGrants",
-                                   "struct variant Method::ListGrants with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ListGrants", fields};
 };
 
 template <>
@@ -309,8 +294,7 @@ struct RecordTraits<ipc::method::ReleaseGrants> {
       field<&R::session_id>("session_id", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ReleaseGrants",
-                                   "struct variant Method::ReleaseGrants with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ReleaseGrants", fields};
 };
 
 template <>
@@ -319,9 +303,7 @@ struct RecordTraits<ipc::method::SecretStrengthReport> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretStrengthReport",
-                                   "struct variant Method::SecretStrengthReport with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretStrengthReport", fields};
 };
 
 template <>
@@ -331,8 +313,7 @@ struct RecordTraits<ipc::method::BreachCheck> {
       field<&R::names>("names", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BreachCheck",
-                                   "struct variant Method::BreachCheck with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::BreachCheck", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -106,9 +106,7 @@ struct RecordTraits<ipc::method::BrowserCandidates> {
       field<&R::query>("query", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserCandidates",
-                                   "struct variant Method::BrowserCandidates with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserCandidates", fields};
 };
 
 template <>
@@ -124,8 +122,7 @@ struct RecordTraits<ipc::method::BrowserFill> {
       field<&R::link_origin>("link_origin", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserFill",
-                                   "struct variant Method::BrowserFill with 8 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserFill", fields};
 };
 
 template <>
@@ -138,9 +135,7 @@ struct RecordTraits<ipc::method::BrowserSaveLogin> {
       field<&R::password_b64>("password_b64", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserSaveLogin",
-                                   "struct variant Method::BrowserSaveLogin with 5 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserSaveLogin", fields};
 };
 
 template <>
@@ -152,9 +147,7 @@ struct RecordTraits<ipc::method::BrowserTabEvent> {
       field<&R::origin>("origin", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserTabEvent",
-                                   "struct variant Method::BrowserTabEvent with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserTabEvent", fields};
 };
 
 template <>
@@ -163,9 +156,7 @@ struct RecordTraits<ipc::method::BrowserTaintCheck> {
   static constexpr FieldDesc fields[] = {
       field<&R::tab_id>("tab_id", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserTaintCheck",
-                                   "struct variant Method::BrowserTaintCheck with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserTaintCheck", fields};
 };
 
 template <>
@@ -177,9 +168,7 @@ struct RecordTraits<ipc::method::BrowserFillRequest> {
       field<&R::reason>("reason", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserFillRequest",
-                                   "struct variant Method::BrowserFillRequest with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserFillRequest", fields};
 };
 
 template <>
@@ -188,9 +177,7 @@ struct RecordTraits<ipc::method::BrowserPendingRequests> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserPendingRequests",
-                                   "struct variant Method::BrowserPendingRequests with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserPendingRequests", fields};
 };
 
 template <>
@@ -200,9 +187,7 @@ struct RecordTraits<ipc::method::BrowserRequestDismiss> {
       field<&R::request_id>("request_id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BrowserRequestDismiss",
-                                   "struct variant Method::BrowserRequestDismiss with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::BrowserRequestDismiss", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -150,8 +150,7 @@ struct RecordTraits<ipc::method::PartyCreate> {
       field<&R::draft>("draft", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PartyCreate",
-                                   "struct variant Method::PartyCreate with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PartyCreate", fields};
 };
 
 template <>
@@ -160,8 +159,7 @@ struct RecordTraits<ipc::method::PartyList> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PartyList",
-                                   "struct variant Method::PartyList with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PartyList", fields};
 };
 
 template <>
@@ -171,8 +169,7 @@ struct RecordTraits<ipc::method::PartyDescribe> {
       field<&R::id>("id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PartyDescribe",
-                                   "struct variant Method::PartyDescribe with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PartyDescribe", fields};
 };
 
 template <>
@@ -183,8 +180,7 @@ struct RecordTraits<ipc::method::PartyUpdate> {
       field<&R::patch>("patch", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PartyUpdate",
-                                   "struct variant Method::PartyUpdate with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PartyUpdate", fields};
 };
 
 template <>
@@ -194,8 +190,7 @@ struct RecordTraits<ipc::method::ProjectCreate> {
       field<&R::draft>("draft", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ProjectCreate",
-                                   "struct variant Method::ProjectCreate with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ProjectCreate", fields};
 };
 
 template <>
@@ -204,8 +199,7 @@ struct RecordTraits<ipc::method::ProjectList> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ProjectList",
-                                   "struct variant Method::ProjectList with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ProjectList", fields};
 };
 
 template <>
@@ -215,9 +209,7 @@ struct RecordTraits<ipc::method::ProjectDescribe> {
       field<&R::id>("id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ProjectDescribe",
-                                   "struct variant Method::ProjectDescribe with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::ProjectDescribe", fields};
 };
 
 template <>
@@ -228,8 +220,7 @@ struct RecordTraits<ipc::method::ProjectUpdate> {
       field<&R::patch>("patch", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ProjectUpdate",
-                                   "struct variant Method::ProjectUpdate with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ProjectUpdate", fields};
 };
 
 template <>
@@ -239,8 +230,7 @@ struct RecordTraits<ipc::method::SpaceCreate> {
       field<&R::draft>("draft", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SpaceCreate",
-                                   "struct variant Method::SpaceCreate with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SpaceCreate", fields};
 };
 
 template <>
@@ -249,8 +239,7 @@ struct RecordTraits<ipc::method::SpaceList> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SpaceList",
-                                   "struct variant Method::SpaceList with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SpaceList", fields};
 };
 
 template <>
@@ -261,8 +250,7 @@ struct RecordTraits<ipc::method::SpaceUpdate> {
       field<&R::patch>("patch", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SpaceUpdate",
-                                   "struct variant Method::SpaceUpdate with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SpaceUpdate", fields};
 };
 
 template <>
@@ -272,8 +260,7 @@ struct RecordTraits<ipc::method::SpaceDelete> {
       field<&R::id>("id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SpaceDelete",
-                                   "struct variant Method::SpaceDelete with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SpaceDelete", fields};
 };
 
 template <>
@@ -286,8 +273,7 @@ struct RecordTraits<ipc::method::EntityMerge> {
       field<&R::apply>("apply", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::EntityMerge",
-                                   "struct variant Method::EntityMerge with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::EntityMerge", fields};
 };
 
 template <>
@@ -297,8 +283,7 @@ struct RecordTraits<ipc::method::ProjectDelete> {
       field<&R::id>("id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::ProjectDelete",
-                                   "struct variant Method::ProjectDelete with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::ProjectDelete", fields};
 };
 
 template <>
@@ -308,8 +293,7 @@ struct RecordTraits<ipc::method::PartyDelete> {
       field<&R::id>("id", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PartyDelete",
-                                   "struct variant Method::PartyDelete with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PartyDelete", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -204,9 +204,7 @@ struct RecordTraits<ipc::method::SecretSetNeverReveal> {
       field<&R::value>("value", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretSetNeverReveal",
-                                   "struct variant Method::SecretSetNeverReveal with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretSetNeverReveal", fields};
 };
 
 template <>
@@ -217,9 +215,7 @@ struct RecordTraits<ipc::method::SecretSetApproval> {
       field<&R::mode>("mode", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretSetApproval",
-                                   "struct variant Method::SecretSetApproval with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretSetApproval", fields};
 };
 
 template <>
@@ -230,8 +226,7 @@ struct RecordTraits<ipc::method::SecretSetAcl> {
       field<&R::allowed_paths>("allowed_paths", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretSetAcl",
-                                   "struct variant Method::SecretSetAcl with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretSetAcl", fields};
 };
 
 template <>
@@ -242,9 +237,7 @@ struct RecordTraits<ipc::method::SecretSetInventory> {
       field<&R::patch>("patch", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretSetInventory",
-                                   "struct variant Method::SecretSetInventory with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretSetInventory", fields};
 };
 
 template <>
@@ -258,8 +251,7 @@ struct RecordTraits<ipc::method::SecretSetField> {
       field<&R::value_b64>("value_b64", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretSetField",
-                                   "struct variant Method::SecretSetField with 6 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretSetField", fields};
 };
 
 template <>
@@ -275,9 +267,7 @@ struct RecordTraits<ipc::method::SecretMergeField> {
       field<&R::consume>("consume", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretMergeField",
-                                   "struct variant Method::SecretMergeField with 8 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretMergeField", fields};
 };
 
 template <>
@@ -288,8 +278,7 @@ struct RecordTraits<ipc::method::SecretRetype> {
       field<&R::kind>("kind", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretRetype",
-                                   "struct variant Method::SecretRetype with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretRetype", fields};
 };
 
 template <>
@@ -300,9 +289,7 @@ struct RecordTraits<ipc::method::SecretRemoveField> {
       field<&R::field>("field", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretRemoveField",
-                                   "struct variant Method::SecretRemoveField with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretRemoveField", fields};
 };
 
 template <>
@@ -317,9 +304,7 @@ struct RecordTraits<ipc::method::SecretEditField> {
       field<&R::clear_label>("clear_label", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretEditField",
-                                   "struct variant Method::SecretEditField with 7 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretEditField", fields};
 };
 
 template <>
@@ -330,9 +315,7 @@ struct RecordTraits<ipc::method::SecretReorderFields> {
       field<&R::order>("order", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretReorderFields",
-                                   "struct variant Method::SecretReorderFields with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretReorderFields", fields};
 };
 
 template <>
@@ -346,8 +329,7 @@ struct RecordTraits<ipc::method::AddWithFields> {
       field<&R::value_b64>("value_b64", Presence::Required),
       write_only_field<&R::fields>("fields"),
   };
-  static constexpr RecordDesc desc{"struct variant Method::AddWithFields",
-                                   "struct variant Method::AddWithFields with 6 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::AddWithFields", fields};
 };
 
 template <>
@@ -360,9 +342,7 @@ struct RecordTraits<ipc::method::AddFieldWithValue> {
       field<&R::label, skip_if_none>("label", Presence::Defaulted),
       field<&R::value_b64>("value_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::AddFieldWithValue",
-                                   "struct variant Method::AddFieldWithValue with 5 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::AddFieldWithValue", fields};
 };
 
 template <>
@@ -383,9 +363,7 @@ struct RecordTraits<ipc::method::UpdateMetadata> {
       field<&R::pinned, skip_if_none>("pinned", Presence::Defaulted),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::UpdateMetadata",
-                                   "struct variant Method::UpdateMetadata with 13 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::UpdateMetadata", fields};
 };
 
 template <>
@@ -398,8 +376,7 @@ struct RecordTraits<ipc::method::UpdateBasics> {
       field<&R::scope>("scope", Presence::Optional),
       field<&R::clear_scope>("clear_scope", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::UpdateBasics",
-                                   "struct variant Method::UpdateBasics with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::UpdateBasics", fields};
 };
 
 template <>
@@ -410,8 +387,7 @@ struct RecordTraits<ipc::method::SetRotation> {
       field<&R::interval_days>("interval_days", Presence::Optional),
       field<&R::clear>("clear", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SetRotation",
-                                   "struct variant Method::SetRotation with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SetRotation", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -170,8 +170,7 @@ struct RecordTraits<ipc::method::List> {
       field<&R::project_only>("project_only", Presence::Required),
       field<&R::filter>("filter", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::List",
-                                   "struct variant Method::List with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::List", fields};
 };
 
 template <>
@@ -184,8 +183,7 @@ struct RecordTraits<ipc::method::Add> {
       field<&R::purpose>("purpose", Presence::Optional),
       field<&R::value_b64>("value_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Add",
-                                   "struct variant Method::Add with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Add", fields};
 };
 
 template <>
@@ -195,8 +193,7 @@ struct RecordTraits<ipc::method::Update> {
       field<&R::name>("name", Presence::Required),
       field<&R::value_b64>("value_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Update",
-                                   "struct variant Method::Update with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Update", fields};
 };
 
 template <>
@@ -208,8 +205,7 @@ struct RecordTraits<ipc::method::Capture> {
       field<&R::session_id>("session_id", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Capture",
-                                   "struct variant Method::Capture with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Capture", fields};
 };
 
 template <>
@@ -218,8 +214,7 @@ struct RecordTraits<ipc::method::Delete> {
   static constexpr FieldDesc fields[] = {
       field<&R::name>("name", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Delete",
-                                   "struct variant Method::Delete with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Delete", fields};
 };
 
 template <>
@@ -228,13 +223,12 @@ struct RecordTraits<ipc::method::Restore> {
   static constexpr FieldDesc fields[] = {
       field<&R::name>("name", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Restore",
-                                   "struct variant Method::Restore with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Restore", fields};
 };
 
 template <>
 struct RecordTraits<ipc::method::ListDeleted> {
-  static constexpr RecordDesc desc{"struct variant Method::ListDeleted", "", {}};
+  static constexpr RecordDesc desc{"struct variant Method::ListDeleted", {}};
 };
 
 template <>
@@ -243,8 +237,7 @@ struct RecordTraits<ipc::method::PurgePrepare> {
   static constexpr FieldDesc fields[] = {
       field<&R::name>("name", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PurgePrepare",
-                                   "struct variant Method::PurgePrepare with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PurgePrepare", fields};
 };
 
 template <>
@@ -254,8 +247,7 @@ struct RecordTraits<ipc::method::Purge> {
       field<&R::name>("name", Presence::Required),
       field<&R::confirm_token>("confirm_token", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Purge",
-                                   "struct variant Method::Purge with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Purge", fields};
 };
 
 template <>
@@ -267,8 +259,7 @@ struct RecordTraits<ipc::method::Resolve> {
       field<&R::session_id>("session_id", Presence::Optional),
       field<&R::field, skip_if_none>("field", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Resolve",
-                                   "struct variant Method::Resolve with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Resolve", fields};
 };
 
 template <>
@@ -280,8 +271,7 @@ struct RecordTraits<ipc::method::Reveal> {
       field<&R::purpose>("purpose", Presence::Required),
       field<&R::field, skip_if_none>("field", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Reveal",
-                                   "struct variant Method::Reveal with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Reveal", fields};
 };
 
 template <>
@@ -291,8 +281,7 @@ struct RecordTraits<ipc::method::Describe> {
       field<&R::name>("name", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Describe",
-                                   "struct variant Method::Describe with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Describe", fields};
 };
 
 template <>
@@ -302,9 +291,7 @@ struct RecordTraits<ipc::method::SecretHistoryList> {
       field<&R::name>("name", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretHistoryList",
-                                   "struct variant Method::SecretHistoryList with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretHistoryList", fields};
 };
 
 template <>
@@ -315,9 +302,7 @@ struct RecordTraits<ipc::method::SecretHistoryRestore> {
       field<&R::index>("index", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretHistoryRestore",
-                                   "struct variant Method::SecretHistoryRestore with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretHistoryRestore", fields};
 };
 
 template <>
@@ -328,9 +313,7 @@ struct RecordTraits<ipc::method::SecretDuplicate> {
       field<&R::new_name>("new_name", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SecretDuplicate",
-                                   "struct variant Method::SecretDuplicate with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::SecretDuplicate", fields};
 };
 
 template <>
@@ -339,8 +322,7 @@ struct RecordTraits<ipc::method::RotationDue> {
   static constexpr FieldDesc fields[] = {
       field<&R::within_days>("within_days", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RotationDue",
-                                   "struct variant Method::RotationDue with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::RotationDue", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -99,8 +99,7 @@ struct RecordTraits<ipc::method::PairInitStart> {
       field<&R::role>("role", Presence::Required),
       field<&R::force>("force", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PairInitStart",
-                                   "struct variant Method::PairInitStart with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PairInitStart", fields};
 };
 
 template <>
@@ -111,8 +110,7 @@ struct RecordTraits<ipc::method::PairInitFinish> {
       field<&R::peer_msg_b64>("peer_msg_b64", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PairInitFinish",
-                                   "struct variant Method::PairInitFinish with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::PairInitFinish", fields};
 };
 
 template <>
@@ -123,9 +121,7 @@ struct RecordTraits<ipc::method::PairAcceptStart> {
       field<&R::role>("role", Presence::Required),
       field<&R::force>("force", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PairAcceptStart",
-                                   "struct variant Method::PairAcceptStart with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::PairAcceptStart", fields};
 };
 
 template <>
@@ -137,9 +133,7 @@ struct RecordTraits<ipc::method::PairAcceptFinish> {
       field<&R::sealed_handoff_b64>("sealed_handoff_b64", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::PairAcceptFinish",
-                                   "struct variant Method::PairAcceptFinish with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::PairAcceptFinish", fields};
 };
 
 template <>
@@ -148,8 +142,7 @@ struct RecordTraits<ipc::method::SyncStatus> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SyncStatus",
-                                   "struct variant Method::SyncStatus with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SyncStatus", fields};
 };
 
 template <>
@@ -158,8 +151,7 @@ struct RecordTraits<ipc::method::SyncForget> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SyncForget",
-                                   "struct variant Method::SyncForget with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SyncForget", fields};
 };
 
 template <>
@@ -172,8 +164,7 @@ struct RecordTraits<ipc::method::SyncConfigure> {
       field<&R::clear_bearer_token>("clear_bearer_token", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SyncConfigure",
-                                   "struct variant Method::SyncConfigure with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SyncConfigure", fields};
 };
 
 template <>
@@ -182,8 +173,7 @@ struct RecordTraits<ipc::method::SyncNow> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::SyncNow",
-                                   "struct variant Method::SyncNow with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::SyncNow", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -143,13 +143,12 @@ struct RecordTraits<ipc::FirstSecret> {
       field<&R::value_b64>("value_b64", Presence::Required),
       field<&R::purpose>("purpose", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct FirstSecret", "struct FirstSecret with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct FirstSecret", fields};
 };
 
 template <>
 struct RecordTraits<ipc::method::Status> {
-  static constexpr RecordDesc desc{"struct variant Method::Status", "", {}};
+  static constexpr RecordDesc desc{"struct variant Method::Status", {}};
 };
 
 template <>
@@ -158,13 +157,12 @@ struct RecordTraits<ipc::method::Unlock> {
   static constexpr FieldDesc fields[] = {
       field<&R::passphrase>("passphrase", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Unlock",
-                                   "struct variant Method::Unlock with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Unlock", fields};
 };
 
 template <>
 struct RecordTraits<ipc::method::Lock> {
-  static constexpr RecordDesc desc{"struct variant Method::Lock", "", {}};
+  static constexpr RecordDesc desc{"struct variant Method::Lock", {}};
 };
 
 template <>
@@ -174,8 +172,7 @@ struct RecordTraits<ipc::method::Audit> {
       field<&R::limit>("limit", Presence::Required),
       field<&R::offset>("offset", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Audit",
-                                   "struct variant Method::Audit with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Audit", fields};
 };
 
 template <>
@@ -187,8 +184,7 @@ struct RecordTraits<ipc::method::BackupExport> {
       field<&R::force>("force", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BackupExport",
-                                   "struct variant Method::BackupExport with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::BackupExport", fields};
 };
 
 template <>
@@ -200,8 +196,7 @@ struct RecordTraits<ipc::method::BackupImport> {
       field<&R::on_conflict>("on_conflict", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::BackupImport",
-                                   "struct variant Method::BackupImport with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::BackupImport", fields};
 };
 
 template <>
@@ -211,9 +206,7 @@ struct RecordTraits<ipc::method::RotatePassphrase> {
       field<&R::new_passphrase>("new_passphrase", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RotatePassphrase",
-                                   "struct variant Method::RotatePassphrase with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::RotatePassphrase", fields};
 };
 
 template <>
@@ -222,8 +215,7 @@ struct RecordTraits<ipc::method::Capabilities> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::Capabilities",
-                                   "struct variant Method::Capabilities with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Method::Capabilities", fields};
 };
 
 template <>
@@ -235,8 +227,7 @@ struct RecordTraits<ipc::method::FirstRunCommit> {
       field<&R::first_secret>("first_secret", Presence::Optional),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::FirstRunCommit",
-                                   "struct variant Method::FirstRunCommit with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::FirstRunCommit", fields};
 };
 
 template <>
@@ -247,9 +238,7 @@ struct RecordTraits<ipc::method::RestashKeychain> {
       field<&R::unlock_method>("unlock_method", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::RestashKeychain",
-                                   "struct variant Method::RestashKeychain with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::RestashKeychain", fields};
 };
 
 template <>
@@ -258,9 +247,7 @@ struct RecordTraits<ipc::method::UnlockMethodStatus> {
   static constexpr FieldDesc fields[] = {
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::UnlockMethodStatus",
-                                   "struct variant Method::UnlockMethodStatus with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant Method::UnlockMethodStatus", fields};
 };
 
 template <>
@@ -270,8 +257,7 @@ struct RecordTraits<ipc::method::TryAutoRestash> {
       field<&R::unlock_method>("unlock_method", Presence::Required),
       field<&R::role>("role", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Method::TryAutoRestash",
-                                   "struct variant Method::TryAutoRestash with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Method::TryAutoRestash", fields};
 };
 
 }  // namespace tovrik_proto::codec

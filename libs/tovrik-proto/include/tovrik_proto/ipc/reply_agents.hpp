@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -13,32 +14,38 @@ namespace tovrik_proto::ipc::reply {
 // grants, rendered templates and taint, and the strength and breach reports.
 
 struct StrengthReport {
+  static constexpr std::string_view tag = "strength_report";
   std::uint64_t checked = 0;  // a count
   std::vector<StrengthEntry> entries;
   friend bool operator==(const StrengthReport&, const StrengthReport&) = default;
 };
 
 struct ScrubSet {
+  static constexpr std::string_view tag = "scrub_set";
   std::vector<ScrubValue> values;
   friend bool operator==(const ScrubSet&, const ScrubSet&) = default;
 };
 
 struct PendingApprovals {
+  static constexpr std::string_view tag = "pending_approvals";
   std::vector<PendingApprovalInfo> requests;
   friend bool operator==(const PendingApprovals&, const PendingApprovals&) = default;
 };
 
 struct PendingRevealRequests {
+  static constexpr std::string_view tag = "pending_reveal_requests";
   std::vector<PendingRevealInfo> requests;
   friend bool operator==(const PendingRevealRequests&, const PendingRevealRequests&) = default;
 };
 
 struct Grants {
+  static constexpr std::string_view tag = "grants";
   std::vector<GrantInfo> grants;
   friend bool operator==(const Grants&, const Grants&) = default;
 };
 
 struct Rendered {
+  static constexpr std::string_view tag = "rendered";
   std::string dest_path;
   std::vector<std::string> secrets_used;
   bool gitignored = false;
@@ -46,12 +53,14 @@ struct Rendered {
 };
 
 struct TaintStatus {
+  static constexpr std::string_view tag = "taint_status";
   bool tainted = false;
   std::vector<std::string> names;
   friend bool operator==(const TaintStatus&, const TaintStatus&) = default;
 };
 
 struct BreachReport {
+  static constexpr std::string_view tag = "breach_report";
   std::vector<BreachFinding> results;
   std::uint32_t failed = 0;
   friend bool operator==(const BreachReport&, const BreachReport&) = default;
@@ -68,9 +77,7 @@ struct RecordTraits<ipc::reply::StrengthReport> {
       field<&R::checked, CountCodec>("checked", Presence::Required),
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::StrengthReport",
-                                   "struct variant ResponseBody::StrengthReport with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::StrengthReport", fields};
 };
 
 template <>
@@ -79,8 +86,7 @@ struct RecordTraits<ipc::reply::ScrubSet> {
   static constexpr FieldDesc fields[] = {
       field<&R::values>("values", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::ScrubSet",
-                                   "struct variant ResponseBody::ScrubSet with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::ScrubSet", fields};
 };
 
 template <>
@@ -89,9 +95,7 @@ struct RecordTraits<ipc::reply::PendingApprovals> {
   static constexpr FieldDesc fields[] = {
       field<&R::requests>("requests", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PendingApprovals",
-                                   "struct variant ResponseBody::PendingApprovals with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PendingApprovals", fields};
 };
 
 template <>
@@ -100,9 +104,7 @@ struct RecordTraits<ipc::reply::PendingRevealRequests> {
   static constexpr FieldDesc fields[] = {
       field<&R::requests>("requests", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::PendingRevealRequests",
-      "struct variant ResponseBody::PendingRevealRequests with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PendingRevealRequests", fields};
 };
 
 template <>
@@ -111,8 +113,7 @@ struct RecordTraits<ipc::reply::Grants> {
   static constexpr FieldDesc fields[] = {
       field<&R::grants>("grants", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Grants",
-                                   "struct variant ResponseBody::Grants with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Grants", fields};
 };
 
 template <>
@@ -123,8 +124,7 @@ struct RecordTraits<ipc::reply::Rendered> {
       field<&R::secrets_used>("secrets_used", Presence::Required),
       field<&R::gitignored>("gitignored", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Rendered",
-                                   "struct variant ResponseBody::Rendered with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Rendered", fields};
 };
 
 template <>
@@ -134,9 +134,7 @@ struct RecordTraits<ipc::reply::TaintStatus> {
       field<&R::tainted>("tainted", Presence::Required),
       field<&R::names>("names", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::TaintStatus",
-                                   "struct variant ResponseBody::TaintStatus with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::TaintStatus", fields};
 };
 
 template <>
@@ -146,9 +144,7 @@ struct RecordTraits<ipc::reply::BreachReport> {
       field<&R::results>("results", Presence::Required),
       field<&R::failed>("failed", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BreachReport",
-                                   "struct variant ResponseBody::BreachReport with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BreachReport", fields};
 };
 
 }  // namespace tovrik_proto::codec

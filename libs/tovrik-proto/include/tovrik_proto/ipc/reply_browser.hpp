@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -12,6 +13,7 @@ namespace tovrik_proto::ipc::reply {
 // Replies to the browser companion.
 
 struct BrowserCandidates {
+  static constexpr std::string_view tag = "browser_candidates";
   std::vector<BrowserCandidate> exact;
   std::vector<BrowserCandidate> related;
   std::vector<BrowserCandidate> others;
@@ -19,17 +21,20 @@ struct BrowserCandidates {
 };
 
 struct BrowserFillValues {
+  static constexpr std::string_view tag = "browser_fill_values";
   std::vector<BrowserFillValue> values;
   std::optional<std::string> otp_expires_at;
   friend bool operator==(const BrowserFillValues&, const BrowserFillValues&) = default;
 };
 
 struct BrowserSaved {
+  static constexpr std::string_view tag = "browser_saved";
   std::string name;
   friend bool operator==(const BrowserSaved&, const BrowserSaved&) = default;
 };
 
 struct BrowserTaint {
+  static constexpr std::string_view tag = "browser_taint";
   bool dom = false;
   bool network = false;
   std::optional<std::string> origin;
@@ -38,11 +43,13 @@ struct BrowserTaint {
 };
 
 struct BrowserFillRequested {
+  static constexpr std::string_view tag = "browser_fill_requested";
   std::string request_id;
   friend bool operator==(const BrowserFillRequested&, const BrowserFillRequested&) = default;
 };
 
 struct BrowserRequests {
+  static constexpr std::string_view tag = "browser_requests";
   std::vector<BrowserFillRequestInfo> requests;
   friend bool operator==(const BrowserRequests&, const BrowserRequests&) = default;
 };
@@ -59,9 +66,7 @@ struct RecordTraits<ipc::reply::BrowserCandidates> {
       field<&R::related>("related", Presence::Required),
       field<&R::others>("others", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserCandidates",
-                                   "struct variant ResponseBody::BrowserCandidates with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserCandidates", fields};
 };
 
 template <>
@@ -71,9 +76,7 @@ struct RecordTraits<ipc::reply::BrowserFillValues> {
       field<&R::values>("values", Presence::Required),
       field<&R::otp_expires_at>("otp_expires_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserFillValues",
-                                   "struct variant ResponseBody::BrowserFillValues with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserFillValues", fields};
 };
 
 template <>
@@ -82,9 +85,7 @@ struct RecordTraits<ipc::reply::BrowserSaved> {
   static constexpr FieldDesc fields[] = {
       field<&R::name>("name", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserSaved",
-                                   "struct variant ResponseBody::BrowserSaved with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserSaved", fields};
 };
 
 template <>
@@ -96,9 +97,7 @@ struct RecordTraits<ipc::reply::BrowserTaint> {
       field<&R::origin>("origin", Presence::Defaulted),
       field<&R::expires_at>("expires_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserTaint",
-                                   "struct variant ResponseBody::BrowserTaint with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserTaint", fields};
 };
 
 template <>
@@ -107,9 +106,7 @@ struct RecordTraits<ipc::reply::BrowserFillRequested> {
   static constexpr FieldDesc fields[] = {
       field<&R::request_id>("request_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::BrowserFillRequested",
-      "struct variant ResponseBody::BrowserFillRequested with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserFillRequested", fields};
 };
 
 template <>
@@ -118,9 +115,7 @@ struct RecordTraits<ipc::reply::BrowserRequests> {
   static constexpr FieldDesc fields[] = {
       field<&R::requests>("requests", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserRequests",
-                                   "struct variant ResponseBody::BrowserRequests with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BrowserRequests", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -14,66 +15,79 @@ namespace tovrik_proto::ipc::reply {
 // kind wraps the record of the same name.
 
 struct Party {
+  static constexpr std::string_view tag = "party";
   tovrik_proto::Party party;
   friend bool operator==(const Party&, const Party&) = default;
 };
 
 struct PartyView {
+  static constexpr std::string_view tag = "party_view";
   tovrik_proto::PartyView party;
   friend bool operator==(const PartyView&, const PartyView&) = default;
 };
 
 struct Parties {
+  static constexpr std::string_view tag = "parties";
   std::vector<tovrik_proto::Party> parties;
   friend bool operator==(const Parties&, const Parties&) = default;
 };
 
 struct PartyViews {
+  static constexpr std::string_view tag = "party_views";
   std::vector<tovrik_proto::PartyView> parties;
   friend bool operator==(const PartyViews&, const PartyViews&) = default;
 };
 
 struct Project {
+  static constexpr std::string_view tag = "project";
   tovrik_proto::Project project;
   friend bool operator==(const Project&, const Project&) = default;
 };
 
 struct ProjectView {
+  static constexpr std::string_view tag = "project_view";
   tovrik_proto::ProjectView project;
   friend bool operator==(const ProjectView&, const ProjectView&) = default;
 };
 
 struct Projects {
+  static constexpr std::string_view tag = "projects";
   std::vector<tovrik_proto::Project> projects;
   friend bool operator==(const Projects&, const Projects&) = default;
 };
 
 struct Spaces {
+  static constexpr std::string_view tag = "spaces";
   std::vector<SpaceWithMembers> spaces;
   friend bool operator==(const Spaces&, const Spaces&) = default;
 };
 
 struct SpaceViews {
+  static constexpr std::string_view tag = "space_views";
   std::vector<SpaceViewWithMembers> spaces;
   friend bool operator==(const SpaceViews&, const SpaceViews&) = default;
 };
 
 struct Space {
+  static constexpr std::string_view tag = "space";
   tovrik_proto::Space space;
   friend bool operator==(const Space&, const Space&) = default;
 };
 
 struct SpaceView {
+  static constexpr std::string_view tag = "space_view";
   tovrik_proto::SpaceView space;
   friend bool operator==(const SpaceView&, const SpaceView&) = default;
 };
 
 struct MergePlan {
+  static constexpr std::string_view tag = "merge_plan";
   tovrik_proto::MergePlan plan;
   friend bool operator==(const MergePlan&, const MergePlan&) = default;
 };
 
 struct ProjectViews {
+  static constexpr std::string_view tag = "project_views";
   std::vector<tovrik_proto::ProjectView> projects;
   friend bool operator==(const ProjectViews&, const ProjectViews&) = default;
 };
@@ -88,8 +102,7 @@ struct RecordTraits<ipc::reply::Party> {
   static constexpr FieldDesc fields[] = {
       field<&R::party>("party", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Party",
-                                   "struct variant ResponseBody::Party with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Party", fields};
 };
 
 template <>
@@ -98,8 +111,7 @@ struct RecordTraits<ipc::reply::PartyView> {
   static constexpr FieldDesc fields[] = {
       field<&R::party>("party", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyView",
-                                   "struct variant ResponseBody::PartyView with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyView", fields};
 };
 
 template <>
@@ -108,8 +120,7 @@ struct RecordTraits<ipc::reply::Parties> {
   static constexpr FieldDesc fields[] = {
       field<&R::parties>("parties", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Parties",
-                                   "struct variant ResponseBody::Parties with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Parties", fields};
 };
 
 template <>
@@ -118,9 +129,7 @@ struct RecordTraits<ipc::reply::PartyViews> {
   static constexpr FieldDesc fields[] = {
       field<&R::parties>("parties", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyViews",
-                                   "struct variant ResponseBody::PartyViews with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PartyViews", fields};
 };
 
 template <>
@@ -129,8 +138,7 @@ struct RecordTraits<ipc::reply::Project> {
   static constexpr FieldDesc fields[] = {
       field<&R::project>("project", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Project",
-                                   "struct variant ResponseBody::Project with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Project", fields};
 };
 
 template <>
@@ -139,9 +147,7 @@ struct RecordTraits<ipc::reply::ProjectView> {
   static constexpr FieldDesc fields[] = {
       field<&R::project>("project", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectView",
-                                   "struct variant ResponseBody::ProjectView with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectView", fields};
 };
 
 template <>
@@ -150,8 +156,7 @@ struct RecordTraits<ipc::reply::Projects> {
   static constexpr FieldDesc fields[] = {
       field<&R::projects>("projects", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Projects",
-                                   "struct variant ResponseBody::Projects with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Projects", fields};
 };
 
 template <>
@@ -160,8 +165,7 @@ struct RecordTraits<ipc::reply::Spaces> {
   static constexpr FieldDesc fields[] = {
       field<&R::spaces>("spaces", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Spaces",
-                                   "struct variant ResponseBody::Spaces with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Spaces", fields};
 };
 
 template <>
@@ -170,9 +174,7 @@ struct RecordTraits<ipc::reply::SpaceViews> {
   static constexpr FieldDesc fields[] = {
       field<&R::spaces>("spaces", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceViews",
-                                   "struct variant ResponseBody::SpaceViews with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceViews", fields};
 };
 
 template <>
@@ -181,8 +183,7 @@ struct RecordTraits<ipc::reply::Space> {
   static constexpr FieldDesc fields[] = {
       field<&R::space>("space", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Space",
-                                   "struct variant ResponseBody::Space with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Space", fields};
 };
 
 template <>
@@ -191,8 +192,7 @@ struct RecordTraits<ipc::reply::SpaceView> {
   static constexpr FieldDesc fields[] = {
       field<&R::space>("space", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceView",
-                                   "struct variant ResponseBody::SpaceView with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SpaceView", fields};
 };
 
 template <>
@@ -201,8 +201,7 @@ struct RecordTraits<ipc::reply::MergePlan> {
   static constexpr FieldDesc fields[] = {
       field<&R::plan>("plan", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::MergePlan",
-                                   "struct variant ResponseBody::MergePlan with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::MergePlan", fields};
 };
 
 template <>
@@ -211,9 +210,7 @@ struct RecordTraits<ipc::reply::ProjectViews> {
   static constexpr FieldDesc fields[] = {
       field<&R::projects>("projects", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectViews",
-                                   "struct variant ResponseBody::ProjectViews with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::ProjectViews", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -143,8 +143,7 @@ struct RecordTraits<ipc::ScrubValue> {
       field<&R::name>("name", Presence::Required),
       field<&R::value_b64>("value_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct ScrubValue", "struct ScrubValue with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct ScrubValue", fields};
 };
 
 template <>
@@ -156,8 +155,7 @@ struct RecordTraits<ipc::PendingRevealInfo> {
       field<&R::reason>("reason", Presence::Required),
       field<&R::requested_at>("requested_at", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PendingRevealInfo",
-                                   "struct PendingRevealInfo with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct PendingRevealInfo", fields};
 };
 
 // `reason` may be cut off in the array form, but `requested_at` after it may
@@ -173,8 +171,7 @@ struct RecordTraits<ipc::PendingApprovalInfo> {
       field<&R::reason>("reason", Presence::Defaulted),
       field<&R::requested_at>("requested_at", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PendingApprovalInfo",
-                                   "struct PendingApprovalInfo with 6 elements", fields};
+  static constexpr RecordDesc desc{"struct PendingApprovalInfo", fields};
 };
 
 template <>
@@ -186,7 +183,7 @@ struct RecordTraits<ipc::GrantInfo> {
       field<&R::expires_in_secs>("expires_in_secs", Presence::Required),
       field<&R::remaining_uses>("remaining_uses", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct GrantInfo", "struct GrantInfo with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct GrantInfo", fields};
 };
 
 template <>
@@ -200,8 +197,7 @@ struct RecordTraits<ipc::StrengthEntry> {
       field<&R::reuse_group>("reuse_group", Presence::Defaulted),
       field<&R::length>("length", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct StrengthEntry", "struct StrengthEntry with 6 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct StrengthEntry", fields};
 };
 
 template <>
@@ -212,8 +208,7 @@ struct RecordTraits<ipc::BreachFinding> {
       field<&R::field>("field", Presence::Defaulted),
       field<&R::pwned_count>("pwned_count", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct BreachFinding", "struct BreachFinding with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct BreachFinding", fields};
 };
 
 // Only `purpose` may be cut off, and `kind` follows it: an array of one or
@@ -230,8 +225,7 @@ struct RecordTraits<ipc::BrowserCandidate> {
       field<&R::has_otp>("has_otp", Presence::Required),
       field<&R::match_kind>("match_kind", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct BrowserCandidate",
-                                   "struct BrowserCandidate with 7 elements", fields};
+  static constexpr RecordDesc desc{"struct BrowserCandidate", fields};
 };
 
 template <>
@@ -241,8 +235,7 @@ struct RecordTraits<ipc::BrowserFillValue> {
       field<&R::field>("field", Presence::Required),
       field<&R::value_b64>("value_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct BrowserFillValue",
-                                   "struct BrowserFillValue with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct BrowserFillValue", fields};
 };
 
 // `tab_id` and `reason` may be cut off, `created_at` after them may not: an
@@ -257,8 +250,7 @@ struct RecordTraits<ipc::BrowserFillRequestInfo> {
       field<&R::reason>("reason", Presence::Defaulted),
       field<&R::created_at>("created_at", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct BrowserFillRequestInfo",
-                                   "struct BrowserFillRequestInfo with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct BrowserFillRequestInfo", fields};
 };
 
 }  // namespace tovrik_proto::codec

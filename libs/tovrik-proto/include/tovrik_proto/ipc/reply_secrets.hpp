@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -15,11 +16,13 @@ namespace tovrik_proto::ipc::reply {
 // Replies that list, describe, reveal, capture and purge secrets.
 
 struct List {
+  static constexpr std::string_view tag = "list";
   std::vector<SecretMeta> secrets;
   friend bool operator==(const List&, const List&) = default;
 };
 
 struct Describe {
+  static constexpr std::string_view tag = "describe";
   SecretMeta secret;
   SecretStats stats;  // the empty statistics when absent
   friend bool operator==(const Describe&, const Describe&) = default;
@@ -27,6 +30,7 @@ struct Describe {
 
 // A revealed value; the one-time-code fields only for codes.
 struct Resolved {
+  static constexpr std::string_view tag = "resolved";
   SecretString value_b64;
   std::optional<std::uint32_t> totp_period;
   std::optional<std::uint64_t> totp_expires_at;
@@ -34,18 +38,21 @@ struct Resolved {
 };
 
 struct SecretHistory {
+  static constexpr std::string_view tag = "secret_history";
   std::string name;
   std::vector<SecretHistoryEntry> entries;
   friend bool operator==(const SecretHistory&, const SecretHistory&) = default;
 };
 
 struct Captured {
+  static constexpr std::string_view tag = "captured";
   std::string name;
   std::uint64_t bytes = 0;  // a count
   friend bool operator==(const Captured&, const Captured&) = default;
 };
 
 struct PurgeToken {
+  static constexpr std::string_view tag = "purge_token";
   std::string token;
   std::string expires_at;
   friend bool operator==(const PurgeToken&, const PurgeToken&) = default;
@@ -61,8 +68,7 @@ struct RecordTraits<ipc::reply::List> {
   static constexpr FieldDesc fields[] = {
       field<&R::secrets>("secrets", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::List",
-                                   "struct variant ResponseBody::List with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::List", fields};
 };
 
 template <>
@@ -72,8 +78,7 @@ struct RecordTraits<ipc::reply::Describe> {
       field<&R::secret>("secret", Presence::Required),
       field<&R::stats>("stats", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Describe",
-                                   "struct variant ResponseBody::Describe with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Describe", fields};
 };
 
 template <>
@@ -84,8 +89,7 @@ struct RecordTraits<ipc::reply::Resolved> {
       field<&R::totp_period>("totp_period", Presence::Defaulted),
       field<&R::totp_expires_at>("totp_expires_at", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Resolved",
-                                   "struct variant ResponseBody::Resolved with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Resolved", fields};
 };
 
 template <>
@@ -95,9 +99,7 @@ struct RecordTraits<ipc::reply::SecretHistory> {
       field<&R::name>("name", Presence::Required),
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SecretHistory",
-                                   "struct variant ResponseBody::SecretHistory with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SecretHistory", fields};
 };
 
 template <>
@@ -107,8 +109,7 @@ struct RecordTraits<ipc::reply::Captured> {
       field<&R::name>("name", Presence::Required),
       field<&R::bytes, CountCodec>("bytes", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Captured",
-                                   "struct variant ResponseBody::Captured with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Captured", fields};
 };
 
 template <>
@@ -118,9 +119,7 @@ struct RecordTraits<ipc::reply::PurgeToken> {
       field<&R::token>("token", Presence::Required),
       field<&R::expires_at>("expires_at", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PurgeToken",
-                                   "struct variant ResponseBody::PurgeToken with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PurgeToken", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/codec/record.hpp"
@@ -15,6 +16,7 @@ namespace tovrik_proto::ipc::reply {
 // The pairing code (and the QR text that carries it) lets another device
 // join the vault, so both live in wiping storage, as do the exchange messages.
 struct PairInitStarted {
+  static constexpr std::string_view tag = "pair_init_started";
   std::string pair_session;
   std::vector<SecretString> pairing_code;
   SecretString outbound_msg_b64;
@@ -24,23 +26,27 @@ struct PairInitStarted {
 
 // Pairing material as well: it completes the other device's joining.
 struct PairInitFinished {
+  static constexpr std::string_view tag = "pair_init_finished";
   SecretString sealed_handoff_b64;
   std::string repo_id;
   friend bool operator==(const PairInitFinished&, const PairInitFinished&) = default;
 };
 
 struct PairAcceptStarted {
+  static constexpr std::string_view tag = "pair_accept_started";
   std::string pair_session;
   SecretString outbound_msg_b64;
   friend bool operator==(const PairAcceptStarted&, const PairAcceptStarted&) = default;
 };
 
 struct PairAcceptFinished {
+  static constexpr std::string_view tag = "pair_accept_finished";
   std::string repo_id;
   friend bool operator==(const PairAcceptFinished&, const PairAcceptFinished&) = default;
 };
 
 struct SyncStatus {
+  static constexpr std::string_view tag = "sync_status";
   bool paired = false;
   std::optional<std::string> repo_id;
   std::string device_id;
@@ -51,6 +57,7 @@ struct SyncStatus {
 };
 
 struct SyncReport {
+  static constexpr std::string_view tag = "sync_report";
   std::uint32_t pulled = 0;
   std::uint32_t pushed = 0;
   std::uint32_t kept_local = 0;
@@ -71,9 +78,7 @@ struct RecordTraits<ipc::reply::PairInitStarted> {
       field<&R::outbound_msg_b64>("outbound_msg_b64", Presence::Required),
       field<&R::qr_uri>("qr_uri", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitStarted",
-                                   "struct variant ResponseBody::PairInitStarted with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitStarted", fields};
 };
 
 template <>
@@ -83,9 +88,7 @@ struct RecordTraits<ipc::reply::PairInitFinished> {
       field<&R::sealed_handoff_b64>("sealed_handoff_b64", Presence::Required),
       field<&R::repo_id>("repo_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitFinished",
-                                   "struct variant ResponseBody::PairInitFinished with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairInitFinished", fields};
 };
 
 template <>
@@ -95,9 +98,7 @@ struct RecordTraits<ipc::reply::PairAcceptStarted> {
       field<&R::pair_session>("pair_session", Presence::Required),
       field<&R::outbound_msg_b64>("outbound_msg_b64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptStarted",
-                                   "struct variant ResponseBody::PairAcceptStarted with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptStarted", fields};
 };
 
 template <>
@@ -106,9 +107,7 @@ struct RecordTraits<ipc::reply::PairAcceptFinished> {
   static constexpr FieldDesc fields[] = {
       field<&R::repo_id>("repo_id", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptFinished",
-                                   "struct variant ResponseBody::PairAcceptFinished with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::PairAcceptFinished", fields};
 };
 
 // `repo_id` and `paired_at` must hold their place in the array form (as
@@ -124,9 +123,7 @@ struct RecordTraits<ipc::reply::SyncStatus> {
       field<&R::relay_url>("relay_url", Presence::Defaulted),
       field<&R::bearer_set>("bearer_set", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncStatus",
-                                   "struct variant ResponseBody::SyncStatus with 6 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncStatus", fields};
 };
 
 template <>
@@ -138,9 +135,7 @@ struct RecordTraits<ipc::reply::SyncReport> {
       field<&R::kept_local>("kept_local", Presence::Required),
       field<&R::rejected_remote>("rejected_remote", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncReport",
-                                   "struct variant ResponseBody::SyncReport with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::SyncReport", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovrik_proto/audit.hpp"
@@ -15,6 +16,7 @@ namespace tovrik_proto::ipc::reply {
 // requests answer with.
 
 struct Status {
+  static constexpr std::string_view tag = "status";
   std::uint32_t protocol_version = 0;
   bool unlocked = false;
   std::string vault_path;
@@ -22,16 +24,19 @@ struct Status {
 };
 
 struct Ok {
+  static constexpr std::string_view tag = "ok";
   std::optional<std::string> detail;
   friend bool operator==(const Ok&, const Ok&) = default;
 };
 
 struct Audit {
+  static constexpr std::string_view tag = "audit";
   std::vector<AuditEntry> entries;
   friend bool operator==(const Audit&, const Audit&) = default;
 };
 
 struct BackupImportReport {
+  static constexpr std::string_view tag = "backup_import_report";
   std::uint32_t added = 0;
   std::uint32_t overwritten = 0;
   std::uint32_t skipped = 0;
@@ -39,6 +44,7 @@ struct BackupImportReport {
 };
 
 struct Capabilities {
+  static constexpr std::string_view tag = "capabilities";
   std::string os;
   std::string arch;
   bool biometric_keystore = false;
@@ -49,6 +55,7 @@ struct Capabilities {
 };
 
 struct FirstRunResult {
+  static constexpr std::string_view tag = "first_run_result";
   bool vault_initialized = false;
   std::string unlock_outcome;
   bool first_secret_added = false;
@@ -58,12 +65,14 @@ struct FirstRunResult {
 };
 
 struct RestashResult {
+  static constexpr std::string_view tag = "restash_result";
   std::string unlock_outcome;
   friend bool operator==(const RestashResult&, const RestashResult&) = default;
 };
 
 // The two flags are none when the daemon cannot tell.
 struct UnlockMethodStatus {
+  static constexpr std::string_view tag = "unlock_method_status";
   std::string configured_mode;
   std::optional<bool> configured_biometric;
   std::optional<bool> keystore_entry_present;
@@ -84,8 +93,7 @@ struct RecordTraits<ipc::reply::Status> {
       field<&R::unlocked>("unlocked", Presence::Required),
       field<&R::vault_path>("vault_path", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Status",
-                                   "struct variant ResponseBody::Status with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Status", fields};
 };
 
 template <>
@@ -94,8 +102,7 @@ struct RecordTraits<ipc::reply::Ok> {
   static constexpr FieldDesc fields[] = {
       field<&R::detail>("detail", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Ok",
-                                   "struct variant ResponseBody::Ok with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Ok", fields};
 };
 
 template <>
@@ -104,8 +111,7 @@ struct RecordTraits<ipc::reply::Audit> {
   static constexpr FieldDesc fields[] = {
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Audit",
-                                   "struct variant ResponseBody::Audit with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Audit", fields};
 };
 
 template <>
@@ -116,9 +122,7 @@ struct RecordTraits<ipc::reply::BackupImportReport> {
       field<&R::overwritten>("overwritten", Presence::Required),
       field<&R::skipped>("skipped", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::BackupImportReport",
-      "struct variant ResponseBody::BackupImportReport with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::BackupImportReport", fields};
 };
 
 template <>
@@ -132,9 +136,7 @@ struct RecordTraits<ipc::reply::Capabilities> {
       field<&R::ever_installed>("ever_installed", Presence::Required),
       field<&R::vault_present>("vault_present", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::Capabilities",
-                                   "struct variant ResponseBody::Capabilities with 6 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::Capabilities", fields};
 };
 
 template <>
@@ -147,9 +149,7 @@ struct RecordTraits<ipc::reply::FirstRunResult> {
       field<&R::hooks_registered>("hooks_registered", Presence::Required),
       field<&R::mcp_registered>("mcp_registered", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::FirstRunResult",
-                                   "struct variant ResponseBody::FirstRunResult with 5 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::FirstRunResult", fields};
 };
 
 template <>
@@ -158,9 +158,7 @@ struct RecordTraits<ipc::reply::RestashResult> {
   static constexpr FieldDesc fields[] = {
       field<&R::unlock_outcome>("unlock_outcome", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant ResponseBody::RestashResult",
-                                   "struct variant ResponseBody::RestashResult with 1 element",
-                                   fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::RestashResult", fields};
 };
 
 // The two flags must hold their place in the array form, as null at least.
@@ -174,9 +172,7 @@ struct RecordTraits<ipc::reply::UnlockMethodStatus> {
       field<&R::biometric_available>("biometric_available", Presence::Required),
       field<&R::os>("os", Presence::Required),
   };
-  static constexpr RecordDesc desc{
-      "struct variant ResponseBody::UnlockMethodStatus",
-      "struct variant ResponseBody::UnlockMethodStatus with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct variant ResponseBody::UnlockMethodStatus", fields};
 };
 
 }  // namespace tovrik_proto::codec

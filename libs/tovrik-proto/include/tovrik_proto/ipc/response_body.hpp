@@ -43,55 +43,8 @@ template <>
 struct TaggedTraits<ipc::ResponseBody> {
   static constexpr std::string_view tag = "kind";
   static constexpr std::string_view expected = "internally tagged enum ResponseBody";
-  static constexpr std::array<std::string_view, 47> names = {
-      "strength_report",
-      "status",
-      "ok",
-      "list",
-      "describe",
-      "party",
-      "party_view",
-      "parties",
-      "party_views",
-      "project",
-      "project_view",
-      "projects",
-      "spaces",
-      "space_views",
-      "space",
-      "space_view",
-      "merge_plan",
-      "project_views",
-      "resolved",
-      "audit",
-      "secret_history",
-      "scrub_set",
-      "pending_approvals",
-      "pending_reveal_requests",
-      "grants",
-      "rendered",
-      "taint_status",
-      "captured",
-      "purge_token",
-      "backup_import_report",
-      "pair_init_started",
-      "pair_init_finished",
-      "pair_accept_started",
-      "pair_accept_finished",
-      "sync_status",
-      "sync_report",
-      "capabilities",
-      "first_run_result",
-      "restash_result",
-      "breach_report",
-      "unlock_method_status",
-      "browser_candidates",
-      "browser_fill_values",
-      "browser_saved",
-      "browser_taint",
-      "browser_fill_requested",
-      "browser_requests",
-  };
+  static constexpr auto names = detail::KindTags<ipc::ResponseBody>::names;
+  static_assert(detail::all_distinct(names));
 };
 
 }  // namespace tovrik_proto::codec
