@@ -57,6 +57,6 @@ struct RecordTraits<tovrik_browser_setup::BrowserState> {
       field<&S::manifest_path>("manifest_path", Presence::Required),
       field<&S::host_path>("host_path", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct BrowserState", "", fields};
+  static constexpr RecordDesc desc{"struct BrowserState", fields};
 };
 }  // namespace tovrik_proto::codec

@@ -50,7 +50,6 @@ struct RecordTraits<wenvara_ui_lib::agents::AgentStatus> {
       field<&R::label>("label", Presence::Required),
       field<&R::wired>("wired", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct AgentStatus", "struct AgentStatus with 3 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct AgentStatus", fields};
 };
 }  // namespace tovrik_proto::codec

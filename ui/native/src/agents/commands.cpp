@@ -26,7 +26,7 @@ template <>
 struct RecordTraits<wenvara_ui_lib::agents::ClientArgs> {
   using R = wenvara_ui_lib::agents::ClientArgs;
   static constexpr FieldDesc fields[] = {field<&R::client>("client", Presence::Required)};
-  static constexpr RecordDesc desc{"struct ClientArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ClientArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

@@ -27,7 +27,7 @@ template <>
 struct RecordTraits<wenvara_ui_lib::agents::Report> {
   using R = wenvara_ui_lib::agents::Report;
   static constexpr FieldDesc fields[] = {field<&R::checks>("checks", Presence::Required)};
-  static constexpr RecordDesc desc{"struct Report", "struct Report with 1 element", fields};
+  static constexpr RecordDesc desc{"struct Report", fields};
 };
 }  // namespace tovrik_proto::codec
 

@@ -45,7 +45,6 @@ struct RecordTraits<wenvara_ui_lib::agents::HealthCheck> {
       field<&R::detail>("detail", Presence::Defaulted),
       field<&R::remediation>("remediation", Presence::Defaulted),
   };
-  static constexpr RecordDesc desc{"struct HealthCheck", "struct HealthCheck with 4 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct HealthCheck", fields};
 };
 }  // namespace tovrik_proto::codec

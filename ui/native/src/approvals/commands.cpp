@@ -39,18 +39,18 @@ struct RecordTraits<DecideArgs> {
       field<&DecideArgs::ttl_secs>("ttlSecs", Presence::Optional),
       field<&DecideArgs::once>("once", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct DecideArgs", "", fields};
+  static constexpr RecordDesc desc{"struct DecideArgs", fields};
 };
 template <>
 struct RecordTraits<RequestIdArgs> {
   static constexpr FieldDesc fields[] = {
       field<&RequestIdArgs::request_id>("requestId", Presence::Required)};
-  static constexpr RecordDesc desc{"struct RequestIdArgs", "", fields};
+  static constexpr RecordDesc desc{"struct RequestIdArgs", fields};
 };
 template <>
 struct RecordTraits<ReleaseArgs> {
   static constexpr FieldDesc fields[] = {field<&ReleaseArgs::name>("name", Presence::Optional)};
-  static constexpr RecordDesc desc{"struct ReleaseArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ReleaseArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

@@ -41,8 +41,7 @@ struct RecordTraits<wenvara_ui_lib::breach::BreachCheckResult> {
       field<&R::failed>("failed", Presence::Required),
       field<&R::checked_at>("checked_at", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct BreachCheckResult",
-                                   "struct BreachCheckResult with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct BreachCheckResult", fields};
 };
 
 }  // namespace tovrik_proto::codec

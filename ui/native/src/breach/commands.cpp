@@ -21,7 +21,7 @@ template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::breach::CheckArgs> {
   using A = wenvara_ui_lib::breach::CheckArgs;
   static constexpr FieldDesc fields[] = {field<&A::names>("names", Presence::Optional)};
-  static constexpr RecordDesc desc{"struct CheckArgs", "", fields};
+  static constexpr RecordDesc desc{"struct CheckArgs", fields};
 };
 
 namespace wenvara_ui_lib::breach {

@@ -28,7 +28,7 @@ template <>
 struct RecordTraits<wenvara_ui_lib::browser::BrowserArgs> {
   using A = wenvara_ui_lib::browser::BrowserArgs;
   static constexpr FieldDesc fields[] = {field<&A::browser>("browser", Presence::Required)};
-  static constexpr RecordDesc desc{"struct BrowserArgs", "", fields};
+  static constexpr RecordDesc desc{"struct BrowserArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

@@ -44,6 +44,6 @@ struct RecordTraits<wenvara_ui_lib::browser::BrowserSetupStatus> {
       field<&S::extension_id>("extension_id", Presence::Required),
       field<&S::browsers>("browsers", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct BrowserSetupStatus", "", fields};
+  static constexpr RecordDesc desc{"struct BrowserSetupStatus", fields};
 };
 }  // namespace tovrik_proto::codec

@@ -21,7 +21,7 @@ template <>
 struct tovrik_proto::codec::RecordTraits<wenvara_ui_lib::health::FindingArgs> {
   using A = wenvara_ui_lib::health::FindingArgs;
   static constexpr FieldDesc fields[] = {field<&A::finding>("finding", Presence::Required)};
-  static constexpr RecordDesc desc{"struct FindingArgs", "", fields};
+  static constexpr RecordDesc desc{"struct FindingArgs", fields};
 };
 
 namespace wenvara_ui_lib::health {

@@ -34,8 +34,7 @@ struct RecordTraits<wenvara_ui_lib::health::HealthScan> {
       field<&R::checked>("checked", Presence::Required),
       field<&R::findings>("findings", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct HealthScan", "struct HealthScan with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct HealthScan", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -50,8 +50,7 @@ struct RecordTraits<wenvara_ui_lib::health::StrengthRow> {
       field<&R::reuse_group, skip_if_none>("reuse_group", Presence::Defaulted),
       field<&R::length>("length", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct StrengthEntry", "struct StrengthEntry with 6 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct StrengthEntry", fields};
 };
 
 template <>
@@ -61,8 +60,7 @@ struct RecordTraits<wenvara_ui_lib::health::StrengthReport> {
       field<&R::checked>("checked", Presence::Required),
       field<&R::entries>("entries", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct StrengthReport", "struct StrengthReport with 2 elements",
-                                   fields};
+  static constexpr RecordDesc desc{"struct StrengthReport", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -25,7 +25,7 @@ struct RecordTraits<PreviewArgs> {
       field<&PreviewArgs::path>("path", Presence::Required),
       field<&PreviewArgs::format>("format", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct PreviewArgs", "", fields};
+  static constexpr RecordDesc desc{"struct PreviewArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

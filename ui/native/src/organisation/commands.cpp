@@ -44,7 +44,7 @@ using namespace wenvara_ui_lib::organisation;
 template <>
 struct RecordTraits<IdArgs> {
   static constexpr FieldDesc fields[] = {field<&IdArgs::id>("id", Presence::Required)};
-  static constexpr RecordDesc desc{"struct IdArgs", "", fields};
+  static constexpr RecordDesc desc{"struct IdArgs", fields};
 };
 template <>
 struct RecordTraits<InventoryArgs> {
@@ -52,14 +52,14 @@ struct RecordTraits<InventoryArgs> {
       field<&InventoryArgs::name>("name", Presence::Required),
       field<&InventoryArgs::patch>("patch", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct InventoryArgs", "", fields};
+  static constexpr RecordDesc desc{"struct InventoryArgs", fields};
 };
 template <class Draft>
 struct RecordTraits<DraftArgs<Draft>> {
   static constexpr FieldDesc fields[] = {
       field<&DraftArgs<Draft>::draft>("draft", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct DraftArgs", "", fields};
+  static constexpr RecordDesc desc{"struct DraftArgs", fields};
 };
 template <class Patch>
 struct RecordTraits<PatchArgs<Patch>> {
@@ -67,7 +67,7 @@ struct RecordTraits<PatchArgs<Patch>> {
       field<&PatchArgs<Patch>::id>("id", Presence::Required),
       field<&PatchArgs<Patch>::patch>("patch", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PatchArgs", "", fields};
+  static constexpr RecordDesc desc{"struct PatchArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

@@ -34,18 +34,18 @@ using namespace wenvara_ui_lib::secrets;
 template <>
 struct RecordTraits<ListArgs> {
   static constexpr FieldDesc fields[] = {field<&ListArgs::scope>("scope", kOptional)};
-  static constexpr RecordDesc desc{"struct ListArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ListArgs", fields};
 };
 template <>
 struct RecordTraits<RotationDueArgs> {
   static constexpr FieldDesc fields[] = {
       field<&RotationDueArgs::within_days>("withinDays", kRequired)};
-  static constexpr RecordDesc desc{"struct RotationDueArgs", "", fields};
+  static constexpr RecordDesc desc{"struct RotationDueArgs", fields};
 };
 template <>
 struct RecordTraits<NameArgs> {
   static constexpr FieldDesc fields[] = {field<&NameArgs::name>("name", kRequired)};
-  static constexpr RecordDesc desc{"struct NameArgs", "", fields};
+  static constexpr RecordDesc desc{"struct NameArgs", fields};
 };
 template <>
 struct RecordTraits<FieldTemplateArgs> {
@@ -53,7 +53,7 @@ struct RecordTraits<FieldTemplateArgs> {
       field<&FieldTemplateArgs::kind>("kind", kRequired),
       field<&FieldTemplateArgs::have>("have", kRequired),
   };
-  static constexpr RecordDesc desc{"struct FieldTemplateArgs", "", fields};
+  static constexpr RecordDesc desc{"struct FieldTemplateArgs", fields};
 };
 template <>
 struct RecordTraits<AddSecret> {
@@ -63,7 +63,7 @@ struct RecordTraits<AddSecret> {
       field<&R::scope>("scope", kOptional), field<&R::purpose>("purpose", kOptional),
       field<&R::value>("value", kRequired), field<&R::never_reveal>("neverReveal", kRequired),
   };
-  static constexpr RecordDesc desc{"struct AddSecret", "", fields};
+  static constexpr RecordDesc desc{"struct AddSecret", fields};
 };
 template <>
 struct RecordTraits<GenerateAndAddSecret> {
@@ -82,7 +82,7 @@ struct RecordTraits<GenerateAndAddSecret> {
       field<&R::style>("style", kOptional),
       field<&R::words>("words", kOptional),
   };
-  static constexpr RecordDesc desc{"struct GenerateAndAddSecret", "", fields};
+  static constexpr RecordDesc desc{"struct GenerateAndAddSecret", fields};
 };
 template <>
 struct RecordTraits<AddSecretWithFields> {
@@ -94,7 +94,7 @@ struct RecordTraits<AddSecretWithFields> {
       field<&R::fields>("fields", kRequired),     field<&R::never_reveal>("neverReveal", kRequired),
       field<&R::metadata>("metadata", kOptional),
   };
-  static constexpr RecordDesc desc{"struct AddSecretWithFields", "", fields};
+  static constexpr RecordDesc desc{"struct AddSecretWithFields", fields};
 };
 template <>
 struct RecordTraits<UpdateSecretValue> {
@@ -103,7 +103,7 @@ struct RecordTraits<UpdateSecretValue> {
       field<&R::name>("name", kRequired),
       field<&R::value>("value", kRequired),
   };
-  static constexpr RecordDesc desc{"struct UpdateSecretValue", "", fields};
+  static constexpr RecordDesc desc{"struct UpdateSecretValue", fields};
 };
 template <>
 struct RecordTraits<GenerateAndReplaceSecretValue> {
@@ -114,7 +114,7 @@ struct RecordTraits<GenerateAndReplaceSecretValue> {
       field<&R::digits>("digits", kOptional),       field<&R::symbols>("symbols", kOptional),
       field<&R::style>("style", kOptional),         field<&R::words>("words", kOptional),
   };
-  static constexpr RecordDesc desc{"struct GenerateAndReplaceSecretValue", "", fields};
+  static constexpr RecordDesc desc{"struct GenerateAndReplaceSecretValue", fields};
 };
 }  // namespace tovrik_proto::codec
 

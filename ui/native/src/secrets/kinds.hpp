@@ -63,7 +63,7 @@ struct RecordTraits<wenvara_ui_lib::secrets::TemplateFieldView> {
       field<&R::optional>("optional", Presence::Required),
       field<&R::present>("present", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct TemplateFieldView", "", fields};
+  static constexpr RecordDesc desc{"struct TemplateFieldView", fields};
 };
 
 template <>
@@ -75,7 +75,7 @@ struct RecordTraits<wenvara_ui_lib::secrets::FieldTemplateView> {
       field<&R::fields>("fields", Presence::Required),
       field<&R::missing_required>("missing_required", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct FieldTemplateView", "", fields};
+  static constexpr RecordDesc desc{"struct FieldTemplateView", fields};
 };
 
 }  // namespace tovrik_proto::codec

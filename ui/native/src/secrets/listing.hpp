@@ -38,7 +38,7 @@ struct RecordTraits<wenvara_ui_lib::secrets::SecretDescription> {
       field<&R::secret>("secret", Presence::Required),
       field<&R::stats>("stats", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct SecretDescription", "", fields};
+  static constexpr RecordDesc desc{"struct SecretDescription", fields};
 };
 
 }  // namespace tovrik_proto::codec

@@ -53,7 +53,7 @@ struct RecordTraits<PairInitStartArgs> {
       field<&R::session_id>("sessionId", Presence::Required),
       field<&R::force>("force", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PairInitStartArgs", "", fields};
+  static constexpr RecordDesc desc{"struct PairInitStartArgs", fields};
 };
 template <>
 struct RecordTraits<PairInitFinishArgs> {
@@ -62,7 +62,7 @@ struct RecordTraits<PairInitFinishArgs> {
       field<&R::pair_session>("pairSession", Presence::Required),
       field<&R::peer_msg_b64>("peerMsgB64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PairInitFinishArgs", "", fields};
+  static constexpr RecordDesc desc{"struct PairInitFinishArgs", fields};
 };
 template <>
 struct RecordTraits<PairAcceptStartArgs> {
@@ -71,7 +71,7 @@ struct RecordTraits<PairAcceptStartArgs> {
       field<&R::pairing_code>("pairingCode", Presence::Required),
       field<&R::force>("force", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PairAcceptStartArgs", "", fields};
+  static constexpr RecordDesc desc{"struct PairAcceptStartArgs", fields};
 };
 template <>
 struct RecordTraits<PairAcceptFinishArgs> {
@@ -81,7 +81,7 @@ struct RecordTraits<PairAcceptFinishArgs> {
       field<&R::peer_msg_b64>("peerMsgB64", Presence::Required),
       field<&R::sealed_handoff_b64>("sealedHandoffB64", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct PairAcceptFinishArgs", "", fields};
+  static constexpr RecordDesc desc{"struct PairAcceptFinishArgs", fields};
 };
 template <>
 struct RecordTraits<ConfigureArgs> {
@@ -92,7 +92,7 @@ struct RecordTraits<ConfigureArgs> {
       field<&R::bearer_token>("bearerToken", Presence::Optional),
       field<&R::clear_bearer_token>("clearBearerToken", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct ConfigureArgs", "", fields};
+  static constexpr RecordDesc desc{"struct ConfigureArgs", fields};
 };
 }  // namespace tovrik_proto::codec
 

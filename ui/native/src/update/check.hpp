@@ -41,6 +41,6 @@ struct RecordTraits<wenvara_ui_lib::update::UpdateStatus> {
       field<&S::url>("url", Presence::Optional),
       field<&S::checked>("checked", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct UpdateStatus", "", fields};
+  static constexpr RecordDesc desc{"struct UpdateStatus", fields};
 };
 }  // namespace tovrik_proto::codec

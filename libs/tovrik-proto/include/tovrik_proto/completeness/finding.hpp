@@ -114,7 +114,7 @@ struct RecordTraits<completeness::ByteRange> {
       field<&R::start, CountCodec>("start", Presence::Required),
       field<&R::end, CountCodec>("end", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct Range", "struct Range with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct Range", fields};
 };
 
 // `purpose_after` and `retype_to` are always written (null for none) and read
@@ -128,8 +128,7 @@ struct RecordTraits<completeness::fix::ExtractIdentity> {
       field<&R::purpose_after>("purpose_after", Presence::Optional),
       field<&R::retype_to>("retype_to", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct variant Fix::ExtractIdentity",
-                                   "struct variant Fix::ExtractIdentity with 4 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Fix::ExtractIdentity", fields};
 };
 
 template <>
@@ -140,8 +139,7 @@ struct RecordTraits<completeness::fix::MergeInto> {
       field<&R::field>("field", Presence::Required),
       field<&R::field_kind>("field_kind", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Fix::MergeInto",
-                                   "struct variant Fix::MergeInto with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Fix::MergeInto", fields};
 };
 
 template <>
@@ -151,16 +149,14 @@ struct RecordTraits<completeness::fix::RedactPurpose> {
       field<&R::span>("span", Presence::Required),
       field<&R::purpose_after>("purpose_after", Presence::Optional),
   };
-  static constexpr RecordDesc desc{"struct variant Fix::RedactPurpose",
-                                   "struct variant Fix::RedactPurpose with 2 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Fix::RedactPurpose", fields};
 };
 
 template <>
 struct RecordTraits<completeness::fix::Retype> {
   using R = completeness::fix::Retype;
   static constexpr FieldDesc fields[] = {field<&R::to>("to", Presence::Required)};
-  static constexpr RecordDesc desc{"struct variant Fix::Retype",
-                                   "struct variant Fix::Retype with 1 element", fields};
+  static constexpr RecordDesc desc{"struct variant Fix::Retype", fields};
 };
 
 template <>
@@ -171,8 +167,7 @@ struct RecordTraits<completeness::fix::CollectField> {
       field<&R::field_kind>("field_kind", Presence::Required),
       field<&R::label>("label", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct variant Fix::CollectField",
-                                   "struct variant Fix::CollectField with 3 elements", fields};
+  static constexpr RecordDesc desc{"struct variant Fix::CollectField", fields};
 };
 
 template <>
@@ -193,7 +188,7 @@ struct RecordTraits<completeness::Finding> {
       field<&R::detail>("detail", Presence::Required),
       field<&R::fix>("fix", Presence::Required),
   };
-  static constexpr RecordDesc desc{"struct Finding", "struct Finding with 5 elements", fields};
+  static constexpr RecordDesc desc{"struct Finding", fields};
 };
 
 }  // namespace tovrik_proto::codec
