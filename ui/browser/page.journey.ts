@@ -134,7 +134,8 @@ describe("routes", () => {
 
 describe("polling", () => {
   it("stops while the window is hidden and asks at once when it shows again", async () => {
-    const { page } = await open("/popover", { clock: FIXTURE_NOW });
+    // Quick Access polls the vault only through its provider (the popover adds its own poll).
+    const { page } = await open("/quick-access", { clock: FIXTURE_NOW });
     await page.clock.runFor(4_000);
     const visible = await statusCalls(page);
     expect(visible).toBeGreaterThanOrEqual(3);

@@ -20,7 +20,8 @@ afterEach(() => {
 
 async function openAt(hash: string) {
   window.location.hash = hash;
-  const fake = installFakeBridge({ locked: false });
+  // No agent waiting on a reveal: one would pull the main window to the secrets page.
+  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
   const router = createAppRouter();
   render(
     <I18nProvider>

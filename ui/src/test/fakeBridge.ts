@@ -3,7 +3,7 @@
 // native snake_case records, failures reject with {code, kind, message} or a plain text, events
 // are delivered to listeners registered through `listen`.
 import type { NativeBridge, Unlisten } from "../lib/bridge";
-import type { SecretMeta } from "../lib/types";
+import type { Capabilities, SecretMeta } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
@@ -24,6 +24,7 @@ export interface FakeState extends VaultFixture {
   storedPassphrase: boolean;
   onboarding: boolean;
   version: string;
+  capabilities: Capabilities;
 }
 
 export interface FakeOptions {
@@ -89,7 +90,7 @@ const OTHER_COMMANDS = [
   "set_blur_hide_suspended", "quit_app", "restash_keychain", "try_auto_restash", "first_run_commit",
   "otp_live_stop", "clear_clipboard_if_ours", "import_shred_file", "restart_daemon", "run_doctor",
   "start_service", "wire_claude", "agent_status", "wire_agent", "browser_setup_status", "browser_setup_install",
-  "browser_open_extensions_page", "browser_reveal_extension_folder", "breach_last", "capabilities",
+  "browser_open_extensions_page", "browser_reveal_extension_folder", "breach_last",
   "unlock_method_status", "authenticate_with_touchid", "screen_capture_state", "plugin:event|unlisten",
 ];
 
@@ -146,6 +147,21 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("should_launch_onboarding", (_, f) => f.state.onboarding);
   h.set("quick_access_shortcut_status", () => "CmdOrCtrl+Shift+Space");
   h.set("check_for_update", (_, f) => f.state.update);
+  h.set("capabilities", (_, f) => f.state.capabilities);
+  h.set("first_run_commit", (args, f) => {
+    f.state.locked = false;
+    return {
+      vault_initialized: !f.state.capabilities.vault_present,
+      unlock_outcome: String(args.unlockMethod),
+      first_secret_added: args.firstSecret !== null,
+      hooks_registered: true,
+      mcp_registered: true,
+    };
+  });
+  h.set("copy_sensitive_text", (args) => {
+    if (typeof args.text !== "string") throw "invalid args `text` for command `copy_sensitive_text`";
+    return { clipboard_change_count: 1 };
+  });
   h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
 
   h.set("list_secrets", (_, f) => f.state.secrets);
@@ -236,6 +252,14 @@ export function createFakeBridge(options: FakeOptions = {}): FakeBridge {
     storedPassphrase: false,
     onboarding: options.onboarding ?? false,
     version: "1.8.0",
+    capabilities: {
+      os: "linux",
+      arch: "x86_64",
+      biometric_keystore: false,
+      os_keystore_usable: true,
+      ever_installed: false,
+      vault_present: false,
+    },
   };
 
   const answer = (cmd: string, args: Args): unknown => {

@@ -28,3 +28,25 @@ export function readSidebarWidth(): number {
 export function readSidebarCollapsed(): boolean {
   return read(SIDEBAR_COLLAPSED_KEY) === "1";
 }
+
+export const NARROW_WINDOW_QUERY = "(max-width: 880px)";
+
+function write(key: string, value: string): void {
+  try {
+    window.localStorage.setItem(key, value);
+  } catch {
+    // Refused storage: the choice holds for this window only.
+  }
+}
+
+export function storeSidebarCollapsed(collapsed: boolean): void {
+  write(SIDEBAR_COLLAPSED_KEY, collapsed ? "1" : "0");
+}
+
+export function storeSidebarWidth(width: number): void {
+  write(SIDEBAR_WIDTH_KEY, String(width));
+}
+
+export function narrowWindowQuery(): MediaQueryList | null {
+  return typeof window.matchMedia === "function" ? window.matchMedia(NARROW_WINDOW_QUERY) : null;
+}

@@ -93,3 +93,11 @@ export function otpLiveStop(): Promise<null> {
 export function clearClipboardIfOurs(args: { expectedChangeCount: number }): Promise<null> {
   return call("clear_clipboard_if_ours", { expectedChangeCount: args.expectedChangeCount });
 }
+
+/**
+ * Puts a text that is not a vault value (a generated passphrase) on the clipboard with the same
+ * bookkeeping and automatic clearing as a copied value.
+ */
+export function copySensitiveText(args: { text: string }): Promise<{ clipboard_change_count: number | null }> {
+  return call("copy_sensitive_text", { text: args.text });
+}

@@ -1,0 +1,89 @@
+import { ArrowRight, FingerprintPattern, KeyRound, TriangleAlert } from "lucide-react";
+import { KeyholeMark } from "../../components/KeyholeMark";
+import { useTranslate } from "../../i18n";
+import { showMainWindowCmd } from "../../lib/commands";
+import { useUnlock } from "../../lib/unlock";
+import { useVaultStatus } from "../../lib/vaultStatus";
+import { withBlurHold } from "./blurHold";
+
+/** Quick Access while the vault is locked: unlock here, or go to the main window. */
+export function QuickAccessLockedPanel({ onOpenMain }: { onOpenMain?: () => void }) {
+  const t = useTranslate();
+  const { daemonReachable, refresh } = useVaultStatus();
+  const unlock = useUnlock(refresh);
+  const openMain = () => {
+    if (onOpenMain) onOpenMain();
+    else showMainWindowCmd().catch(() => undefined);
+  };
+
+  if (!daemonReachable) {
+    return (
+      <div className="quick-unlock">
+        <KeyholeMark size={40} />
+        <p className="text-sm text-bad">{t("quick.daemonDown")}</p>
+        <button type="button" className="btn-secondary" onClick={openMain}>
+          {t("quick.locked.openMain")}
+        </button>
+      </div>
+    );
+  }
+
+  const { busy, passphrase } = unlock;
+  return (
+    <div className="quick-unlock">
+      <KeyholeMark size={40} unlocking={unlock.success} />
+      <h1 className="text-base font-semibold text-paper">{t("quick.locked.title")}</h1>
+      <p className="text-sm text-paper-dim">{t("quick.locked.sub")}</p>
+      <div className="flex w-full max-w-[20rem] flex-col gap-2">
+        {unlock.showAutoUnlock && (
+          <button
+            type="button"
+            className="btn-primary unlock-primary w-full"
+            autoFocus
+            disabled={busy}
+            onClick={() => void withBlurHold(unlock.unlockBiometric)}
+          >
+            {unlock.autoKind === "biometrics" ? (
+              <FingerprintPattern size={16} aria-hidden="true" />
+            ) : (
+              <KeyRound size={16} aria-hidden="true" />
+            )}
+            {unlock.autoLabel}
+          </button>
+        )}
+        <form className="unlock-pass-row" onSubmit={(event) => void unlock.unlockPassphrase(event)}>
+          <input
+            className="unlock-pass-input"
+            type="password"
+            autoFocus={!unlock.showAutoUnlock}
+            placeholder={t("status.unlock.passphrasePlaceholder")}
+            aria-label={t("status.unlock.passphraseLabel")}
+            disabled={busy}
+            value={passphrase}
+            onChange={(event) => unlock.setPassphrase(event.target.value)}
+          />
+          <button
+            type="submit"
+            className="btn-secondary unlock-pass-go"
+            aria-label={t("status.unlock.withPassphrase")}
+            disabled={busy || passphrase === ""}
+          >
+            <ArrowRight size={16} aria-hidden="true" />
+          </button>
+        </form>
+        {unlock.error !== null &&
+          (unlock.errorIsUserAction ? (
+            <p className="unlock-hint">{unlock.error}</p>
+          ) : (
+            <p className="unlock-error" role="alert">
+              <TriangleAlert size={14} aria-hidden="true" className="mt-0.5 flex-none" />
+              <span>{unlock.error}</span>
+            </p>
+          ))}
+      </div>
+      <button type="button" className="btn-ghost text-xs" onClick={openMain}>
+        {t("quick.locked.openMain")}
+      </button>
+    </div>
+  );
+}

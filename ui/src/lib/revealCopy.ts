@@ -1,0 +1,222 @@
+// Showing and copying a secret's values. Values reach the page only when shown; a copy goes
+// straight from the native side to the clipboard and is cleared again after a while.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { clearClipboardIfOurs, otpLiveStop, revealSecret } from "./commands";
+import { secretErrorText } from "./secretErrorText";
+import type { RevealResult } from "./types";
+import { useVaultStatus } from "./vaultStatus";
+
+/** How long a revealed value stays on screen. */
+export const REVEAL_SHOWN_MS = 15_000;
+/** How long the "Copied" mark lasts, and when the clipboard is cleared after a copy. */
+export const CLIPBOARD_CLEAR_MS = 20_000;
+/** A live one-time code is asked for again this long after it expired. */
+export const LIVE_REFRESH_OFFSET_MS = 400;
+/** No further live refresh when less of the live window than this is left after it. */
+export const LIVE_MIN_REMAINING_MS = 1_500;
+/** A live code stays shown this long after its expiry. */
+export const LIVE_HIDE_GRACE_MS = 800;
+
+export interface RevealState {
+  name: string;
+  field?: string;
+  value: string;
+  expiresAt: number;
+  totpPeriod?: number;
+  totpExpiresAt?: number;
+  otpLiveUntil?: number;
+}
+
+export interface CopyState {
+  name: string;
+  field?: string;
+  expiresAt: number;
+}
+
+export interface PendingCaptureOverride {
+  name: string;
+  field?: string;
+  action: "reveal" | "copy";
+}
+
+export interface RevealCopy {
+  reveal: RevealState | null;
+  copy: CopyState | null;
+  pendingCaptureOverride: PendingCaptureOverride | null;
+  onReveal: (name: string, field?: string | null) => Promise<void>;
+  onHide: () => void;
+  onCopy: (name: string, field?: string | null) => Promise<void>;
+  onConfirmCaptureOverride: () => Promise<void>;
+  cancelCaptureOverride: () => void;
+}
+
+function target(name: string, field?: string): string {
+  return field ? `${name}.${field}` : name;
+}
+
+/** The text the presence prompt shows for a reveal. */
+export function revealReason(name: string, field?: string | null): string {
+  return `Reveal ${target(name, field ?? undefined)}`;
+}
+
+/** The text the presence prompt shows for a copy. */
+export function copyReason(name: string, field?: string | null): string {
+  return `Copy ${target(name, field ?? undefined)} to clipboard`;
+}
+
+/** The reveal state a reply describes, as of `now`. */
+export function revealStateFrom(name: string, field: string | undefined, reply: RevealResult, now: number): RevealState {
+  const state: RevealState = { name, value: reply.value ?? "", expiresAt: now + REVEAL_SHOWN_MS };
+  if (field !== undefined) state.field = field;
+  if (reply.totp_period != null) state.totpPeriod = reply.totp_period;
+  if (reply.totp_expires_at != null) {
+    state.totpExpiresAt = reply.totp_expires_at * 1000;
+    if (reply.otp_live_until != null) state.otpLiveUntil = reply.otp_live_until * 1000;
+  }
+  if (state.otpLiveUntil !== undefined && state.totpExpiresAt !== undefined && state.otpLiveUntil > now) {
+    state.expiresAt = Math.max(state.expiresAt, state.totpExpiresAt + LIVE_HIDE_GRACE_MS);
+  }
+  return state;
+}
+
+function isCaptureRefusal(error: unknown): boolean {
+  return typeof error === "object" && error !== null && (error as { code?: unknown }).code === "screen_recording_active";
+}
+
+function fieldOf(field?: string | null): string | undefined {
+  return field === null || field === undefined ? undefined : field;
+}
+
+/**
+ * The reveal and copy actions of one screen. `setError` gets null when an action starts and the
+ * failure's text when it fails; a refusal because the screen is being captured asks first instead.
+ */
+export function useRevealCopy(setError: (text: string | null) => void): RevealCopy {
+  const { status } = useVaultStatus();
+  const locked = status !== null && !status.unlocked;
+  const [reveal, setReveal] = useState<RevealState | null>(null);
+  const [copy, setCopy] = useState<CopyState | null>(null);
+  const [pending, setPending] = useState<PendingCaptureOverride | null>(null);
+  const revealRef = useRef<RevealState | null>(null);
+  const errorRef = useRef(setError);
+  useEffect(() => {
+    errorRef.current = setError;
+    revealRef.current = reveal;
+  });
+
+  // A locked vault takes every shown value and open question with it, in the render that learns of it.
+  if (locked && (reveal !== null || pending !== null)) {
+    setReveal(null);
+    setPending(null);
+  }
+
+  const runReveal = useCallback(async (name: string, field: string | undefined, acknowledged: boolean) => {
+    errorRef.current(null);
+    try {
+      const reply = await revealSecret({
+        name,
+        reason: revealReason(name, field),
+        copyToClipboard: false,
+        acknowledgedScreenCapture: acknowledged,
+        field: field ?? null,
+      });
+      setReveal(revealStateFrom(name, field, reply, Date.now()));
+    } catch (error) {
+      if (!acknowledged && isCaptureRefusal(error)) setPending({ name, ...(field ? { field } : {}), action: "reveal" });
+      else errorRef.current(secretErrorText(error));
+    }
+  }, []);
+
+  const runCopy = useCallback(async (name: string, field: string | undefined, acknowledged: boolean) => {
+    errorRef.current(null);
+    try {
+      const reply = await revealSecret({
+        name,
+        reason: copyReason(name, field),
+        copyToClipboard: true,
+        acknowledgedScreenCapture: acknowledged,
+        field: field ?? null,
+      });
+      setCopy({ name, ...(field ? { field } : {}), expiresAt: Date.now() + CLIPBOARD_CLEAR_MS });
+      const count = reply.clipboard_change_count;
+      if (count !== null && count !== undefined) {
+        // Never cancelled: the native side clears only while the clipboard still holds this copy.
+        setTimeout(() => {
+          clearClipboardIfOurs({ expectedChangeCount: count }).catch(() => undefined);
+        }, CLIPBOARD_CLEAR_MS);
+      }
+    } catch (error) {
+      if (!acknowledged && isCaptureRefusal(error)) setPending({ name, ...(field ? { field } : {}), action: "copy" });
+      else errorRef.current(secretErrorText(error));
+    }
+  }, []);
+
+  // Hides the value when its time is up.
+  useEffect(() => {
+    if (reveal === null) return undefined;
+    const timer = setTimeout(() => setReveal(null), Math.max(0, reveal.expiresAt - Date.now()));
+    return () => clearTimeout(timer);
+  }, [reveal]);
+
+  // Keeps a live one-time code on screen across period boundaries.
+  useEffect(() => {
+    if (reveal?.otpLiveUntil === undefined || reveal.totpExpiresAt === undefined) return undefined;
+    const boundary = reveal.totpExpiresAt + LIVE_REFRESH_OFFSET_MS;
+    if (reveal.otpLiveUntil - boundary < LIVE_MIN_REMAINING_MS) return undefined;
+    const shown = reveal;
+    const timer = setTimeout(() => {
+      revealSecret({
+        name: shown.name,
+        reason: revealReason(shown.name, shown.field),
+        copyToClipboard: false,
+        acknowledgedScreenCapture: false,
+        field: shown.field ?? null,
+        liveOnly: true,
+      }).then(
+        (reply) => {
+          if (revealRef.current === shown) setReveal(revealStateFrom(shown.name, shown.field, reply, Date.now()));
+        },
+        () => undefined, // the code simply expires
+      );
+    }, Math.max(0, boundary - Date.now()));
+    return () => clearTimeout(timer);
+  }, [reveal]);
+
+  // Drops the "Copied" mark when its time is up.
+  useEffect(() => {
+    if (copy === null) return undefined;
+    const timer = setTimeout(() => setCopy(null), Math.max(0, copy.expiresAt - Date.now()));
+    return () => clearTimeout(timer);
+  }, [copy]);
+
+  const onHide = useCallback(() => {
+    const hidden = revealRef.current;
+    revealRef.current = null;
+    setReveal(null);
+    if (hidden?.otpLiveUntil !== undefined) otpLiveStop().catch(() => undefined);
+  }, []);
+
+  const onReveal = useCallback((name: string, field?: string | null) => runReveal(name, fieldOf(field), false), [runReveal]);
+  const onCopy = useCallback((name: string, field?: string | null) => runCopy(name, fieldOf(field), false), [runCopy]);
+
+  const onConfirmCaptureOverride = useCallback(async () => {
+    const asked = pending;
+    setPending(null);
+    if (asked === null) return;
+    if (asked.action === "reveal") await runReveal(asked.name, asked.field, true);
+    else await runCopy(asked.name, asked.field, true);
+  }, [pending, runReveal, runCopy]);
+
+  const cancelCaptureOverride = useCallback(() => setPending(null), []);
+
+  return {
+    reveal,
+    copy,
+    pendingCaptureOverride: pending,
+    onReveal,
+    onHide,
+    onCopy,
+    onConfirmCaptureOverride,
+    cancelCaptureOverride,
+  };
+}
