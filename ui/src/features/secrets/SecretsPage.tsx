@@ -124,10 +124,10 @@ function useSlot(id: string): HTMLElement | null | undefined {
   return slot;
 }
 
-/** Into the layout's slot when it has one; in place otherwise. */
-function Slotted({ slot, children }: { slot: HTMLElement | null | undefined; children: ReactNode }) {
+/** Into the layout's slot when it has one; `inPlace` otherwise. */
+function slotted(slot: HTMLElement | null | undefined, children: ReactNode, inPlace: (children: ReactNode) => ReactNode) {
   if (slot === undefined) return null;
-  return slot === null ? <>{children}</> : createPortal(children, slot);
+  return slot === null ? inPlace(children) : createPortal(children, slot);
 }
 
 function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detailPane"] }) {
@@ -135,14 +135,8 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
   const searchSlot = useSlot(HEADER_SEARCH_SLOT);
   const railSlot = useSlot(SIDEBAR_SLOT);
   useWorkspaceKeys();
-  return (
+  const workspace = (
     <div className="secrets-workspace" data-detail={active ? "" : undefined}>
-      <Slotted slot={searchSlot}>
-        <SecretSearchBox />
-      </Slotted>
-      <Slotted slot={railSlot}>
-        <SecretsRail />
-      </Slotted>
       <SecretList />
       {active && (
         <div className="secret-detail" data-detail-pane={active.name}>
@@ -150,6 +144,25 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
         </div>
       )}
     </div>
+  );
+  return (
+    <>
+      {slotted(searchSlot, <SecretSearchBox />, (box) => box)}
+      {railSlot === null ? (
+        // Without the layout's sidebar the rail keeps a column of its own beside the list.
+        <div className="flex min-h-0 flex-1 gap-4">
+          <div className="w-60 shrink-0 overflow-y-auto">
+            <SecretsRail />
+          </div>
+          <div className="flex min-h-0 min-w-0 flex-1 flex-col">{workspace}</div>
+        </div>
+      ) : (
+        <>
+          {slotted(railSlot, <SecretsRail />, (rail) => rail)}
+          {workspace}
+        </>
+      )}
+    </>
   );
 }
 
