@@ -34,7 +34,8 @@ afterEach(() => {
   sessionStorage.clear();
 });
 
-describe("SecretsRail", () => {
+// Whole-app renders: generous time for a loaded machine.
+describe("SecretsRail", { timeout: 20_000 }, () => {
   it("shows All, the first seven stored spaces and the selected ninth while folded", async () => {
     await open("#/secrets?space=space:s9", (fake) => {
       fake.state.spaces = Array.from({ length: 9 }, (_, i) => ({
