@@ -3,7 +3,7 @@
 // native snake_case records, failures reject with {code, kind, message} or a plain text, events
 // are delivered to listeners registered through `listen`.
 import type { NativeBridge, Unlisten } from "../lib/bridge";
-import type { Capabilities, SecretMeta } from "../lib/types";
+import type { Capabilities, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
@@ -214,6 +214,60 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("space_list", (_, f) => f.state.spaces);
   h.set("party_list", (_, f) => f.state.parties);
   h.set("project_list", (_, f) => f.state.projects);
+  h.set("update_secret_metadata", (args, f) => {
+    const s = findSecret(f.state, args.name);
+    const add = (args.addTags as string[] | undefined) ?? [];
+    s.tags = [...s.tags, ...add.filter((tag) => !s.tags.includes(tag))];
+    if (args.clearEnv) s.env = null;
+    else if (args.env) s.env = args.env as SecretMeta["env"];
+    if (args.clearTier) s.tier = null;
+    else if (args.tier) s.tier = args.tier as SecretMeta["tier"];
+    return s;
+  });
+  h.set("set_inventory", (args, f) => {
+    const s = findSecret(f.state, args.name);
+    const patch = (args.patch ?? {}) as { client?: string };
+    if (patch.client !== undefined) s.inventory = { ...s.inventory, client: patch.client };
+    return s;
+  });
+  h.set("space_create", (args, f) => {
+    const draft = args.draft as Omit<Space, "id" | "order" | "include" | "confidential">;
+    const order = Math.max(-1, ...f.state.spaces.map((s) => s.space.order)) + 1;
+    const space: Space = { ...draft, id: `space-${f.state.spaces.length + 1}-${order}`, order, include: [], confidential: false };
+    f.state.spaces.push({ space, members: [] });
+    return space;
+  });
+  h.set("space_update", (args, f) => {
+    const entry = f.state.spaces.find((s) => s.space.id === args.id);
+    if (!entry) throw { code: "not_found", kind: "daemon", message: `space not found: ${String(args.id)}` };
+    const { add_include = [], remove_include = [], ...rest } = (args.patch ?? {}) as SpacePatch;
+    const include = [...entry.space.include.filter((n) => !remove_include.includes(n)), ...add_include.filter((n) => !entry.space.include.includes(n))];
+    const anchored = entry.members.filter((n) => !entry.space.include.includes(n));
+    entry.space = { ...entry.space, ...rest, include };
+    entry.members = [...new Set([...anchored, ...include])];
+    f.state.spaces.sort((a, b) => a.space.order - b.space.order);
+    return entry.space;
+  });
+  h.set("space_delete", (args, f) => {
+    f.state.spaces = f.state.spaces.filter((s) => s.space.id !== args.id);
+    return null;
+  });
+  h.set("project_create", (args, f) => {
+    const name = String((args.draft as { name: string }).name);
+    const project: Project = { id: `proj-${f.state.projects.length + 1}`, name, slug: name.toLowerCase(), status: "active", confidential: false, created_at: "2026-03-10T12:00:00Z" };
+    f.state.projects.push(project);
+    return project;
+  });
+  h.set("project_update", (args, f) => {
+    const project = f.state.projects.find((p) => p.id === args.id);
+    if (!project) throw { code: "not_found", kind: "daemon", message: `project not found: ${String(args.id)}` };
+    Object.assign(project, args.patch);
+    return project;
+  });
+  h.set("project_delete", (args, f) => {
+    f.state.projects = f.state.projects.filter((p) => p.id !== args.id);
+    return null;
+  });
   h.set("audit_log", (args, f) => {
     const offset = Number(args.offset ?? 0);
     return f.state.audit.slice(offset, offset + Number(args.limit ?? 50));

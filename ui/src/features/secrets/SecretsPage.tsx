@@ -1,5 +1,262 @@
-import { ScreenPlaceholder } from "../../components/ScreenPlaceholder";
+import { Plus, RefreshCw, Search, X } from "lucide-react";
+import { useEffect, useRef, useState, type ComponentType, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { useLocation } from "react-router";
+import { ConfirmDialog } from "../../components/dialog";
+import { useTranslate } from "../../i18n";
+import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
+import { usePolling } from "../../lib/polling";
+import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
+import { SecretsRail } from "./rail/SecretsRail";
+import { SecretList } from "./SecretList";
+import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
+import { useSecretsView, type WorkspaceRevealCopy } from "./view/context";
+import { byFrequency, distinctSorted } from "./view/derive";
+import { SecretsViewProvider } from "./view/SecretsViewProvider";
 
-export function SecretsPage() {
-  return <ScreenPlaceholder screen="SecretsPage" />;
+export const REVEAL_REQUEST_INTERVAL_MS = 5_000;
+export const HEADER_SEARCH_SLOT = "app-header-search-slot";
+export const SIDEBAR_SLOT = "app-sidebar-secrets-slot";
+
+/** What the add dialog is given when it opens. */
+export interface AddSecretDialogProps {
+  existingNames: string[];
+  providers: string[];
+  storedSpaces: SpaceWithMembers[];
+  defaultSpaceId: string | null;
+  clients: string[];
+  projects: string[];
+  onClose: () => void;
+  onAdded: () => void;
+}
+
+export interface SecretsPageProps {
+  /** The add dialog, mounted while open. */
+  addDialog?: ComponentType<AddSecretDialogProps>;
+  /** The detail pane of the active secret. */
+  detailPane?: (active: SecretMeta) => ReactNode;
+  revealCopy?: WorkspaceRevealCopy;
+}
+
+function SecretSearchBox() {
+  const t = useTranslate();
+  const { view, dispatch } = useSecretsView();
+  return (
+    <div className="secrets-search secrets-search-top">
+      <Search size={14} aria-hidden="true" className="text-paper-faint" />
+      <input
+        id={SEARCH_INPUT_ID}
+        type="search"
+        className="quick-search-input"
+        placeholder={t("secrets.search.placeholder")}
+        aria-label={t("secrets.search.placeholder")}
+        value={view.query}
+        onChange={(event) => dispatch({ type: "setQuery", query: event.target.value })}
+      />
+      {view.query !== "" && (
+        <button
+          type="button"
+          className="btn-icon"
+          title={t("secrets.search.clearTitle")}
+          aria-label={t("secrets.search.clearTitle")}
+          onClick={() => dispatch({ type: "setQuery", query: "" })}
+        >
+          <X size={14} aria-hidden="true" />
+        </button>
+      )}
+    </div>
+  );
+}
+
+function RevealRequestBanner() {
+  const t = useTranslate();
+  const { dispatch, revealPrimary } = useSecretsView();
+  const [requests, setRequests] = useState<PendingReveal[]>([]);
+  usePolling(async () => {
+    try {
+      setRequests(await pendingRevealRequests());
+    } catch {
+      // A failed poll keeps the last rows; the next one tries again.
+    }
+  }, REVEAL_REQUEST_INTERVAL_MS);
+  if (requests.length === 0) return null;
+  const drop = (request: PendingReveal) => {
+    setRequests((rows) => rows.filter((row) => row.id !== request.id));
+    revealRequestDismiss({ requestId: request.id }).catch(() => {});
+  };
+  return (
+    <div className="reveal-request-banner" role="region">
+      {requests.map((request) => (
+        <div key={request.id} className="reveal-request-row">
+          <div className="min-w-0 flex-1">
+            <div className="text-sm">{t("secrets.revealRequest.line", { name: request.name })}</div>
+            <div className="truncate text-xs text-paper-dim" title={request.reason}>
+              {request.reason}
+            </div>
+          </div>
+          <button
+            type="button"
+            className="btn-primary"
+            onClick={() => {
+              dispatch({ type: "setActive", name: request.name });
+              drop(request);
+              revealPrimary?.(request.name);
+            }}
+          >
+            {t("secrets.revealRequest.show")}
+          </button>
+          <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={() => drop(request)}>
+            {t("secrets.revealRequest.dismiss")}
+          </button>
+        </div>
+      ))}
+    </div>
+  );
+}
+
+/** The element with `id`, looked up once after mount. */
+function useSlot(id: string): HTMLElement | null | undefined {
+  const [slot, setSlot] = useState<HTMLElement | null | undefined>(undefined);
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the layout's slot exists only once mounted
+    setSlot(document.getElementById(id));
+  }, [id]);
+  return slot;
+}
+
+/** Into the layout's slot when it has one; `inPlace` otherwise. */
+function slotted(slot: HTMLElement | null | undefined, children: ReactNode, inPlace: (children: ReactNode) => ReactNode) {
+  if (slot === undefined) return null;
+  return slot === null ? inPlace(children) : createPortal(children, slot);
+}
+
+function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detailPane"] }) {
+  const { active } = useSecretsView();
+  const searchSlot = useSlot(HEADER_SEARCH_SLOT);
+  const railSlot = useSlot(SIDEBAR_SLOT);
+  useWorkspaceKeys();
+  const workspace = (
+    <div className="secrets-workspace" data-detail={active ? "" : undefined}>
+      <SecretList />
+      {active && (
+        <div className="secret-detail" data-detail-pane={active.name}>
+          {detailPane?.(active)}
+        </div>
+      )}
+    </div>
+  );
+  return (
+    <>
+      {slotted(searchSlot, <SecretSearchBox />, (box) => box)}
+      {railSlot === null ? (
+        // Without the layout's sidebar the rail keeps a column of its own beside the list.
+        <div className="flex min-h-0 flex-1 gap-4">
+          <div className="w-60 shrink-0 overflow-y-auto">
+            <SecretsRail />
+          </div>
+          <div className="flex min-h-0 min-w-0 flex-1 flex-col">{workspace}</div>
+        </div>
+      ) : (
+        <>
+          {slotted(railSlot, <SecretsRail />, (rail) => rail)}
+          {workspace}
+        </>
+      )}
+    </>
+  );
+}
+
+function AddDialogMount({ Dialog, onClose }: { Dialog: ComponentType<AddSecretDialogProps>; onClose: () => void }) {
+  const { secrets, storedSpaces, view, refresh } = useSecretsView();
+  const list = secrets ?? [];
+  return (
+    <Dialog
+      existingNames={list.map((s) => s.name)}
+      providers={byFrequency(list.map((s) => (s.inventory?.provider ?? "").trim().toLowerCase()))}
+      storedSpaces={storedSpaces}
+      defaultSpaceId={view.space.startsWith("space:") ? view.space.slice("space:".length) : null}
+      clients={distinctSorted(list.map((s) => s.inventory?.client))}
+      projects={distinctSorted(list.map((s) => s.inventory?.project))}
+      onClose={onClose}
+      onAdded={() => void refresh()}
+    />
+  );
+}
+
+function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addDialog" | "detailPane">) {
+  const t = useTranslate();
+  const location = useLocation();
+  const { error, actionError, refreshing, refresh, pendingDelete, confirmDelete, cancelDelete } = useSecretsView();
+  const [addOpen, setAddOpen] = useState(false);
+
+  // Each new {newSecret} stamp in the navigation state opens the add dialog once.
+  const stamp = (location.state as { newSecret?: unknown } | null)?.newSecret;
+  const seenStamp = useRef<unknown>(undefined);
+  useEffect(() => {
+    if (typeof stamp === "number" && stamp !== seenStamp.current) {
+      seenStamp.current = stamp;
+      setAddOpen(true);
+    }
+  }, [stamp]);
+
+  return (
+    <div className="secrets-page-shell" data-screen="SecretsPage" data-add-open={addOpen ? "" : undefined}>
+      <div className="secrets-hero">
+        <div>
+          <h1 className="text-xl font-semibold text-paper">{t("secrets.title")}</h1>
+          <p className="text-sm text-paper-dim">{t("secrets.subtitle")}</p>
+        </div>
+        <div className="flex gap-2">
+          <button
+            type="button"
+            className="btn-secondary"
+            disabled={refreshing}
+            title={t("secrets.refresh.title")}
+            onClick={() => void refresh()}
+          >
+            <RefreshCw size={14} aria-hidden="true" className={refreshing ? "animate-spin" : undefined} />
+            {refreshing ? t("secrets.refreshing") : t("common.refresh")}
+          </button>
+          <button type="button" className="btn-primary" onClick={() => setAddOpen(true)}>
+            <Plus size={14} aria-hidden="true" />
+            {t("secrets.addButton")}
+          </button>
+        </div>
+      </div>
+      <RevealRequestBanner />
+      {error !== null && (
+        <div role="alert" className="card border-bad/50 p-3 text-sm text-bad" data-error="list">
+          {error}
+        </div>
+      )}
+      {actionError !== null && (
+        <div role="alert" className="card border-bad/50 p-3 text-sm text-bad" data-error="action">
+          {actionError}
+        </div>
+      )}
+      <SecretsWorkspace detailPane={detailPane} />
+      {addOpen && addDialog && <AddDialogMount Dialog={addDialog} onClose={() => setAddOpen(false)} />}
+      <ConfirmDialog
+        open={pendingDelete !== null}
+        destructive
+        title={t("secrets.delete.title")}
+        body={
+          <>
+            {t("secrets.delete.bodyPre")} “{pendingDelete}” {t("secrets.delete.bodyPost")}
+          </>
+        }
+        confirmLabel={t("secrets.delete.confirm")}
+        onConfirm={() => void confirmDelete()}
+        onCancel={cancelDelete}
+      />
+    </div>
+  );
+}
+
+export function SecretsPage({ addDialog, detailPane, revealCopy }: SecretsPageProps = {}) {
+  return (
+    <SecretsViewProvider revealCopy={revealCopy}>
+      <SecretsPageBody addDialog={addDialog} detailPane={detailPane} />
+    </SecretsViewProvider>
+  );
 }

@@ -1,0 +1,107 @@
+import type {} from "../src/test/browserFake";
+import type { Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { FIXTURE_NOW } from "../src/test/fixture";
+import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+
+let harness: Harness;
+let opened: PageWindow[] = [];
+
+async function open(route: string, options: Parameters<Harness["open"]>[1] = {}) {
+  const win = await harness.open(route, { clock: FIXTURE_NOW, fake: { locked: false }, ...options });
+  opened.push(win);
+  await win.page.waitForSelector("[data-secret], [data-skeleton-row]");
+  return win;
+}
+
+const rows = (page: Page) =>
+  page.evaluate(() => [...document.querySelectorAll("[data-secret]")].map((e) => e.getAttribute("data-secret")));
+const hash = (page: Page) => page.evaluate(() => window.location.hash);
+const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
+
+beforeAll(async () => {
+  harness = await startHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+afterEach(async () => {
+  for (const win of opened) {
+    expect(await problemsOf(win)).toEqual([]);
+    await win.page.close();
+  }
+  opened = [];
+});
+
+describe("secrets workspace", () => {
+  it("filters with the query language, mirrors the route, and restores facets and sort after a reload", async () => {
+    const { page } = await open("/secrets?group=none");
+    await page.fill("#secrets-search-input", "tag:prod -is:protected");
+    await page.waitForFunction(() => document.querySelectorAll("[data-secret]").length === 1);
+    expect(await rows(page)).toEqual(["stripe/live-key"]);
+    expect(await hash(page)).toBe("#/secrets?group=none&q=tag%3Aprod+-is%3Aprotected");
+
+    await page.fill("#secrets-search-input", "");
+    await page.selectOption("select[aria-label='Sort by']", "rotation");
+    await page.click("button[aria-label='Ascending']");
+    await page.click("text=Filters");
+    await page.click(".secrets-filter-pop [data-facet='env'] button:has-text('dev')");
+    await page.click("[data-testid='filter-scrim']", { position: { x: 4, y: 4 } });
+    await page.reload();
+    await page.waitForSelector("[data-secret]");
+    expect(await page.inputValue("select[aria-label='Sort by']")).toBe("rotation");
+    expect(await page.locator("[data-active-facet='env']").count()).toBe(1);
+    expect(await rows(page)).toEqual(["npm/token"]);
+  });
+
+  it("sorts by rotation with unscheduled secrets last in both directions", async () => {
+    const { page } = await open("/secrets?group=none");
+    await page.selectOption("select[aria-label='Sort by']", "rotation");
+    const asc = await rows(page);
+    expect(asc.slice(0, 2)).toEqual(["stripe/live-key", "github/login"]);
+    await page.click("button[aria-label='Ascending']");
+    const desc = await rows(page);
+    expect(desc.slice(0, 2)).toEqual(["github/login", "stripe/live-key"]);
+  });
+
+  it("shows the placeholder rows when the list is refused because the vault is locked", async () => {
+    const { page } = await open("/secrets");
+    await page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true));
+    await page.click("button[title='Refresh now']");
+    await page.waitForFunction(() => document.querySelectorAll("[data-skeleton-row]").length === 6);
+    expect(await page.evaluate(() => sessionStorage.getItem("wenvara.secretsView.v1"))).toBeNull();
+  });
+
+  it("shows a reveal request, and Show makes its secret active", async () => {
+    const { page } = await open("/secrets");
+    await page.waitForSelector(".reveal-request-row");
+    await page.click(".reveal-request-row button:has-text('Show')");
+    await page.waitForSelector(".secrets-workspace[data-detail]");
+    expect(await hash(page)).toContain("sel=github%2Flogin");
+    expect(await calls(page, "reveal_request_dismiss")).toEqual([{ requestId: "rev-1" }]);
+    expect(await page.locator(".reveal-request-row").count()).toBe(0);
+  });
+
+  it("moves two secrets to a stored space after asking, and reports it", async () => {
+    const { page } = await open("/secrets");
+    await page.click("button:has-text('Select multiple')");
+    await page.click("[data-secret='mail/password']");
+    await page.click("[data-secret='db/main']");
+    await page.selectOption("select[aria-label='Move to Space…']", "space-prod");
+    await page.click("dialog[open] button:has-text('Move')");
+    await page.waitForSelector("text=Done — 2 secrets");
+    expect(await calls(page, "space_update")).toEqual([
+      { id: "space-prod", patch: { add_include: ["mail/password", "db/main"] } },
+      { id: "space-work", patch: { remove_include: ["db/main"] } },
+    ]);
+  });
+
+  it("opens the detail route from a row on a narrow window", async () => {
+    const { page } = await open("/secrets");
+    await page.setViewportSize({ width: 800, height: 700 });
+    await page.click("[data-secret='db/main']");
+    await page.waitForFunction(() => window.location.hash === "#/secrets/db%2Fmain");
+  });
+});

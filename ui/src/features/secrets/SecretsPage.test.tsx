@@ -1,0 +1,103 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { RouterProvider } from "react-router";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { createAppRouter } from "../../app/routes";
+import { I18nProvider } from "../../i18n";
+import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
+
+async function settle() {
+  await act(async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+  });
+}
+
+async function openSecrets(hash = "#/secrets", prepare?: (fake: FakeBridge) => void) {
+  window.location.hash = hash;
+  const fake = installFakeBridge({ locked: false });
+  prepare?.(fake);
+  const router = createAppRouter();
+  render(
+    <I18nProvider>
+      <RouterProvider router={router} />
+    </I18nProvider>,
+  );
+  await settle();
+  return { fake, router };
+}
+
+const rows = () => [...document.querySelectorAll("[data-secret]")].map((e) => e.getAttribute("data-secret"));
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  sessionStorage.clear();
+  localStorage.clear();
+});
+
+// Whole-app renders: generous time for a loaded machine.
+describe("SecretsPage", { timeout: 20_000 }, () => {
+  it("restores the view from the route, lists what passes and rewrites the route as the search changes", async () => {
+    const { router } = await openSecrets("#/secrets?space=space:space-work&group=none");
+    expect(rows()).toEqual(["db/main", "stripe/live-key"]);
+    fireEvent.change(screen.getByRole("searchbox"), { target: { value: "kind:database" } });
+    await settle();
+    expect(rows()).toEqual(["db/main"]);
+    expect(router.state.location.search).toBe("?space=space%3Aspace-work&group=none&q=kind%3Adatabase");
+  });
+
+  it("empties the list on a locked refusal and keeps the last list on any other failure", async () => {
+    const { fake } = await openSecrets();
+    expect(rows().length).toBe(fake.state.secrets.length);
+    fake.fail("list_secrets", { code: "io", kind: "daemon", message: "disk on fire" }, 1);
+    fireEvent.click(screen.getByRole("button", { name: /refresh/i }));
+    await settle();
+    expect(screen.getByText("io: disk on fire")).toBeDefined();
+    expect(rows().length).toBe(fake.state.secrets.length);
+    fake.fail("list_secrets", LOCKED, 1);
+    fireEvent.click(screen.getByRole("button", { name: /refresh/i }));
+    await settle();
+    expect(rows()).toEqual([]);
+    expect(document.querySelectorAll("[data-skeleton-row]")).toHaveLength(6);
+  });
+
+  it("shows an agent's reveal request as text; Show activates the secret and dismisses it", async () => {
+    const { fake } = await openSecrets("#/secrets", (f) => {
+      f.state.revealRequests = [
+        { id: "rev-1", name: "github/login", reason: "<b>now</b>", requested_at: "" },
+        { id: "rev-2", name: "mail/password", reason: "later", requested_at: "" },
+      ];
+    });
+    expect(screen.getByText("<b>now</b>")).toBeDefined();
+    expect(document.querySelector(".reveal-request-banner b")).toBeNull();
+    const first = screen.getByText("<b>now</b>").closest(".reveal-request-row") as HTMLElement;
+    fireEvent.click(within(first).getByRole("button", { name: "Show" }));
+    await settle();
+    expect(fake.callsOf("reveal_request_dismiss")).toEqual([{ requestId: "rev-1" }]);
+    expect(document.querySelector(".secrets-workspace")?.hasAttribute("data-detail")).toBe(true);
+    expect(window.location.hash).toContain("sel=github%2Flogin");
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    await settle();
+    expect(document.querySelector(".reveal-request-banner")).toBeNull();
+  });
+
+  it("opens the detail route from a row on a narrow window", async () => {
+    vi.stubGlobal("matchMedia", () => ({ matches: true, addEventListener() {}, removeEventListener() {} }));
+    const { router } = await openSecrets();
+    fireEvent.click(document.querySelector('[data-secret="db/main"]') as HTMLElement);
+    await settle();
+    expect(router.state.location.pathname).toBe("/secrets/db%2Fmain");
+  });
+
+  it("moves the chosen secrets to the trash after asking, and reports them", async () => {
+    const { fake } = await openSecrets("#/secrets?group=none");
+    fireEvent.click(screen.getByRole("button", { name: "Select multiple" }));
+    fireEvent.click(document.querySelector('[data-secret="db/main"]') as HTMLElement);
+    fireEvent.click(document.querySelector('[data-secret="tls/wildcard"]') as HTMLElement);
+    fireEvent.click(screen.getByRole("button", { name: "Move to trash" }));
+    fireEvent.click(within(screen.getByRole("dialog", { name: "Move 2 secrets to the trash?" })).getByRole("button", { name: "Move to trash" }));
+    await settle();
+    expect(fake.callsOf("soft_delete_secret").map((a) => a.name)).toEqual(["db/main", "tls/wildcard"]);
+    expect(rows()).not.toContain("db/main");
+    expect(screen.getByText("Done — 2 secrets")).toBeDefined();
+    expect(screen.queryByRole("toolbar")).toBeNull();
+  });
+});

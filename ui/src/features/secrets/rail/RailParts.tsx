@@ -1,0 +1,222 @@
+import { ChevronDown, MoreHorizontal, type LucideIcon } from "lucide-react";
+import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { menuPlacement, readCollapsed, writeCollapsed, MENU_WIDTH, type RailSectionId } from "./railModel";
+
+export interface RailActionProps {
+  label: string;
+  icon: LucideIcon;
+  onClick: () => void;
+  disabled?: boolean;
+}
+
+export function RailAction({ label, icon: Icon, onClick, disabled }: RailActionProps) {
+  return (
+    <button type="button" className="rail-action" title={label} aria-label={label} onClick={onClick} disabled={disabled}>
+      <Icon size={13} aria-hidden="true" />
+    </button>
+  );
+}
+
+export function RailSection({
+  id,
+  title,
+  count,
+  action,
+  children,
+}: {
+  id: RailSectionId;
+  title: string;
+  count?: number;
+  action?: ReactNode;
+  children: ReactNode;
+}) {
+  const [collapsed, setCollapsed] = useState(() => readCollapsed().has(id));
+  const bodyId = useId();
+  const toggle = () => {
+    const ids = readCollapsed();
+    if (ids.has(id)) ids.delete(id);
+    else ids.add(id);
+    writeCollapsed(ids);
+    setCollapsed(ids.has(id));
+  };
+  return (
+    <section className="rail-section" data-section={id} data-collapsed={collapsed ? "" : undefined}>
+      <div className="rail-section-head">
+        <button type="button" className="rail-section-toggle" aria-expanded={!collapsed} aria-controls={bodyId} onClick={toggle}>
+          <ChevronDown size={12} aria-hidden="true" className="rail-section-chevron" />
+          <span className="rail-section-title">{title}</span>
+          {collapsed && count !== undefined && count > 0 && <span className="rail-section-count">{count}</span>}
+        </button>
+        {action && <span className="rail-section-actions">{action}</span>}
+      </div>
+      {!collapsed && (
+        <div className="rail-section-body" id={bodyId}>
+          {children}
+        </div>
+      )}
+    </section>
+  );
+}
+
+export interface RailMenuItem {
+  label: string;
+  icon?: LucideIcon;
+  onSelect: () => void;
+  disabled?: boolean;
+  destructive?: boolean;
+}
+
+export function RailMenu({ items, label }: { items: RailMenuItem[]; label: string }) {
+  const [open, setOpen] = useState(false);
+  const [position, setPosition] = useState({ left: 0, top: 0 });
+  const button = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+
+  const close = useCallback(() => setOpen(false), []);
+
+  useLayoutEffect(() => {
+    if (!open || !button.current) return;
+    const rect = button.current.getBoundingClientRect();
+    setPosition(menuPlacement(rect, items.length, { width: window.innerWidth, height: window.innerHeight }));
+  }, [open, items.length]);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    menu.current?.querySelector<HTMLButtonElement>("button:not(:disabled)")?.focus();
+    const onDown = (event: MouseEvent) => {
+      const target = event.target as Node;
+      if (!menu.current?.contains(target) && !button.current?.contains(target)) close();
+    };
+    document.addEventListener("mousedown", onDown);
+    window.addEventListener("resize", close);
+    window.addEventListener("scroll", close, true);
+    return () => {
+      document.removeEventListener("mousedown", onDown);
+      window.removeEventListener("resize", close);
+      window.removeEventListener("scroll", close, true);
+    };
+  }, [open, close]);
+
+  const onKeyDown = (event: React.KeyboardEvent) => {
+    if (event.key === "Escape") {
+      event.preventDefault();
+      event.stopPropagation();
+      close();
+      button.current?.focus();
+      return;
+    }
+    if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
+    event.preventDefault();
+    const enabled = [...(menu.current?.querySelectorAll<HTMLButtonElement>("button:not(:disabled)") ?? [])];
+    if (enabled.length === 0) return;
+    const at = enabled.indexOf(document.activeElement as HTMLButtonElement);
+    const step = event.key === "ArrowDown" ? 1 : -1;
+    enabled[(at + step + enabled.length) % enabled.length]?.focus();
+  };
+
+  return (
+    <>
+      <button
+        ref={button}
+        type="button"
+        className="rail-row-more"
+        aria-label={label}
+        title={label}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        data-open={open ? "" : undefined}
+        onClick={(event) => {
+          event.stopPropagation();
+          setOpen((o) => !o);
+        }}
+      >
+        <MoreHorizontal size={14} aria-hidden="true" />
+      </button>
+      {open &&
+        createPortal(
+          <div
+            ref={menu}
+            role="menu"
+            aria-label={label}
+            className="rail-menu"
+            style={{ position: "fixed", left: position.left, top: position.top, width: MENU_WIDTH }}
+            onKeyDown={onKeyDown}
+          >
+            {items.map((item) => (
+              <button
+                key={item.label}
+                type="button"
+                role="menuitem"
+                className="rail-menu-item"
+                disabled={item.disabled}
+                data-destructive={item.destructive ? "" : undefined}
+                onClick={() => {
+                  close();
+                  item.onSelect();
+                }}
+              >
+                {item.icon && <item.icon size={13} aria-hidden="true" className="rail-menu-icon" />}
+                {item.label}
+              </button>
+            ))}
+          </div>,
+          document.body,
+        )}
+    </>
+  );
+}
+
+export interface RailRowProps {
+  active?: boolean;
+  onClick: () => void;
+  icon?: ReactNode;
+  label: ReactNode;
+  tooltip?: string;
+  count?: number;
+  dot?: string;
+  accent?: string;
+  dim?: boolean;
+  mono?: boolean;
+  menu?: RailMenuItem[];
+  menuLabel?: string;
+}
+
+export function RailRow({ active, onClick, icon, label, tooltip, count, dot, accent, dim, mono, menu, menuLabel }: RailRowProps) {
+  const hasMenu = menu !== undefined && menu.length > 0;
+  return (
+    <div
+      className="rail-row"
+      data-active={active ? "" : undefined}
+      data-dim={dim ? "" : undefined}
+      data-has-menu={hasMenu ? "" : undefined}
+    >
+      <button
+        type="button"
+        className="rail-row-main"
+        aria-pressed={active ?? false}
+        title={tooltip ?? (typeof label === "string" ? label : undefined)}
+        onClick={onClick}
+      >
+        {icon && (
+          <span className="rail-row-icon" style={accent && !active ? { color: accent } : undefined}>
+            {icon}
+          </span>
+        )}
+        <span className={mono ? "rail-row-label rail-row-mono" : "rail-row-label"}>{label}</span>
+        {dot && <span className="rail-row-dot" style={{ background: dot }} aria-hidden="true" />}
+        {count !== undefined && <span className="rail-row-count">{count}</span>}
+      </button>
+      {hasMenu && <RailMenu items={menu} label={menuLabel ?? ""} />}
+    </div>
+  );
+}
+
+export function RailHint({ title, children }: { title?: string; children: ReactNode }) {
+  return (
+    <div className="rail-hint">
+      {title && <div className="rail-hint-title">{title}</div>}
+      {children}
+    </div>
+  );
+}

@@ -1,0 +1,284 @@
+import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { ModalDialog } from "../../../components/dialog";
+import { useTranslate } from "../../../i18n";
+import { partyList, projectList } from "../../../lib/commands";
+import { errorText } from "../../../lib/errors";
+import type { Party, Project, SecretEnv, SecretTier, Space, SpaceWithMembers } from "../../../lib/types";
+import { compareText } from "../view/derive";
+import {
+  anchorMembers,
+  buildAnchor,
+  colorTokens,
+  formOf,
+  saveSpace,
+  spaceColors,
+  spaceIcons,
+  type AnchorKind,
+  type SpaceForm,
+} from "./spaceEditorModel";
+import { spaceIconComponents } from "./spaceIcons";
+
+const anchorKinds: AnchorKind[] = ["manual", "party", "project", "filter"];
+
+export interface SpaceEditorProps {
+  /** The space to edit, or null for a new one. */
+  space: SpaceWithMembers | null;
+  secretNames: readonly string[];
+  onClose: () => void;
+  /** The saved space; `isNew` when it was created by this editor. */
+  onSaved: (space: Space, isNew: boolean) => void;
+  /** A creation succeeded but a later step failed; the caller reloads its spaces. */
+  onCreated: (space: Space) => void;
+}
+
+/** Mounted while open, so every opening starts from the space (or the empty form). */
+export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }: SpaceEditorProps) {
+  const t = useTranslate();
+  const titleId = useId();
+  const [form, setForm] = useState<SpaceForm>(() => formOf(space?.space ?? null));
+  const [parties, setParties] = useState<Party[]>([]);
+  const [projects, setProjects] = useState<Project[]>([]);
+  const [search, setSearch] = useState("");
+  const [attempted, setAttempted] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const created = useRef<Space | null>(null);
+
+  useEffect(() => {
+    partyList().then(setParties, () => setParties([]));
+    projectList().then(setProjects, () => setProjects([]));
+  }, []);
+
+  const anchor = buildAnchor(form);
+  const viaAnchor = useMemo(() => anchorMembers(space), [space]);
+  const names = useMemo(() => {
+    const needle = search.toLowerCase();
+    return [...secretNames].sort(compareText).filter((name) => name.toLowerCase().includes(needle));
+  }, [secretNames, search]);
+  const set = (patch: Partial<SpaceForm>) => setForm((f) => ({ ...f, ...patch }));
+  const setFilter = (patch: Partial<SpaceForm["filter"]>) => setForm((f) => ({ ...f, filter: { ...f.filter, ...patch } }));
+  const blankName = form.name.trim() === "";
+  const IconNow = spaceIconComponents[form.icon];
+
+  const save = async () => {
+    setAttempted(true);
+    if (blankName || anchor === null) return;
+    setSaving(true);
+    setError(null);
+    const base = created.current ?? space?.space ?? null;
+    try {
+      const saved = await saveSpace(form, anchor, base, (fresh) => {
+        created.current = fresh;
+        onCreated(fresh);
+      });
+      onSaved(saved, space === null);
+    } catch (failure) {
+      setError(errorText(failure));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <ModalDialog open onClose={onClose} titleId={titleId}>
+      <form
+        className="flex w-full max-w-[34rem] flex-col"
+        style={{ maxHeight: "calc(100vh - 4rem)" }}
+        onSubmit={(event) => {
+          event.preventDefault();
+          void save();
+        }}
+      >
+        <div className="flex items-center gap-2 p-5 pb-3">
+          <IconNow size={18} aria-hidden="true" style={{ color: colorTokens[form.color] }} />
+          <h2 id={titleId} className="text-base font-semibold text-paper">
+            {space ? t("create.space.titleEdit") : t("create.space.titleNew")}
+          </h2>
+        </div>
+        <div className="flex flex-col gap-4 overflow-y-auto px-5 pb-3">
+          {error !== null && (
+            <div role="alert" className="text-sm text-bad">
+              {error}
+            </div>
+          )}
+          <label className="field-label">
+            <span className="field-label-text">{t("create.space.name")}</span>
+            <input
+              className="field-control"
+              autoFocus
+              value={form.name}
+              placeholder={t("create.space.name.placeholder")}
+              onChange={(e) => set({ name: e.target.value })}
+            />
+            {attempted && blankName && <span className="field-error">{t("create.space.name.required")}</span>}
+          </label>
+          <fieldset>
+            <legend className="field-label-text">{t("create.space.icon")}</legend>
+            <div role="radiogroup" aria-label={t("create.space.icon")} className="flex flex-wrap gap-1">
+              {spaceIcons.map((icon) => {
+                const Icon = spaceIconComponents[icon];
+                return (
+                  <button
+                    key={icon}
+                    type="button"
+                    role="radio"
+                    aria-checked={form.icon === icon}
+                    aria-label={t(`create.space.icon.${icon}`)}
+                    title={t(`create.space.icon.${icon}`)}
+                    className="rail-choice"
+                    data-active={form.icon === icon ? "" : undefined}
+                    onClick={() => set({ icon })}
+                  >
+                    <Icon size={15} aria-hidden="true" />
+                  </button>
+                );
+              })}
+            </div>
+          </fieldset>
+          <fieldset>
+            <legend className="field-label-text">{t("create.space.color")}</legend>
+            <div role="radiogroup" aria-label={t("create.space.color")} className="flex flex-wrap gap-1">
+              {spaceColors.map((color) => (
+                <button
+                  key={color}
+                  type="button"
+                  role="radio"
+                  aria-checked={form.color === color}
+                  aria-label={t(`create.space.color.${color}`)}
+                  title={t(`create.space.color.${color}`)}
+                  className="rail-choice"
+                  data-active={form.color === color ? "" : undefined}
+                  onClick={() => set({ color })}
+                >
+                  <span className="inline-block size-4 rounded-full" style={{ background: colorTokens[color] }} />
+                </button>
+              ))}
+            </div>
+          </fieldset>
+          <fieldset className="flex flex-col gap-2">
+            <legend className="field-label-text">{t("create.space.anchor")}</legend>
+            <div role="radiogroup" aria-label={t("create.space.anchor")} className="grid grid-cols-2 gap-1">
+              {anchorKinds.map((kind) => (
+                <button
+                  key={kind}
+                  type="button"
+                  role="radio"
+                  aria-checked={form.anchorKind === kind}
+                  className="rail-choice"
+                  data-active={form.anchorKind === kind ? "" : undefined}
+                  onClick={() => set({ anchorKind: kind })}
+                >
+                  {t(`create.space.anchor.${kind}`)}
+                </button>
+              ))}
+            </div>
+            <p className="field-help">{t(`create.space.anchor.${form.anchorKind}.hint`)}</p>
+            {form.anchorKind === "party" && (
+              <select className="field-control" aria-label={t("create.space.anchor.party")} value={form.partyId} onChange={(e) => set({ partyId: e.target.value })}>
+                <option value="">{t("create.space.anchor.party.pick")}</option>
+                {parties.map((p) => (
+                  <option key={p.id} value={p.id}>
+                    {p.name}
+                  </option>
+                ))}
+              </select>
+            )}
+            {form.anchorKind === "project" && (
+              <select className="field-control" aria-label={t("create.space.anchor.project")} value={form.projectId} onChange={(e) => set({ projectId: e.target.value })}>
+                <option value="">{t("create.space.anchor.project.pick")}</option>
+                {projects.map((p) => (
+                  <option key={p.id} value={p.id}>
+                    {p.name}
+                  </option>
+                ))}
+              </select>
+            )}
+            {form.anchorKind === "filter" && (
+              <div className="grid grid-cols-2 gap-2">
+                {(["provider", "client", "project"] as const).map((key) => (
+                  <label key={key} className="field-label">
+                    <span className="field-label-text">{t(`create.space.filter.${key}`)}</span>
+                    <input className="field-control" value={form.filter[key]} onChange={(e) => setFilter({ [key]: e.target.value })} />
+                  </label>
+                ))}
+                <label className="field-label">
+                  <span className="field-label-text">{t("create.organize.env")}</span>
+                  <select className="field-control" value={form.filter.env} onChange={(e) => setFilter({ env: e.target.value as SecretEnv | "" })}>
+                    <option value="">{t("create.organize.unset")}</option>
+                    {["dev", "staging", "prod"].map((v) => (
+                      <option key={v} value={v}>
+                        {v}
+                      </option>
+                    ))}
+                  </select>
+                </label>
+                <label className="field-label">
+                  <span className="field-label-text">{t("create.organize.tier")}</span>
+                  <select className="field-control" value={form.filter.tier} onChange={(e) => setFilter({ tier: e.target.value as SecretTier | "" })}>
+                    <option value="">{t("create.organize.unset")}</option>
+                    {["free", "test", "paid"].map((v) => (
+                      <option key={v} value={v}>
+                        {v}
+                      </option>
+                    ))}
+                  </select>
+                </label>
+              </div>
+            )}
+            {attempted && anchor === null && <span className="field-error">{t("create.space.anchor.required")}</span>}
+          </fieldset>
+          <fieldset className="flex flex-col gap-2">
+            <legend className="field-label-text">
+              {form.anchorKind === "manual" ? t("create.space.include") : t("create.space.include.extra")}
+            </legend>
+            <span className="field-help">{t("create.space.include.count", { count: form.picked.length })}</span>
+            <input
+              className="field-control"
+              type="search"
+              aria-label={t("create.space.include.search")}
+              placeholder={t("create.space.include.search")}
+              value={search}
+              onChange={(e) => setSearch(e.target.value)}
+            />
+            <div className="flex max-h-48 flex-col overflow-y-auto" data-testid="space-include-list">
+              {names.length === 0 && <p className="field-help">{t("create.space.include.empty")}</p>}
+              {names.map((name) => {
+                const picked = form.picked.includes(name);
+                return (
+                  <label key={name} className="flex items-center gap-2 text-sm">
+                    <input
+                      type="checkbox"
+                      checked={picked}
+                      onChange={() =>
+                        set({ picked: picked ? form.picked.filter((n) => n !== name) : [...form.picked, name] })
+                      }
+                    />
+                    <span className="font-mono">{name}</span>
+                    {!picked && viaAnchor.has(name) && (
+                      <span className="text-xs text-paper-faint">{t("create.space.include.viaAnchor")}</span>
+                    )}
+                  </label>
+                );
+              })}
+            </div>
+          </fieldset>
+          <label className="flex items-start gap-2 text-sm">
+            <input type="checkbox" checked={form.confidential} onChange={(e) => set({ confidential: e.target.checked })} />
+            <span>
+              {t("create.space.confidential")}
+              <span className="field-help block">{t("create.space.confidential.hint")}</span>
+            </span>
+          </label>
+        </div>
+        <div className="flex justify-end gap-2 p-5 pt-3">
+          <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>
+            {t("common.cancel")}
+          </button>
+          <button type="submit" className="btn-primary" disabled={saving}>
+            {saving ? t("common.saving") : t("common.save")}
+          </button>
+        </div>
+      </form>
+    </ModalDialog>
+  );
+}

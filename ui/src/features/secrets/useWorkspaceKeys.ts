@@ -1,0 +1,51 @@
+import { useEffect, useRef } from "react";
+import { useSecretsView } from "./view/context";
+
+export const SEARCH_INPUT_ID = "secrets-search-input";
+
+function isField(target: EventTarget | null): boolean {
+  return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement;
+}
+
+/** The workspace's keys: "/" to search, arrows through the list, "f" to star, Escape to leave. */
+export function useWorkspaceKeys(): void {
+  const value = useSecretsView();
+  const latest = useRef(value);
+  useEffect(() => {
+    latest.current = value;
+  });
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (document.querySelector("dialog[open]")) return;
+      const { view, dispatch, visibleNames, toggleFavorite } = latest.current;
+      const search = document.getElementById(SEARCH_INPUT_ID);
+      if (event.key === "Escape") {
+        if (event.target === search) {
+          dispatch({ type: "setQuery", query: "" });
+          search?.blur();
+        } else {
+          dispatch({ type: "setActive", name: null });
+        }
+        return;
+      }
+      if (isField(event.target) || event.metaKey || event.ctrlKey || event.altKey) return;
+      if (event.key === "/") {
+        event.preventDefault();
+        search?.focus();
+      } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        event.preventDefault();
+        if (visibleNames.length === 0) return;
+        const at = view.activeName === null ? -1 : visibleNames.indexOf(view.activeName);
+        let next: number;
+        if (at < 0) next = event.key === "ArrowDown" ? 0 : visibleNames.length - 1;
+        else next = Math.max(0, Math.min(visibleNames.length - 1, at + (event.key === "ArrowDown" ? 1 : -1)));
+        dispatch({ type: "setActive", name: visibleNames[next] ?? null });
+      } else if ((event.key === "f" || event.key === "F") && view.activeName !== null) {
+        void toggleFavorite(view.activeName);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+}

@@ -1,0 +1,309 @@
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState, useSyncExternalStore, type ReactNode } from "react";
+import { useLocation, useNavigate } from "react-router";
+import { useTranslate } from "../../../i18n";
+import { listSecrets, softDeleteSecret, spaceList } from "../../../lib/commands";
+import { isLockedError } from "../../../lib/errors";
+import { forgetFavorite, syncFavoritesFromList, toggleFavorite, useFavorites } from "../../../lib/favorites";
+import { createRunSequence, usePolling } from "../../../lib/polling";
+import { secretErrorText } from "../../../lib/secretErrorText";
+import { toast } from "../../../lib/toast";
+import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
+import { useVaultStatus } from "../../../lib/vaultStatus";
+import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
+import { SecretsViewContext, type SecretsViewValue, type WorkspaceRevealCopy } from "./context";
+import {
+  baseFilter,
+  compileSearch,
+  facetCounts,
+  groupSecrets,
+  railEntries,
+  smartViewCounts,
+  spaceMembersOf,
+  validSpaces,
+  visibleFromBase,
+  type Criteria,
+} from "./derive";
+import { initialSecretsView, readSessionRecord, removeSessionRecord, viewSearch, writeSessionRecord } from "./urlState";
+import { secretsViewReducer } from "./viewState";
+
+export const LIST_INTERVAL_MS = 10_000;
+const NARROW_QUERY = "(max-width: 899px)";
+
+function subscribeNarrow(listener: () => void): () => void {
+  if (typeof window.matchMedia !== "function") return () => {};
+  const query = window.matchMedia(NARROW_QUERY);
+  query.addEventListener("change", listener);
+  return () => query.removeEventListener("change", listener);
+}
+
+function isNarrowNow(): boolean {
+  return typeof window.matchMedia === "function" && window.matchMedia(NARROW_QUERY).matches;
+}
+
+interface ListState {
+  secrets: SecretMeta[] | null;
+  at: number;
+}
+
+interface StoredState {
+  spaces: SpaceWithMembers[];
+  /** False until a load answered, and after a load refused because the vault is locked. */
+  known: boolean;
+}
+
+const noStored: StoredState = { spaces: [], known: false };
+
+export function SecretsViewProvider({
+  children,
+  revealCopy,
+}: {
+  children: ReactNode;
+  revealCopy?: WorkspaceRevealCopy;
+}) {
+  const t = useTranslate();
+  const location = useLocation();
+  const navigate = useNavigate();
+  const { locked } = useVaultStatus();
+  const [view, dispatch] = useReducer(secretsViewReducer, undefined, () =>
+    initialSecretsView(new URLSearchParams(location.search), readSessionRecord()),
+  );
+  const viewRef = useRef(view);
+  useEffect(() => {
+    viewRef.current = view;
+  });
+
+  const [list, setList] = useState<ListState>(() => ({ secrets: null, at: Date.now() }));
+  const [error, setError] = useState<string | null>(null);
+  const [inFlight, setInFlight] = useState(0);
+  const [actionError, setActionError] = useState<string | null>(null);
+  const [stored, setStored] = useState<StoredState>(noStored);
+  const [pendingDelete, setPendingDelete] = useState<string | null>(null);
+  const [bulkBusy, setBulkBusy] = useState(false);
+  const [listRuns] = useState(createRunSequence);
+  const [spaceRuns] = useState(createRunSequence);
+  const favorites = useFavorites();
+  const isNarrow = useSyncExternalStore(subscribeNarrow, isNarrowNow);
+
+  const refresh = useCallback(async () => {
+    const run = listRuns.next();
+    setInFlight((n) => n + 1);
+    try {
+      const secrets = await listSecrets();
+      if (listRuns.accept(run)) {
+        setList({ secrets, at: Date.now() });
+        setError(null);
+        void syncFavoritesFromList(secrets);
+      }
+    } catch (failure) {
+      if (listRuns.accept(run)) {
+        if (isLockedError(failure)) {
+          setList({ secrets: null, at: Date.now() });
+          removeSessionRecord();
+        } else {
+          setError(secretErrorText(failure));
+        }
+      }
+    } finally {
+      setInFlight((n) => n - 1);
+    }
+  }, [listRuns]);
+
+  const reloadSpaces = useCallback(async () => {
+    const run = spaceRuns.next();
+    try {
+      const spaces = await spaceList();
+      if (spaceRuns.accept(run)) setStored({ spaces, known: true });
+    } catch (failure) {
+      if (spaceRuns.accept(run)) setStored({ spaces: [], known: !isLockedError(failure) });
+    }
+  }, [spaceRuns]);
+
+  usePolling(refresh, LIST_INTERVAL_MS);
+
+  // The stored spaces follow every new list (and the first mount).
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- state is set when the reply arrives
+    void reloadSpaces();
+  }, [list.secrets, reloadSpaces]);
+
+  // Unlocking brings the list back at once instead of at the next poll.
+  const wasLocked = useRef(locked);
+  useEffect(() => {
+    if (wasLocked.current && !locked) void refresh();
+    wasLocked.current = locked;
+  }, [locked, refresh]);
+
+  useEffect(() => {
+    if (list.secrets === null) return;
+    dispatch({
+      type: "pruneMissing",
+      present: new Set(list.secrets.map((s) => s.name)),
+      spaces: validSpaces(list.secrets, stored.spaces, view.space, stored.known),
+    });
+  }, [list.secrets, stored, view.space]);
+
+  const search = viewSearch(view);
+  useEffect(() => {
+    if (search !== location.search) {
+      navigate({ pathname: location.pathname, search }, { replace: true, state: location.state });
+    }
+  }, [search, location.pathname, location.search, location.state, navigate]);
+
+  useEffect(() => {
+    if (locked) removeSessionRecord();
+    else writeSessionRecord(view);
+  }, [view, locked]);
+
+  const secrets = list.secrets;
+  const now = list.at;
+  const spaceMembers = useMemo(() => spaceMembersOf(view.space, stored.spaces), [view.space, stored.spaces]);
+  const compiled = useMemo(() => compileSearch(view.query), [view.query]);
+  const criteria = useMemo<Criteria>(
+    () => ({
+      space: view.space,
+      members: spaceMembers,
+      projectId: view.projectId,
+      smartView: view.smartView,
+      facets: view.facetFilters,
+      query: compiled,
+      now,
+    }),
+    [view.space, spaceMembers, view.projectId, view.smartView, view.facetFilters, compiled, now],
+  );
+  const base = useMemo(
+    () => baseFilter(secrets ?? [], criteria),
+    // The smart view and facets are not part of the shared base.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [secrets, criteria.space, criteria.members, criteria.projectId, criteria.query, criteria.now],
+  );
+  const visible = useMemo(() => visibleFromBase(base, criteria), [base, criteria]);
+  const facets = useMemo(() => facetCounts(base, criteria), [base, criteria]);
+  const smartCounts = useMemo(
+    () => smartViewCounts(base, criteria),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [base, criteria.facets, criteria.now],
+  );
+  const groups = useMemo(() => groupSecrets(visible, view.groupBy, view.sort), [visible, view.groupBy, view.sort]);
+  const visibleNames = useMemo(() => groups.flatMap((g) => g.secrets.map((s) => s.name)), [groups]);
+  const spaces = useMemo(() => railEntries(secrets ?? [], stored.spaces), [secrets, stored.spaces]);
+  const active = useMemo(
+    () => (view.activeName === null ? null : (secrets?.find((s) => s.name === view.activeName) ?? null)),
+    [secrets, view.activeName],
+  );
+
+  const requestDelete = useCallback((name: string) => setPendingDelete(name), []);
+  const cancelDelete = useCallback(() => setPendingDelete(null), []);
+  const confirmDelete = useCallback(async () => {
+    const name = pendingDelete;
+    setPendingDelete(null);
+    if (name === null) return;
+    setActionError(null);
+    try {
+      await softDeleteSecret({ name });
+      forgetFavorite(name);
+      if (viewRef.current.activeName === name) dispatch({ type: "setActive", name: null });
+    } catch (failure) {
+      setActionError(secretErrorText(failure));
+    }
+    await refresh();
+  }, [pendingDelete, refresh]);
+
+  const runBulk = useCallback(
+    async (action: (names: string[]) => Promise<BulkResult>, report: (result: BulkResult) => void) => {
+      setActionError(null);
+      setBulkBusy(true);
+      try {
+        const result = await action([...viewRef.current.selected]);
+        await refresh();
+        if (viewRef.current.selectMode) dispatch({ type: "toggleSelectMode" });
+        report(result);
+      } finally {
+        setBulkBusy(false);
+      }
+    },
+    [refresh],
+  );
+
+  const bulkApply = useCallback(
+    (changes: BulkChanges) =>
+      runBulk(
+        (names) => bulkEdit(names, changes),
+        ({ ok, failed }) => {
+          if (failed > 0) toast.error(t("secrets.bulk.result.partial", { ok, failed }));
+          else if (ok > 0) toast.success(t("secrets.bulk.result.ok", { ok }));
+        },
+      ),
+    [runBulk, t],
+  );
+
+  const reportMoveOrTrash = useCallback(
+    ({ ok, failed }: BulkResult) => {
+      if (failed > 0) toast.error(t("model.bulk.partial", { ok, failed }));
+      else toast.success(t("model.bulk.done", { ok }));
+    },
+    [t],
+  );
+
+  const bulkTrashSelected = useCallback(
+    () => runBulk((names) => bulkTrash(names, forgetFavorite), reportMoveOrTrash),
+    [runBulk, reportMoveOrTrash],
+  );
+
+  const bulkMoveSelected = useCallback(
+    (spaceId: string) =>
+      runBulk(async (names) => {
+        try {
+          return await bulkMove(names, spaceId, stored.spaces);
+        } finally {
+          await reloadSpaces();
+        }
+      }, reportMoveOrTrash),
+    [runBulk, reportMoveOrTrash, stored.spaces, reloadSpaces],
+  );
+
+  const value = useMemo<SecretsViewValue>(
+    () => ({
+      ...revealCopy,
+      secrets,
+      loading: secrets === null,
+      error,
+      refreshing: inFlight > 0,
+      refresh,
+      actionError,
+      setActionError,
+      view,
+      dispatch,
+      spaces,
+      storedSpaces: stored.spaces,
+      spaceMembers,
+      reloadSpaces,
+      groups,
+      smartCounts,
+      facets,
+      visibleCount: visible.length,
+      totalCount: secrets?.length ?? 0,
+      visibleNames,
+      isNarrow,
+      active,
+      favorites,
+      toggleFavorite,
+      pendingDelete,
+      requestDelete,
+      confirmDelete,
+      cancelDelete,
+      bulkBusy,
+      bulkApply,
+      bulkTrashSelected,
+      bulkMoveSelected,
+      now,
+    }),
+    [
+      revealCopy, secrets, error, inFlight, refresh, actionError, view, spaces, stored.spaces, spaceMembers,
+      reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
+      pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
+      bulkMoveSelected, now,
+    ],
+  );
+
+  return <SecretsViewContext.Provider value={value}>{children}</SecretsViewContext.Provider>;
+}

@@ -1,0 +1,58 @@
+import { createContext, useContext, type Dispatch } from "react";
+import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
+import type { BulkChanges } from "./bulk";
+import type { FacetCounts, SecretGroupData, SmartCounts, SpaceEntry } from "./derive";
+import type { SecretsView, SecretsViewAction } from "./viewState";
+
+/**
+ * The reveal and copy members the workspace passes on to its rows and detail pane; the shared
+ * reveal hook provides them. `revealPrimary` shows a secret's main value.
+ */
+export interface WorkspaceRevealCopy {
+  revealPrimary?: (name: string) => void;
+  [member: string]: unknown;
+}
+
+export interface SecretsViewValue extends WorkspaceRevealCopy {
+  secrets: SecretMeta[] | null;
+  loading: boolean;
+  error: string | null;
+  refreshing: boolean;
+  refresh: () => Promise<void>;
+  actionError: string | null;
+  setActionError: (text: string | null) => void;
+  view: SecretsView;
+  dispatch: Dispatch<SecretsViewAction>;
+  spaces: SpaceEntry[];
+  storedSpaces: SpaceWithMembers[];
+  spaceMembers: ReadonlySet<string> | null;
+  reloadSpaces: () => Promise<void>;
+  groups: SecretGroupData[];
+  smartCounts: SmartCounts;
+  facets: FacetCounts;
+  visibleCount: number;
+  totalCount: number;
+  visibleNames: string[];
+  isNarrow: boolean;
+  active: SecretMeta | null;
+  favorites: ReadonlySet<string>;
+  toggleFavorite: (name: string) => Promise<boolean>;
+  pendingDelete: string | null;
+  requestDelete: (name: string) => void;
+  confirmDelete: () => Promise<void>;
+  cancelDelete: () => void;
+  bulkBusy: boolean;
+  bulkApply: (changes: BulkChanges) => Promise<void>;
+  bulkTrashSelected: () => Promise<void>;
+  bulkMoveSelected: (spaceId: string) => Promise<void>;
+  /** The time the shown list was loaded; date tests are made against it. */
+  now: number;
+}
+
+export const SecretsViewContext = createContext<SecretsViewValue | null>(null);
+
+export function useSecretsView(): SecretsViewValue {
+  const value = useContext(SecretsViewContext);
+  if (!value) throw new Error("useSecretsView must be used inside <SecretsViewProvider>");
+  return value;
+}
