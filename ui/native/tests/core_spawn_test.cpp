@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/child_process.hpp"
 #include "core/spawn.hpp"
 #include "temp_dir.hpp"
 #include "temp_home.hpp"
@@ -19,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using wenvara_ui_lib::core::ChildOutcome;
-using wenvara_ui_lib::core::find_on_path;
+using wenvara_ui_lib::core::find_in_path;
+using wenvara_ui_lib::core::LaunchOutcome;
 using wenvara_ui_lib::core::spawn_and_wait;
-using State = ChildOutcome::State;
+using State = LaunchOutcome::State;
 
 void write_script(const fs::path& p, std::string_view body, bool executable = true) {
   wenvara_test::write_text(p, std::string("#!/bin/sh\n") + std::string(body) + "\n");
@@ -54,10 +55,10 @@ TEST(FindOnPath, TakesTheFirstExecutableFileOnAbsoluteEntries) {
   const fs::path old = fs::current_path();
   fs::current_path(dir.path());  // "rel" would resolve here if relative entries counted
   for (const Case& k : cases) {
-    EXPECT_EQ(find_on_path("tool", k.search), k.want) << k.name;
+    EXPECT_EQ(find_in_path("tool", k.search), k.want) << k.name;
   }
-  EXPECT_EQ(find_on_path("c/tool", dir.path().string()), std::nullopt);
-  EXPECT_EQ(find_on_path("", c.string()), std::nullopt);
+  EXPECT_EQ(find_in_path("c/tool", dir.path().string()), std::nullopt);
+  EXPECT_EQ(find_in_path("", c.string()), std::nullopt);
   fs::current_path(old);
 }
 
@@ -69,7 +70,7 @@ TEST(SpawnAndWait, PassesTheArgumentsUnchangedAndReportsTheExit) {
   const std::vector<std::string> args{"two words", "$HOME", ";rm -rf x", ""};
   auto r = spawn_and_wait(dir.path() / "p", args, 5s);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(*r, (ChildOutcome{State::Exited, 7}));
+  EXPECT_EQ(*r, (LaunchOutcome{State::Exited, 7}));
   EXPECT_EQ(wenvara_test::read_text(out), "two words\n$HOME\n;rm -rf x\n\n");
 }
 
@@ -79,7 +80,7 @@ TEST(SpawnAndWait, GivesTheChildNothingToRead) {
   write_script(dir.path() / "p", "test -z \"$(cat)\" && ! test -t 0");
   auto r = spawn_and_wait(dir.path() / "p", {}, 5s);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(*r, (ChildOutcome{State::Exited, 0}));
+  EXPECT_EQ(*r, (LaunchOutcome{State::Exited, 0}));
 }
 
 TEST(SpawnAndWait, ReportsAChildKilledBySignal) {
@@ -87,7 +88,7 @@ TEST(SpawnAndWait, ReportsAChildKilledBySignal) {
   write_script(dir.path() / "p", "kill -TERM $$");
   auto r = spawn_and_wait(dir.path() / "p", {}, 5s);
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(*r, (ChildOutcome{State::Signalled, 15}));
+  EXPECT_EQ(*r, (LaunchOutcome{State::Signalled, 15}));
 }
 
 TEST(SpawnAndWait, GivesTheSystemTextWhenTheProgramCannotStart) {

@@ -31,7 +31,7 @@ std::expected<void, UiIpcError> run_opener(
   if (!program) return std::unexpected(UiIpcError::local("open_failed", program.error()));
   auto outcome = core::spawn_and_wait(*program, args, kOpenerWait);
   if (!outcome) return std::unexpected(UiIpcError::local("open_failed", outcome.error()));
-  using State = core::ChildOutcome::State;
+  using State = core::LaunchOutcome::State;
   if (outcome->state == State::Running || (outcome->state == State::Exited && outcome->code == 0)) {
     return {};
   }

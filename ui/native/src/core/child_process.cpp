@@ -147,6 +147,8 @@ std::expected<ChildOutcome, std::string> run_child(const std::filesystem::path& 
 
 std::optional<std::filesystem::path> find_in_path(std::string_view name,
                                                   std::string_view path_list) {
+  // A name with a folder in it is a path, not something to look up.
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
   while (true) {
     const std::size_t colon = path_list.find(':');
     const std::string_view entry = path_list.substr(0, colon);

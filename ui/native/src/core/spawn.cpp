@@ -1,5 +1,7 @@
 #include "core/spawn.hpp"
 
+#include "core/child_process.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,17 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/child_process.hpp"
+
 extern char** environ;
 
 namespace wenvara_ui_lib::core {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool is_executable_file(const std::filesystem::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-}
 
 std::string default_search_path() {
   const std::size_t n = ::confstr(_CS_PATH, nullptr, 0);
@@ -53,9 +52,9 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-ChildOutcome decode(int status) {
-  if (WIFSIGNALED(status)) return {ChildOutcome::State::Signalled, WTERMSIG(status)};
-  return {ChildOutcome::State::Exited, WEXITSTATUS(status)};
+LaunchOutcome decode(int status) {
+  if (WIFSIGNALED(status)) return {LaunchOutcome::State::Signalled, WTERMSIG(status)};
+  return {LaunchOutcome::State::Exited, WEXITSTATUS(status)};
 }
 
 // Waits for `pid` to end within `deadline`; the status when it did.
@@ -86,28 +85,16 @@ std::optional<int> wait_until(pid_t pid, Clock::time_point deadline) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> find_on_path(std::string_view name,
-                                                  std::string_view search_path) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  for (auto piece : search_path | std::views::split(':')) {
-    const std::string_view entry(piece.begin(), piece.end());
-    if (!entry.starts_with('/')) continue;
-    std::filesystem::path candidate = std::filesystem::path(entry) / name;
-    if (is_executable_file(candidate)) return candidate;
-  }
-  return std::nullopt;
-}
-
 std::expected<std::filesystem::path, std::string> find_program(std::string_view name) {
   const char* path = std::getenv("PATH");
-  auto found = find_on_path(name, path != nullptr ? std::string(path) : default_search_path());
+  auto found = find_in_path(name, path != nullptr ? std::string(path) : default_search_path());
   if (!found) return std::unexpected(std::string(std::strerror(ENOENT)));
   return *found;
 }
 
-std::expected<ChildOutcome, std::string> spawn_and_wait(const std::filesystem::path& program,
-                                                        std::span<const std::string> args,
-                                                        std::chrono::milliseconds bound) {
+std::expected<LaunchOutcome, std::string> spawn_and_wait(const std::filesystem::path& program,
+                                                         std::span<const std::string> args,
+                                                         std::chrono::milliseconds bound) {
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -147,7 +134,7 @@ std::expected<ChildOutcome, std::string> spawn_and_wait(const std::filesystem::p
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
-  return ChildOutcome{ChildOutcome::State::Running, 0};
+  return LaunchOutcome{LaunchOutcome::State::Running, 0};
 }
 
 }  // namespace wenvara_ui_lib::core

@@ -10,22 +10,17 @@
 
 namespace wenvara_ui_lib::core {
 
-// The first `name` on a search path in `PATH` syntax that is an executable
-// regular file. Relative and empty entries are skipped, so the current
-// folder is never searched.
-[[nodiscard]] std::optional<std::filesystem::path> find_on_path(std::string_view name,
-                                                                std::string_view search_path);
-
-// `find_on_path` over this process's `PATH` (the system's default path when
-// it is unset); the error is the system's text for a missing file.
+// `find_in_path` (child_process.hpp) over this process's `PATH` (the
+// system's default path when it is unset); the error is the system's text for
+// a missing file.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> find_program(std::string_view name);
 
 // How a started child stood when the wait ended.
-struct ChildOutcome {
+struct LaunchOutcome {
   enum class State { Exited, Signalled, Running };
   State state = State::Exited;
   int code = 0;  // exit code, or the signal's number
-  friend bool operator==(const ChildOutcome&, const ChildOutcome&) = default;
+  friend bool operator==(const LaunchOutcome&, const LaunchOutcome&) = default;
 };
 
 // Starts `program` with `args` (no shell), standard input from /dev/null
@@ -33,7 +28,7 @@ struct ChildOutcome {
 // most `bound` for it to end. A child still running then is left to run and
 // reaped in the background when it ends. The error is the system's text for
 // a failed start.
-[[nodiscard]] std::expected<ChildOutcome, std::string> spawn_and_wait(
+[[nodiscard]] std::expected<LaunchOutcome, std::string> spawn_and_wait(
     const std::filesystem::path& program, std::span<const std::string> args,
     std::chrono::milliseconds bound);
 
