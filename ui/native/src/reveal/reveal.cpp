@@ -14,7 +14,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include "clipboard/clipboard_host.hpp"
+#include "clipboard/copy.hpp"
 #include "ipc/call.hpp"
 #include "ipc/typed_calls.hpp"
 #include "otp_live/grants.hpp"
@@ -88,17 +88,6 @@ std::uint64_t whole_seconds(otp_live::Clock::duration d) {
 
 }  // namespace
 
-asio::awaitable<void> clipboard_auto_clear(core::Services& svc, std::int64_t token) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, svc.clipboard_clear_delay);
-  co_await timer.async_wait(asio::use_awaitable);
-  auto clear = [&svc, token] { return clipboard::clear_if_matches(svc.clipboard, token); };
-  auto cleared = co_await core::try_blocking(svc.runtime, "clipboard", std::move(clear));
-  if (cleared && *cleared) co_return;
-  const std::string failure = cleared ? cleared->error() : cleared.error();
-  // The text describes the clipboard's failure, never its content.
-  fmt::print(stderr, "WARN backend clipboard auto-clear failed error={:?}\n", failure);
-}
-
 asio::awaitable<Outcome> reveal_secret(core::Services& svc, RevealArgs args) {
   const settings::UserConfig config = settings::load();
   const std::uint32_t window_secs = std::min(config.otp_live_window_secs, kMaxLiveWindowSecs);
@@ -156,13 +145,8 @@ asio::awaitable<Outcome> reveal_secret(core::Services& svc, RevealArgs args) {
 
   if (args.copy_to_clipboard) {
     const tovrik_proto::SecretString& value = revealed->value;
-    auto write = [&svc, &value] { return clipboard::write_secret(svc.clipboard, value.view()); };
-    auto written = co_await core::try_blocking(svc.runtime, "clipboard", std::move(write));
-    if (!written)
-      co_return std::unexpected(daemon_error("clipboard_write_failed", written.error()));
-    auto token = std::move(*written);
+    auto token = co_await clipboard::copy_secret(svc, value);
     if (!token) co_return std::unexpected(daemon_error("clipboard_write_failed", token.error()));
-    asio::co_spawn(svc.runtime.io(), clipboard_auto_clear(svc, *token), asio::detached);
     result.clipboard_change_count = *token;
   } else {
     result.value = std::move(revealed->value);

@@ -29,8 +29,4 @@ struct RevealArgs {
 asio::awaitable<std::expected<RevealResultView, ipc::UiIpcError>> reveal_secret(core::Services& svc,
                                                                                 RevealArgs args);
 
-// Sleeps for the services' clear delay, then clears the clipboard if it still holds the write with
-// `token`. Started by a copy and not awaited; a failure is only logged.
-asio::awaitable<void> clipboard_auto_clear(core::Services& svc, std::int64_t token);
-
 }  // namespace wenvara_ui_lib::reveal
