@@ -47,12 +47,12 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
   it("empties the list on a locked refusal and keeps the last list on any other failure", async () => {
     const { fake } = await openSecrets();
     expect(rows().length).toBe(fake.state.secrets.length);
-    fake.fail("list_secrets", { code: "io", kind: "daemon", message: "disk on fire" }, 1);
+    fake.fail("list_secrets", { code: "io", kind: "daemon", message: "disk on fire" });
     fireEvent.click(screen.getByRole("button", { name: /refresh/i }));
     await settle();
     expect(screen.getByText("io: disk on fire")).toBeDefined();
     expect(rows().length).toBe(fake.state.secrets.length);
-    fake.fail("list_secrets", LOCKED, 1);
+    fake.fail("list_secrets", LOCKED);
     fireEvent.click(screen.getByRole("button", { name: /refresh/i }));
     await settle();
     expect(rows()).toEqual([]);
