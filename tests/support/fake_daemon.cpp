@@ -150,6 +150,15 @@ std::vector<std::string> FakeDaemon::requests() const {
   return lines;
 }
 
+std::vector<std::string> FakeDaemon::methods() const {
+  std::vector<std::string> out;
+  for (const std::string& r : requests()) {
+    const auto at = r.find(R"(,"method":)");
+    out.push_back(at == std::string::npos ? r : r.substr(at + 10, r.size() - at - 11));
+  }
+  return out;
+}
+
 int FakeDaemon::stop() {
   if (exit_status_) return *exit_status_;
   if (pid_ < 0) return -1;

@@ -29,6 +29,8 @@ class FakeDaemon {
 
   // The request bodies received so far, one per request, in arrival order.
   [[nodiscard]] std::vector<std::string> requests() const;
+  // The method objects of those requests, without the envelope around them.
+  [[nodiscard]] std::vector<std::string> methods() const;
 
   // Sends SIGTERM and waits; returns the exit status (-1 if it had to be
   // killed). Later calls return the first result.
@@ -43,5 +45,11 @@ class FakeDaemon {
   pid_t pid_ = -1;
   std::optional<int> exit_status_;
 };
+
+// The method objects a daemon received (found by argument-dependent lookup
+// from any test).
+inline std::vector<std::string> sent(const FakeDaemon& daemon) {
+  return daemon.methods();
+}
 
 }  // namespace wenvara_test

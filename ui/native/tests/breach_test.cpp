@@ -59,15 +59,6 @@ TEST(BreachSnapshot, RecordAndClear) {
   EXPECT_EQ(last.snapshot(), BreachSnapshot{});
 }
 
-std::vector<std::string> sent(const FakeDaemon& daemon) {
-  std::vector<std::string> methods;
-  for (const std::string& r : daemon.requests()) {
-    const auto at = r.find(R"(,"method":)");
-    methods.push_back(at == std::string::npos ? r : r.substr(at + 10, r.size() - at - 11));
-  }
-  return methods;
-}
-
 const std::string kReport =
     R"({"result":{"kind":"breach_report","results":[{"pwned_count":12,"name":"A"},)"
     R"({"name":"A","field":"pin","pwned_count":5},{"name":"B","field":null,"pwned_count":0}],"failed":1}})";

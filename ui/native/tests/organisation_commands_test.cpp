@@ -17,16 +17,6 @@ namespace {
 using wenvara_test::FakeDaemon;
 using wenvara_test::ToolRun;
 
-// The method objects the daemon received, without the envelope around them.
-std::vector<std::string> sent(const FakeDaemon& daemon) {
-  std::vector<std::string> methods;
-  for (const std::string& r : daemon.requests()) {
-    const auto at = r.find(R"(,"method":)");
-    methods.push_back(at == std::string::npos ? r : r.substr(at + 10, r.size() - at - 11));
-  }
-  return methods;
-}
-
 const std::string kUnexpected =
     R"({"code":"unexpected_response","kind":"unexpected_response","message":"daemon returned an unexpected response"})";
 

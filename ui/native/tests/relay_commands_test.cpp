@@ -21,16 +21,6 @@ using wenvara_test::FakeDaemon;
 const std::string kUnexpected =
     R"({"code":"unexpected_response","kind":"unexpected_response","message":"daemon returned an unexpected response"})";
 
-// The method object of each request, without the envelope.
-std::vector<std::string> sent(const FakeDaemon& daemon) {
-  std::vector<std::string> methods;
-  for (const std::string& r : daemon.requests()) {
-    const auto at = r.find(R"(,"method":)");
-    methods.push_back(at == std::string::npos ? r : r.substr(at + 10, r.size() - at - 11));
-  }
-  return methods;
-}
-
 struct Case {
   std::string command;
   std::string args;

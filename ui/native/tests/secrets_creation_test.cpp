@@ -40,15 +40,6 @@ std::string scenario(std::string_view overrides = "") {
   return s + "}";
 }
 
-std::vector<std::string> sent(const FakeDaemon& daemon) {
-  std::vector<std::string> methods;
-  for (const std::string& r : daemon.requests()) {
-    const auto at = r.find(R"(,"method":)");
-    methods.push_back(at == std::string::npos ? r : r.substr(at + 10, r.size() - at - 11));
-  }
-  return methods;
-}
-
 std::string page_error(std::string_view code, std::string_view kind, std::string_view message) {
   return std::string(R"({"code":")") + std::string(code) + R"(","kind":")" + std::string(kind) +
          R"(","message":")" + std::string(message) + "\"}";

@@ -42,16 +42,6 @@ std::string page_error(std::string_view code, std::string_view kind, std::string
          R"(","message":")" + std::string(message) + "\"}";
 }
 
-// The method objects the daemon received, without the envelope around them.
-std::vector<std::string> sent(const FakeDaemon& daemon) {
-  std::vector<std::string> methods;
-  for (const std::string& r : daemon.requests()) {
-    const auto at = r.find(R"(,"method":)");
-    methods.push_back(at == std::string::npos ? r : r.substr(at + 10, r.size() - at - 11));
-  }
-  return methods;
-}
-
 // A scenario in which `method` answers with `reply` (a result or an error object).
 std::string scenario(std::string_view method, std::string_view reply) {
   return std::string("{\"") + std::string(method) + "\":[" + std::string(reply) + "]}";

@@ -35,9 +35,8 @@ namespace {
 
 using core::Null;
 using core::Services;
+using core::Task;
 using ipc::UiIpcError;
-template <class T>
-using Task = asio::awaitable<std::expected<T, UiIpcError>>;
 
 Task<Null> run_tool(Services& svc, std::vector<std::string> args, std::string_view code) {
   auto ran = co_await run_tovrik(svc, std::move(args), code);

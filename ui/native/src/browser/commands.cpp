@@ -37,9 +37,8 @@ namespace {
 
 using core::Null;
 using core::Services;
+using core::Task;
 using ipc::UiIpcError;
-template <class T>
-using Task = asio::awaitable<std::expected<T, UiIpcError>>;
 
 // Runs blocking work on the pool; a job that failed gives the failure's text.
 template <class F>

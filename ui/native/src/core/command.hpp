@@ -32,6 +32,11 @@ namespace wenvara_ui_lib::core {
 // The result of a command that has none: `null`.
 struct Null {};
 
+// The result of an asynchronous command that answers with the page's error
+// object on failure.
+template <class T>
+using Task = asio::awaitable<std::expected<T, ipc::UiIpcError>>;
+
 // A failure the page receives as a plain JSON string.
 struct TextError {
   std::string text;

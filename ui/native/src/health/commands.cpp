@@ -28,9 +28,8 @@ namespace wenvara_ui_lib::health {
 namespace {
 
 using core::Services;
+using core::Task;
 using ipc::UiIpcError;
-template <class T>
-using Task = asio::awaitable<std::expected<T, UiIpcError>>;
 
 Task<HealthScan> secret_health_scan(core::NoArgs, Services& svc) {
   co_return co_await scan_vault(svc.daemon);

@@ -76,9 +76,8 @@ namespace {
 
 using core::Null;
 using core::Services;
+using core::Task;
 using ipc::UiIpcError;
-template <class T>
-using Task = asio::awaitable<std::expected<T, UiIpcError>>;
 
 // A delete answers `ok`; whatever detail it carries, the page gets `null`.
 std::expected<Null, UiIpcError> to_null(std::expected<void, UiIpcError> removal) {

@@ -16,8 +16,7 @@
 
 namespace wenvara_ui_lib::secrets {
 
-template <class T>
-using Task = asio::awaitable<std::expected<T, ipc::UiIpcError>>;
+using core::Task;
 
 // The reply of kind `Kind` to `method`.
 // Takes the method by reference: a request built as a temporary inside a

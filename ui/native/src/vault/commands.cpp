@@ -106,9 +106,8 @@ namespace method = tovrik_proto::ipc::method;
 namespace reply = tovrik_proto::ipc::reply;
 using core::Null;
 using core::Services;
+using core::Task;
 using ipc::UiIpcError;
-template <class T>
-using Task = asio::awaitable<std::expected<T, UiIpcError>>;
 
 constexpr std::string_view kNoAutoUnlock =
     "no auto-unlock is configured — enter your passphrase below to unlock the vault";
