@@ -2,6 +2,7 @@ import { createHashRouter, Navigate, type RouteObject } from "react-router";
 import { RouteErrorScreen } from "../components/RouteErrorScreen";
 import { ActivityPage } from "../features/activity/ActivityPage";
 import { ApprovalsPage } from "../features/activity/ApprovalsPage";
+import { SecretDetailPane } from "../features/detail/SecretDetailPane";
 import { VaultHealthPage } from "../features/health/VaultHealthPage";
 import { MainLayout } from "../features/layout/MainLayout";
 import { OnboardingWizard } from "../features/onboarding/OnboardingWizard";
@@ -44,7 +45,10 @@ export const routes: RouteObject[] = [
         ),
         children: [
           { path: "/", element: <StatusPage /> },
-          { path: "/secrets", element: <SecretsPage /> },
+          {
+            path: "/secrets",
+            element: <SecretsPage detailPane={(active) => <SecretDetailPane key={active.name} secret={active} />} />,
+          },
           { path: "/secrets/:name", element: <SecretDetailPage /> },
           { path: "/trash", element: <Navigate to={{ pathname: "/settings", hash: "#trash" }} replace /> },
           { path: "/pair", element: <Navigate to={{ pathname: "/settings", hash: "#devices" }} replace /> },
