@@ -2,6 +2,7 @@ import { createHashRouter, Navigate, type RouteObject } from "react-router";
 import { RouteErrorScreen } from "../components/RouteErrorScreen";
 import { ActivityPage } from "../features/activity/ActivityPage";
 import { ApprovalsPage } from "../features/activity/ApprovalsPage";
+import { AddSecretDialog } from "../features/add/AddSecretDialog";
 import { SecretDetailPane } from "../features/detail/SecretDetailPane";
 import { VaultHealthPage } from "../features/health/VaultHealthPage";
 import { MainLayout } from "../features/layout/MainLayout";
@@ -47,7 +48,12 @@ export const routes: RouteObject[] = [
           { path: "/", element: <StatusPage /> },
           {
             path: "/secrets",
-            element: <SecretsPage detailPane={(active) => <SecretDetailPane key={active.name} secret={active} />} />,
+            element: (
+              <SecretsPage
+                addDialog={AddSecretDialog}
+                detailPane={(active) => <SecretDetailPane key={active.name} secret={active} />}
+              />
+            ),
           },
           { path: "/secrets/:name", element: <SecretDetailPage /> },
           { path: "/trash", element: <Navigate to={{ pathname: "/settings", hash: "#trash" }} replace /> },
