@@ -9,7 +9,7 @@ import { MainLayout } from "../features/layout/MainLayout";
 import { OnboardingWizard } from "../features/onboarding/OnboardingWizard";
 import { PopoverWindow } from "../features/quick/PopoverWindow";
 import { QuickAccessWindow } from "../features/quick/QuickAccessWindow";
-import { SecretDetailPage } from "../features/secrets/SecretDetailPage";
+import { SecretDetailPage } from "../features/detail/SecretDetailPage";
 import { SecretsPage } from "../features/secrets/SecretsPage";
 import { SettingsPage } from "../features/settings/SettingsPage";
 import { StatusPage } from "../features/status/StatusPage";
