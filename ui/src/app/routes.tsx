@@ -2,12 +2,14 @@ import { createHashRouter, Navigate, type RouteObject } from "react-router";
 import { RouteErrorScreen } from "../components/RouteErrorScreen";
 import { ActivityPage } from "../features/activity/ActivityPage";
 import { ApprovalsPage } from "../features/activity/ApprovalsPage";
+import { AddSecretDialog } from "../features/add/AddSecretDialog";
+import { SecretDetailPane } from "../features/detail/SecretDetailPane";
 import { VaultHealthPage } from "../features/health/VaultHealthPage";
 import { MainLayout } from "../features/layout/MainLayout";
 import { OnboardingWizard } from "../features/onboarding/OnboardingWizard";
 import { PopoverWindow } from "../features/quick/PopoverWindow";
 import { QuickAccessWindow } from "../features/quick/QuickAccessWindow";
-import { SecretDetailPage } from "../features/secrets/SecretDetailPage";
+import { SecretDetailPage } from "../features/detail/SecretDetailPage";
 import { SecretsPage } from "../features/secrets/SecretsPage";
 import { SettingsPage } from "../features/settings/SettingsPage";
 import { StatusPage } from "../features/status/StatusPage";
@@ -44,7 +46,15 @@ export const routes: RouteObject[] = [
         ),
         children: [
           { path: "/", element: <StatusPage /> },
-          { path: "/secrets", element: <SecretsPage /> },
+          {
+            path: "/secrets",
+            element: (
+              <SecretsPage
+                addDialog={AddSecretDialog}
+                detailPane={(active) => <SecretDetailPane key={active.name} secret={active} />}
+              />
+            ),
+          },
           { path: "/secrets/:name", element: <SecretDetailPage /> },
           { path: "/trash", element: <Navigate to={{ pathname: "/settings", hash: "#trash" }} replace /> },
           { path: "/pair", element: <Navigate to={{ pathname: "/settings", hash: "#devices" }} replace /> },

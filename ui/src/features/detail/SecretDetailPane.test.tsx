@@ -1,0 +1,107 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { I18nProvider } from "../../i18n";
+import { VaultStatusProvider } from "../../lib/vaultStatus";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { SecretDetailPane } from "./SecretDetailPane";
+
+const NOW = Date.parse("2026-03-10T12:00:00.250Z");
+let fake: FakeBridge;
+
+async function advance(ms: number) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+async function show(name: string) {
+  const secret = fake.state.secrets.find((s) => s.name === name);
+  if (!secret) throw new Error(`no ${name} in the fixture`);
+  render(
+    <I18nProvider>
+      <VaultStatusProvider>
+        <SecretDetailPane secret={secret} />
+      </VaultStatusProvider>
+    </I18nProvider>,
+  );
+  await advance(0);
+}
+
+function must<T>(value: T | null | undefined, what: string): T {
+  if (value === null || value === undefined) throw new Error(`missing ${what}`);
+  return value;
+}
+
+const primary = () => must(document.querySelector<HTMLElement>('[data-field=""]'), "the primary line");
+const revealable = () => must(fake.state.secrets.find((s) => !s.never_reveal), "a revealable secret").name;
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: NOW });
+  fake = installFakeBridge({ locked: false });
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("SecretDetailPane", () => {
+  it("reveals the primary value with a countdown and hides it after 15 s", async () => {
+    const name = revealable();
+    await show(name);
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    expect(fake.callsOf("reveal_secret")[0]).toMatchObject({ name, field: null, copyToClipboard: false });
+    expect(within(primary()).getByText("15s")).toBeTruthy();
+    expect(primary().querySelector("[data-revealed]")).not.toBeNull();
+    // Counters change on whole seconds: 250 ms past the second, the first tick comes 750 ms later.
+    await advance(4_749);
+    expect(within(primary()).getByText("12s")).toBeTruthy();
+    await advance(1);
+    expect(within(primary()).getByText("11s")).toBeTruthy();
+    await advance(10_249);
+    expect(primary().querySelector("[data-revealed]")).not.toBeNull();
+    await advance(1);
+    expect(primary().querySelector("[data-revealed]")).toBeNull();
+    expect(within(primary()).getByLabelText("Value hidden")).toBeTruthy();
+  });
+
+  it("copies a field through the native side and marks it Copied for 20 s", async () => {
+    const secret = must(
+      fake.state.secrets.find((s) => !s.never_reveal && (s.fields ?? []).length > 0),
+      "a revealable secret with fields",
+    );
+    const field = must(secret.fields?.[0], "a field").name;
+    await show(secret.name);
+    const line = must(document.querySelector<HTMLElement>(`[data-field="${field}"]`), "the field line");
+    fireEvent.click(within(line).getByTitle(/Copy to the clipboard/));
+    await advance(0);
+    expect(fake.callsOf("reveal_secret")[0]).toMatchObject({ name: secret.name, field, copyToClipboard: true });
+    expect(within(line).getByText("Copied")).toBeTruthy();
+    expect(line.querySelector("[data-revealed]")).toBeNull();
+    await advance(20_000);
+    expect(within(line).queryByText("Copied")).toBeNull();
+  });
+
+  it("offers neither reveal nor copy on a view-protected secret", async () => {
+    await show("github/login");
+    for (const line of document.querySelectorAll<HTMLElement>("[data-field]")) {
+      expect(within(line).getByTitle(/Copy to the clipboard/).hasAttribute("disabled")).toBe(true);
+      expect(within(line).getByText("Protected")).toBeTruthy();
+    }
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    expect(screen.queryByRole("menuitem", { name: "Reveal on screen" })).toBeNull();
+    expect(screen.getByText("View-protected — this value can be used, never shown.")).toBeTruthy();
+    expect(fake.callsOf("reveal_secret")).toHaveLength(0);
+  });
+
+  it("shows a refused reveal as the pane's error", async () => {
+    const name = revealable();
+    fake.fail("reveal_secret", { code: "biometrics_denied", kind: "daemon", message: "denied" });
+    await show(name);
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    expect(screen.getByRole("alert").textContent).toBe("Touch ID cancelled.");
+  });
+});

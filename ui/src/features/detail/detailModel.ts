@@ -1,0 +1,34 @@
+// Rules of the secret detail screen, kept free of React.
+
+/** Whole seconds left until `expiresAt`, rounded up and never below 0. */
+export function countdownSeconds(expiresAt: number, now: number): number {
+  return Math.max(0, Math.ceil((expiresAt - now) / 1000));
+}
+
+/** How long until the next whole second, so that every counter on screen changes together. */
+export function tickDelay(now: number): number {
+  return 1000 - (((now % 1000) + 1000) % 1000);
+}
+
+/** The first free name of the form NAME_COPY, NAME_COPY2, NAME_COPY3, … */
+export function duplicateName(name: string, existing: Iterable<string>): string {
+  const taken = new Set(existing);
+  const base = `${name}_COPY`;
+  if (!taken.has(base)) return base;
+  for (let n = 2; ; n++) {
+    const candidate = `${base}${n}`;
+    if (!taken.has(candidate)) return candidate;
+  }
+}
+
+/** A one-time code split in two, the first half the longer one for odd lengths. */
+export function otpHalves(code: string): [string, string] {
+  const cut = Math.ceil(code.length / 2);
+  return [code.slice(0, cut), code.slice(cut)];
+}
+
+/** A remaining time as minutes, a colon and two-digit seconds. */
+export function minutesSeconds(seconds: number): string {
+  const whole = Math.max(0, Math.floor(seconds));
+  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, "0")}`;
+}
