@@ -1,5 +1,71 @@
-import { ScreenPlaceholder } from "../../components/ScreenPlaceholder";
+import { useCallback, useEffect, useId, useState } from "react";
+import { useLocation } from "react-router";
+import { useTranslate } from "../../i18n";
+import { vaultStatus } from "../../lib/commands";
+import { AppearanceTab } from "./AppearanceTab";
+import { SecurityTab } from "./security/SecurityTab";
+import { SETTINGS_TABS, tabFromHash, type SettingsTab } from "./tabs";
 
+/** The settings page: a row of tabs that follows the location hash and the active tab's panel. */
 export function SettingsPage() {
-  return <ScreenPlaceholder screen="SettingsPage" />;
+  const t = useTranslate();
+  const { hash } = useLocation();
+  const [active, setActive] = useState<SettingsTab>(() => tabFromHash(hash) ?? "security");
+  const [, setUnlocked] = useState(false);
+  const panelId = useId();
+
+  // A hash naming a tab selects it; any other hash leaves the tab alone.
+  const [seenHash, setSeenHash] = useState(hash);
+  if (hash !== seenHash) {
+    setSeenHash(hash);
+    const next = tabFromHash(hash);
+    if (next !== null) setActive(next);
+  }
+
+  const readStatus = useCallback(() => {
+    vaultStatus().then(
+      (status) => setUnlocked(status.unlocked),
+      () => setUnlocked(false),
+    );
+  }, []);
+
+  useEffect(() => {
+    readStatus();
+  }, [readStatus]);
+
+  return (
+    <main data-screen="SettingsPage" className="flex h-full flex-col gap-4 overflow-y-auto p-6">
+      <header>
+        <h1 className="text-xl font-semibold text-paper">{t("settings.title")}</h1>
+        <p className="text-sm text-paper-dim">{t("settings.subtitle")}</p>
+      </header>
+      <div role="tablist" aria-label={t("settings.tabsAria")} className="flex flex-wrap gap-1 border-b border-ink-700">
+        {SETTINGS_TABS.map(({ id, icon: Icon }) => {
+          const selected = id === active;
+          return (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              id={`${panelId}-${id}`}
+              aria-selected={selected}
+              aria-controls={selected ? `${panelId}-panel` : undefined}
+              onClick={() => setActive(id)}
+              className={[
+                "-mb-px inline-flex items-center gap-1.5 border-b-2 px-3 py-2 text-sm",
+                selected ? "border-accent text-paper" : "border-transparent text-paper-dim hover:text-paper",
+              ].join(" ")}
+            >
+              <Icon size={14} aria-hidden="true" />
+              {t(`settings.tab.${id}`)}
+            </button>
+          );
+        })}
+      </div>
+      <div role="tabpanel" id={`${panelId}-panel`} aria-labelledby={`${panelId}-${active}`} data-tab={active}>
+        {active === "security" && <SecurityTab onChanged={readStatus} />}
+        {active === "appearance" && <AppearanceTab />}
+      </div>
+    </main>
+  );
 }

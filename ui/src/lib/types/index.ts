@@ -258,8 +258,10 @@ export interface Capabilities {
 
 export interface UnlockMethodStatus {
   configured_mode: string;
-  configured_biometric: boolean;
-  keystore_entry_present: boolean;
+  /** null when no write has been recorded. */
+  configured_biometric: boolean | null;
+  /** null when the key store could not be probed. */
+  keystore_entry_present: boolean | null;
   biometric_available: boolean;
   os: string;
 }

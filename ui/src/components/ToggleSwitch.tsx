@@ -1,0 +1,32 @@
+/** The on/off control: a button with role switch. */
+export function ToggleSwitch({
+  checked,
+  label,
+  disabled = false,
+  onChange,
+}: {
+  checked: boolean;
+  label: string;
+  disabled?: boolean;
+  onChange: (next: boolean) => void;
+}) {
+  return (
+    <button
+      type="button"
+      role="switch"
+      aria-checked={checked}
+      aria-label={label}
+      disabled={disabled}
+      onClick={() => onChange(!checked)}
+      className={[
+        "relative inline-flex h-6 w-11 shrink-0 items-center rounded-full p-0.5 transition-colors disabled:cursor-not-allowed disabled:opacity-50",
+        checked ? "bg-[color-mix(in_srgb,var(--color-accent)_70%,transparent)]" : "bg-[color-mix(in_srgb,var(--color-ink-600)_70%,transparent)]",
+      ].join(" ")}
+    >
+      <span
+        aria-hidden="true"
+        className={["h-[18px] w-[18px] rounded-full bg-white transition-transform", checked ? "translate-x-5" : "translate-x-0"].join(" ")}
+      />
+    </button>
+  );
+}
