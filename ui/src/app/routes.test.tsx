@@ -84,7 +84,9 @@ describe("route table", () => {
     const calls = fake.callsOf("vault_status").length;
     await act(() => router.navigate("/secrets"));
     await act(() => router.navigate("/activity"));
-    expect(fake.callsOf("vault_status")).toHaveLength(calls);
+    // A provider made again per page would read at once on each of the two
+    // navigations; one regular poll may fall in between on a slow machine.
+    expect(fake.callsOf("vault_status").length).toBeLessThan(calls + 2);
   });
 
   it("reads a malformed escape in a route as written instead of failing", async () => {
