@@ -45,6 +45,12 @@ def main():
     home = tempfile.mkdtemp(prefix="wenvara-gui-")
     env = dict(os.environ, HOME=home, TOVRIK_SOCKET=os.path.join(home, "no-daemon.sock"))
     env.pop("WENVARA_BACKGROUND", None)
+    # An installed vault: the main window stays on its layout instead of
+    # jumping to the first-run wizard while the hook reads the page.
+    tool = os.path.join(home, ".tovrik")
+    os.makedirs(tool, exist_ok=True)
+    with open(os.path.join(tool, "install.json"), "w") as f:
+        f.write("{}")
 
     first = subprocess.Popen([program], env=dict(env, WENVARA_TEST_HOOK_SCRIPT=hook,
                                                  WENVARA_TEST_HOOK_CLOSE_MAIN="1"),
