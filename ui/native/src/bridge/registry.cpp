@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "agents/commands.hpp"
+#include "approvals/commands.hpp"
 #include "breach/commands.hpp"
 #include "browser/commands.hpp"
 #include "clipboard/commands.hpp"
-#include "health/commands.hpp"
-#include "agents/commands.hpp"
-#include "approvals/commands.hpp"
 #include "diagnostics/commands.hpp"
+#include "health/commands.hpp"
 #include "import/commands.hpp"
 #include "onboarding/commands.hpp"
 #include "organisation/commands.hpp"
@@ -54,24 +54,12 @@ const core::Command* Registry::find(std::string_view name) const {
 const Registry& app_registry() {
   static const Registry registry = [] {
     auto built = Registry::build({
-        shell::commands(),
-        windows::commands(),
-        settings::commands(),
-        onboarding::commands(),
-        vault::commands(),
-        reveal::commands(),
-        clipboard::commands(),
-        otp_live::commands(),
-        organisation::commands(),
-        secrets::commands(),
-        health::commands(),
-        breach::commands(),
-        agents::commands(),
-        approvals::commands(),
-        sync::commands(),
-        diagnostics::commands(),
-        browser::commands(),
-        update::commands(),
+        shell::commands(),       windows::commands(),   settings::commands(),
+        onboarding::commands(),  vault::commands(),     reveal::commands(),
+        clipboard::commands(),   otp_live::commands(),  organisation::commands(),
+        secrets::commands(),     health::commands(),    breach::commands(),
+        agents::commands(),      approvals::commands(), sync::commands(),
+        diagnostics::commands(), browser::commands(),   update::commands(),
         import::commands(),
     });
     if (!built) {
