@@ -65,12 +65,12 @@ tovrik_proto::ipc::Method ImportItem::update_method(std::string_view target) con
 std::vector<tovrik_proto::ipc::Method> ImportItem::set_field_methods(
     std::string_view target, tovrik_proto::ipc::CallerRole role) const {
   std::vector<tovrik_proto::ipc::Method> out;
-  for (FieldSpec& spec : field_specs()) {
+  for (FieldSpec& field : field_specs()) {
     out.emplace_back(m::SecretSetField{.name = std::string(target),
-                                       .field = std::move(spec.slug),
-                                       .kind = spec.kind,
-                                       .label = std::move(spec.label),
-                                       .value_b64 = std::move(spec.value_b64),
+                                       .field = std::move(field.slug),
+                                       .kind = field.kind,
+                                       .label = std::move(field.label),
+                                       .value_b64 = std::move(field.value_b64),
                                        .role = role});
   }
   return out;

@@ -36,15 +36,15 @@ def list_secrets(vault, req):
 
 def _fields_from(req):
     out = []
-    for spec in req.get("fields") or []:
-        if not isinstance(spec, dict):
+    for given in req.get("fields") or []:
+        if not isinstance(given, dict):
             raise bad_request("each field must be an object")
-        slug = f.text(spec, "slug")
+        slug = f.text(given, "slug")
         if any(field["name"] == slug for field in out):
             raise bad_request(f"field '{slug}' is given twice")
-        out.append({"name": slug, "kind": f.choice(spec, "kind", FIELD_KINDS),
-                    "label": f.opt_text(spec, "label"), "order": len(out),
-                    "value": f.b64(spec, "value_b64")})
+        out.append({"name": slug, "kind": f.choice(given, "kind", FIELD_KINDS),
+                    "label": f.opt_text(given, "label"), "order": len(out),
+                    "value": f.b64(given, "value_b64")})
     return out
 
 
