@@ -47,14 +47,14 @@ import argparse
 import base64
 import json
 import os
-import signal
 import socketserver
 import struct
 import sys
 import threading
 import uuid
 
-from framing import encode, err_envelope, frame, ok_envelope, read_frame
+from framing import (encode, err_envelope, frame, ok_envelope, read_frame,
+                     serve_until_stopped)
 
 # Requests are read whatever their announced length up to this cap, so a
 # client that oversteps the protocol's 1 MiB limit shows up in the log.
@@ -181,26 +181,7 @@ def main():
         os.unlink(args.socket)
     server = Server(args.socket, scenario, args.log)
 
-    stop = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    signal.signal(signal.SIGINT, lambda *_: stop.set())
-    serving = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05})
-    serving.start()
-    print("ready", flush=True)
-
-    # A test that dies without stopping us must not leave us running: once our
-    # parent is gone we stop too.
-    parent = os.getppid()
-    while not stop.wait(0.5):
-        if os.getppid() != parent:
-            stop.set()
-    server.shutdown()
-    serving.join()
-    server.server_close()
-    try:
-        os.unlink(args.socket)
-    except FileNotFoundError:
-        pass
+    serve_until_stopped(server, args.socket)
     return 0
 
 

@@ -5,7 +5,10 @@ connection carries one request frame and gets at most one reply frame.
 """
 
 import json
+import os
+import signal
 import struct
+import threading
 
 # The protocol's largest body; a reader may allow more (see read_frame).
 MAX_BODY = 1024 * 1024
@@ -51,3 +54,29 @@ def ok_envelope(request_id, result):
 
 def err_envelope(request_id, code, message):
     return {"id": request_id, "status": "err", "code": code, "message": message}
+
+
+def serve_until_stopped(server, socket_path):
+    """Serves until SIGTERM, SIGINT or the parent's end, then removes the socket.
+
+    Prints the "ready" line tests wait for. A test that dies without stopping
+    us must not leave us running: once our parent is gone we stop too.
+    """
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    serving = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05})
+    serving.start()
+    print("ready", flush=True)
+
+    parent = os.getppid()
+    while not stop.wait(0.5):
+        if os.getppid() != parent:
+            stop.set()
+    server.shutdown()
+    serving.join()
+    server.server_close()
+    try:
+        os.unlink(socket_path)
+    except FileNotFoundError:
+        pass

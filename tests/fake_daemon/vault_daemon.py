@@ -22,14 +22,13 @@ cleanly and removes the socket; so does the end of the process that started it.
 import argparse
 import json
 import os
-import signal
 import socketserver
 import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from framing import encode, frame, read_frame  # noqa: E402
+from framing import encode, frame, read_frame, serve_until_stopped  # noqa: E402
 from vaultd.dispatch import handle  # noqa: E402
 from vaultd.store import Vault, load_seed  # noqa: E402
 
@@ -111,24 +110,7 @@ def main():
     finally:
         os.umask(old_mask)
 
-    stop = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    signal.signal(signal.SIGINT, lambda *_: stop.set())
-    serving = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05})
-    serving.start()
-    print("ready", flush=True)
-
-    parent = os.getppid()
-    while not stop.wait(0.5):
-        if os.getppid() != parent:
-            stop.set()
-    server.shutdown()
-    serving.join()
-    server.server_close()
-    try:
-        os.unlink(args.socket)
-    except FileNotFoundError:
-        pass
+    serve_until_stopped(server, args.socket)
     return 0
 
 
