@@ -1,7 +1,8 @@
-import { ArrowRight, FingerprintPattern, KeyRound, TriangleAlert } from "lucide-react";
+import { ArrowRight, FingerprintPattern, KeyRound } from "lucide-react";
 import { useTranslate } from "../../i18n";
 import { useUnlock } from "../../lib/unlock";
 import { KeyholeMark } from "../KeyholeMark";
+import { UnlockError } from "./UnlockError";
 
 /** The unlock form: the stored-passphrase button when one is stored, and the passphrase field. */
 export function UnlockScreen({ onUnlocked }: { onUnlocked: () => unknown }) {
@@ -64,15 +65,7 @@ export function UnlockScreen({ onUnlocked }: { onUnlocked: () => unknown }) {
           </button>
         </form>
       )}
-      {unlock.error !== null &&
-        (unlock.errorIsUserAction ? (
-          <p className="unlock-hint">{unlock.error}</p>
-        ) : (
-          <p className="unlock-error" role="alert">
-            <TriangleAlert size={14} aria-hidden="true" className="mt-0.5 flex-none" />
-            <span>{unlock.error}</span>
-          </p>
-        ))}
+      <UnlockError error={unlock.error} isUserAction={unlock.errorIsUserAction} />
     </div>
   );
 }

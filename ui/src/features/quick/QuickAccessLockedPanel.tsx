@@ -1,10 +1,11 @@
-import { ArrowRight, FingerprintPattern, KeyRound, TriangleAlert } from "lucide-react";
+import { ArrowRight, FingerprintPattern, KeyRound } from "lucide-react";
 import { KeyholeMark } from "../../components/KeyholeMark";
 import { useTranslate } from "../../i18n";
 import { showMainWindowCmd } from "../../lib/commands";
 import { useUnlock } from "../../lib/unlock";
 import { useVaultStatus } from "../../lib/vaultStatus";
 import { withBlurHold } from "./blurHold";
+import { UnlockError } from "../../components/lock/UnlockError";
 
 /** Quick Access while the vault is locked: unlock here, or go to the main window. */
 export function QuickAccessLockedPanel({ onOpenMain }: { onOpenMain?: () => void }) {
@@ -71,15 +72,7 @@ export function QuickAccessLockedPanel({ onOpenMain }: { onOpenMain?: () => void
             <ArrowRight size={16} aria-hidden="true" />
           </button>
         </form>
-        {unlock.error !== null &&
-          (unlock.errorIsUserAction ? (
-            <p className="unlock-hint">{unlock.error}</p>
-          ) : (
-            <p className="unlock-error" role="alert">
-              <TriangleAlert size={14} aria-hidden="true" className="mt-0.5 flex-none" />
-              <span>{unlock.error}</span>
-            </p>
-          ))}
+        <UnlockError error={unlock.error} isUserAction={unlock.errorIsUserAction} />
       </div>
       <button type="button" className="btn-ghost text-xs" onClick={openMain}>
         {t("quick.locked.openMain")}
