@@ -8,6 +8,8 @@
 
 #include "platform/bridge_channel.hpp"
 #include "platform/gtk_shell.hpp"
+#include "shell/external_link.hpp"
+#include "shell/file_drop.hpp"
 
 namespace wenvara_ui_lib::platform {
 namespace {
@@ -39,6 +41,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No page opens a window of its own; a web link goes to the desktop's
+    // browser instead, anything else nowhere.
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && shell::is_web_link(uri)) {
+      if (auto opened = shell::open_in_browser(uri); !opened) {
+        fmt::print(stderr, "WARN could not open a link in the browser error=\"{}\"\n",
+                   opened.error());
+      }
+    }
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -52,6 +65,48 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     }
   }
   return FALSE;  // the default decision
+}
+
+// Files dragged in from another program are ours to take: the page only
+// learns their paths through the drop event, and the view never navigates to
+// them. Drags that start inside the page stay the web view's own.
+bool is_outside_uri_drag(GtkWidget*, GdkDragContext* context) {
+  if (gtk_drag_get_source_widget(context) != nullptr) return false;
+  GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+  return g_list_find(gdk_drag_context_list_targets(context), uri_list) != nullptr;
+}
+
+gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                        gpointer) {
+  if (!is_outside_uri_drag(widget, context)) return FALSE;
+  gdk_drag_status(context, GDK_ACTION_COPY, time);
+  return TRUE;
+}
+
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                      gpointer) {
+  if (!is_outside_uri_drag(widget, context)) return FALSE;
+  gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
+  return TRUE;
+}
+
+void on_drag_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer) {
+  if (is_outside_uri_drag(widget, context)) g_signal_stop_emission_by_name(widget, "drag-leave");
+}
+
+void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                           GtkSelectionData* data, guint, guint time, gpointer) {
+  if (gtk_drag_get_source_widget(context) != nullptr) return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  const guchar* bytes = gtk_selection_data_get_data(data);
+  const gint length = gtk_selection_data_get_length(data);
+  const bool ok = bytes != nullptr && length >= 0;
+  if (ok) {
+    deliver_file_drop(
+        WEBKIT_WEB_VIEW(widget),
+        std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+  }
+  gtk_drag_finish(context, ok, FALSE, time);
 }
 
 // No page opens a window of its own.
@@ -109,6 +164,17 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer user_d
   if (event != WEBKIT_LOAD_FINISHED || data->label != core::WindowLabel::Main) return;
   fmt::print("test-hook-loaded: {}\n", webkit_web_view_get_uri(view));
   std::fflush(stdout);
+  // A URI list handed to the drop handler two seconds after the load, as if
+  // dropped from a file manager; the hook script listens for it.
+  if (std::getenv("WENVARA_TEST_HOOK_DROP") != nullptr) {
+    g_timeout_add(
+        2000,
+        [](gpointer v) -> gboolean {
+          deliver_file_drop(WEBKIT_WEB_VIEW(v), std::getenv("WENVARA_TEST_HOOK_DROP"));
+          return G_SOURCE_REMOVE;
+        },
+        view);
+  }
   const char* file = std::getenv("WENVARA_TEST_HOOK_SCRIPT");
   if (file == nullptr) return;
   gchar* body = nullptr;
@@ -178,6 +244,12 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), data);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  if (label == core::WindowLabel::Main) {
+    g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), nullptr);
+    g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
+    g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), nullptr);
+    g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
+  }
 #ifdef WENVARA_TEST_HOOKS
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
 #endif
@@ -200,6 +272,12 @@ void deliver_event(WebKitWebView* view, std::string_view event, std::string_view
       fmt::format("window.__WENVARA__.__deliver(\"{}\", {});", event, payload_json);
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
+}
+
+void deliver_file_drop(WebKitWebView* view, std::string_view uri_list) {
+  const std::vector<std::string> paths = shell::paths_from_uri_list(uri_list);
+  if (paths.empty()) return;
+  deliver_event(view, shell::kFileDropEvent, shell::file_drop_payload(paths));
 }
 
 }  // namespace wenvara_ui_lib::platform

@@ -19,6 +19,10 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
 // Hands an application event to the page's listeners.
 void deliver_event(WebKitWebView* view, std::string_view event, std::string_view payload_json);
 
+// Hands the local files of a dropped `text/uri-list` to the page as one
+// file-drop event; a list naming none sends nothing.
+void deliver_file_drop(WebKitWebView* view, std::string_view uri_list);
+
 // Whether the address lies in our page's origin.
 [[nodiscard]] bool is_our_origin(std::string_view uri);
 
