@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "chars.hpp"
 #include "json_members.hpp"
@@ -78,6 +80,42 @@ std::optional<std::int64_t> integer(const Value& v) {
   return std::nullopt;
 }
 
+// Formats into a stack buffer that is wiped after the copy: dates and expiry
+// months are values of the export too.
+template <class... Args>
+SecretString wiped_format(fmt::format_string<Args...> format, Args&&... args) {
+  char buffer[32];
+  const auto written =
+      fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...).size;
+  SecretString out(std::string_view(buffer, std::min(written, sizeof buffer)));
+  explicit_bzero(buffer, sizeof buffer);
+  return out;
+}
+
+// The UTC date of seconds since 1970 as YYYY-MM-DD, for years -9999 to 9999.
+std::optional<SecretString> utc_date(std::int64_t seconds) {
+  if (seconds < kFirstDate || seconds > kLastDate) return std::nullopt;
+  // Days to a civil date in the proleptic Gregorian calendar (H. Hinnant's
+  // civil_from_days), with floor division for dates before 1970.
+  std::int64_t z = seconds / kSecondsPerDay - (seconds % kSecondsPerDay < 0 ? 1 : 0);
+  z += 719'468;
+  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const std::int64_t doe = z - era * 146'097;
+  const std::int64_t yoe = (doe - doe / 1'460 + doe / 36'524 - doe / 146'096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return wiped_format("{}{:04}-{:02}-{:02}", year < 0 ? "-" : "", year < 0 ? -year : year, month,
+                      day);
+}
+
+std::optional<SectionValue> text_value(SectionValue::Kind kind, SecretString text) {
+  if (text.empty()) return std::nullopt;
+  return SectionValue{.kind = kind, .text = std::move(text)};
+}
+
 std::optional<SectionValue> text_value(SectionValue::Kind kind, std::string_view text) {
   if (text.empty()) return std::nullopt;
   return SectionValue{.kind = kind, .text = SecretString(text)};
@@ -99,9 +137,9 @@ std::optional<SectionValue> email_of(const Value& v) {
 std::optional<SectionValue> date_of(const Value& v) {
   const auto seconds = integer(v);
   if (!seconds) return std::nullopt;
-  const auto date = utc_date(*seconds);
+  auto date = utc_date(*seconds);
   if (!date) return std::nullopt;
-  return text_value(SectionValue::Kind::Text, *date);
+  return text_value(SectionValue::Kind::Text, std::move(*date));
 }
 
 std::optional<SectionValue> month_year_of(const Value& v) {
@@ -109,7 +147,7 @@ std::optional<SectionValue> month_year_of(const Value& v) {
   const std::uint64_t n = v.uint();
   const std::uint64_t month = n % 100;
   if (n < 100'000 || month < 1 || month > 12) return std::nullopt;
-  return text_value(SectionValue::Kind::Text, fmt::format("{:02}/{:02}", month, (n / 100) % 100));
+  return text_value(SectionValue::Kind::Text, wiped_format("{:02}/{:02}", month, (n / 100) % 100));
 }
 
 std::optional<SectionValue> address_of(const Value& v) {
@@ -184,24 +222,6 @@ std::optional<SectionValue> section_value(const Value& value) {
   if (key == "address") return address_of(v);
   if (key == "sshKey") return ssh_key_of(v);
   return std::nullopt;
-}
-
-std::optional<std::string> utc_date(std::int64_t seconds) {
-  if (seconds < kFirstDate || seconds > kLastDate) return std::nullopt;
-  // Days to a civil date in the proleptic Gregorian calendar (H. Hinnant's
-  // days_from_civil inverse), with floor division for dates before 1970.
-  std::int64_t z = seconds / kSecondsPerDay - (seconds % kSecondsPerDay < 0 ? 1 : 0);
-  z += 719'468;
-  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const std::int64_t doe = z - era * 146'097;
-  const std::int64_t yoe = (doe - doe / 1'460 + doe / 36'524 - doe / 146'096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return fmt::format("{}{:04}-{:02}-{:02}", year < 0 ? "-" : "", year < 0 ? -year : year, month,
-                     day);
 }
 
 }  // namespace tovrik_import::onepux

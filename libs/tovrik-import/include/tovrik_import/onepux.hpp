@@ -40,7 +40,4 @@ struct SectionValue {
 // unknown type, does not fit its type's rules, or is empty.
 [[nodiscard]] std::optional<SectionValue> section_value(const tovrik_proto::json::Value& value);
 
-// The UTC date of seconds since 1970 as YYYY-MM-DD, for years -9999 to 9999.
-[[nodiscard]] std::optional<std::string> utc_date(std::int64_t seconds);
-
 }  // namespace tovrik_import::onepux
