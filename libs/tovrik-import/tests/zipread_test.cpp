@@ -143,6 +143,42 @@ TEST(ZipRead, ErrorsReachTheUserAsImportTexts) {
 }
 
 #ifdef WENVARA_TEST_HOOKS
+std::string le(std::uint64_t value, int width) {
+  std::string out;
+  for (int i = 0; i < width; ++i)
+    out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// One stored "export.data" whose central header declares `declared` bytes.
+std::string stored_archive(std::string_view data, std::uint32_t declared) {
+  const std::string name = "export.data";
+  const std::string sizes = le(0, 4) + le(data.size(), 4) + le(declared, 4);  // crc, sizes
+  std::string out = le(0x04034b50, 4) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + sizes +
+                    le(name.size(), 2) + le(0, 2) + name;
+  out.append(data);
+  const std::size_t directory = out.size();
+  out += le(0x02014b50, 4) + le(20, 2) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + sizes +
+         le(name.size(), 2) + le(0, 6) + le(0, 2) + le(0, 4) + le(0, 4) + name;
+  const std::size_t directory_size = out.size() - directory;
+  out += le(0x06054b50, 4) + le(0, 4) + le(1, 2) + le(1, 2) + le(directory_size, 4) +
+         le(directory, 4) + le(0, 2);
+  return out;
+}
+
+TEST(ZipRead, StoredMemberOverTheLimitIsNeverCopied) {
+  std::string data = "MEMBER-START";
+  data.resize(zipread::kMaxMemberBytes + 1, ' ');
+  const std::string bytes = stored_archive(data, 1000);
+  wenvara_test::WipeWatch watch;
+  EXPECT_EQ(outcome(bytes), "too large");
+  EXPECT_FALSE(watch.wiped("MEMBER-START"));
+  // At the limit it is copied and checked.
+  data.resize(zipread::kMaxMemberBytes);
+  EXPECT_EQ(outcome(stored_archive(data, 1000)), "zip entry failed its integrity check");
+  EXPECT_TRUE(watch.wiped("MEMBER-START"));
+}
+
 TEST(ZipRead, DecompressedBytesAreWiped) {
   for (const char* name : {"minimal.1pux", "stored.1pux"}) {
     wenvara_test::WipeWatch watch;
