@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fixture.hpp"
@@ -194,6 +195,45 @@ TEST(OnePux, BatchNamesAndPurposes) {
   EXPECT_EQ(batch->items[0].name, "VISA");
   EXPECT_EQ(batch->items[0].purpose, "Visa \u2014 imported from 1Password");
   EXPECT_EQ(batch->format, Format::OnePux);
+}
+
+// A real export, read where it lies.
+TEST(OnePux, RealExportPreview) {
+  const std::string path = std::string(REAL_EXPORTS) + "/1PasswordExport.1pux";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real export at " << path;
+  auto batch = parse_path(path, std::nullopt);
+  ASSERT_TRUE(batch) << batch.error().text();
+  EXPECT_EQ(batch->format, Format::OnePux);
+  struct Want {
+    const char* name;
+    SecretKind kind;
+    V fields;
+  };
+  const Want want[] = {
+      {"LOGIN", SecretKind::Login, {"username", "otp", "otp_2", "phone", "email", "url", "url_2"}},
+      {"UUID_005_PASSWORD", SecretKind::Password, {}},
+      {"CREDIT_CARD",
+       SecretKind::CreditCard,
+       {"cardholder", "card_type", "cvv", "expiration", "valid_from"}},
+      {"SECURE_NOTE", SecretKind::SecureNote, {}},
+      {"IDENTITY", SecretKind::Identity, {"gender", "birth_date", "address"}},
+  };
+  ASSERT_EQ(batch->items.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const ImportItem& item = batch->items[i];
+    SCOPED_TRACE(item.name);
+    EXPECT_EQ(item.name, want[i].name);
+    EXPECT_EQ(item.kind, want[i].kind);
+    EXPECT_EQ(testing::field_names(item), want[i].fields);
+    EXPECT_EQ(item.folder, "Personal");
+  }
+  EXPECT_EQ(batch->items[4].value, "KeePass XC");  // first and last name
+  EXPECT_EQ(batch->skipped, (std::vector<SkippedItem>{
+                                {"Home Wifi", SkipReason::NoValue},
+                                {"Login Archived", SkipReason::Archived},
+                                {"KeePassXC Logo", SkipReason::Unsupported},
+                                {"Bank Account", SkipReason::NoValue},
+                            }));
 }
 
 struct ValueCase {
