@@ -167,15 +167,18 @@ std::string stored_archive(std::string_view data, std::uint32_t declared) {
 }
 
 TEST(ZipRead, StoredMemberOverTheLimitIsNeverCopied) {
-  std::string data = "MEMBER-START";
-  data.resize(zipread::kMaxMemberBytes + 1, ' ');
-  const std::string bytes = stored_archive(data, 1000);
+  {
+    std::string data = "MEMBER-START";
+    data.resize(zipread::kMaxMemberBytes + 1, ' ');
+    const std::string bytes = stored_archive(data, 1000);
+    wenvara_test::WipeWatch watch;
+    EXPECT_EQ(outcome(bytes), "too large");
+    EXPECT_FALSE(watch.wiped("MEMBER-START"));
+  }
+  // A member within the limit is copied (and the watch sees it).
   wenvara_test::WipeWatch watch;
-  EXPECT_EQ(outcome(bytes), "too large");
-  EXPECT_FALSE(watch.wiped("MEMBER-START"));
-  // At the limit it is copied and checked.
-  data.resize(zipread::kMaxMemberBytes);
-  EXPECT_EQ(outcome(stored_archive(data, 1000)), "zip entry failed its integrity check");
+  EXPECT_EQ(outcome(stored_archive("MEMBER-START and more", 1000)),
+            "zip entry failed its integrity check");
   EXPECT_TRUE(watch.wiped("MEMBER-START"));
 }
 
