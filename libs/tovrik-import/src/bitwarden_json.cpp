@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "chars.hpp"
+#include "json_members.hpp"
 #include "tovrik_import/builder.hpp"
 #include "tovrik_import/names.hpp"
 #include "tovrik_import/readers.hpp"
@@ -10,24 +11,10 @@
 namespace tovrik_import {
 namespace {
 
+using json_members::member;
+using json_members::string_member;
 using tovrik_proto::json::Type;
 using tovrik_proto::json::Value;
-
-// The last occurrence of `key` counts.
-std::optional<Value> member(const Value& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  for (std::uint32_t i = object.size(); i > 0; --i) {
-    const auto m = object.member(i - 1);
-    if (m.key == key) return m.value;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string_view> string_member(const Value& object, std::string_view key) {
-  auto v = member(object, key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return v->str();
-}
 
 // A key's string value, or the empty text.
 std::string_view text(const std::optional<Value>& section, std::string_view key) {

@@ -3,6 +3,7 @@
 
 #include "chars.hpp"
 #include "tovrik_import/names.hpp"
+#include "tovrik_import/onepux.hpp"
 #include "tovrik_import/read.hpp"
 #include "tovrik_import/readers.hpp"
 
@@ -52,7 +53,8 @@ std::expected<ImportBatch, ImportError> parse_bytes(std::string_view bytes, Form
   std::expected<Drafts, ImportError> drafts;
   switch (format) {
     case Format::OnePux:
-      return std::unexpected(ImportError{ImportError::Kind::UnknownFormat, {}});
+      drafts = onepux::parse(bytes);
+      break;
     case Format::BitwardenJson:
       drafts = read_bitwarden_json(bytes);
       break;

@@ -45,10 +45,10 @@ TEST(Detect, RulesInOrder) {
   }
 }
 
-TEST(ParseBytes, OnePuxWaitsForItsReader) {
+TEST(ParseBytes, OnePuxGoesToTheArchiveReader) {
   auto batch = parse_bytes("PK\x03\x04", Format::OnePux);
   ASSERT_FALSE(batch);
-  EXPECT_EQ(batch.error().text(), "unrecognized export format");
+  EXPECT_EQ(batch.error().text(), "malformed export: not a zip archive");
 }
 
 TEST(ParseBytes, NamesAndPurposes) {

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 // "format items skipped", or the error text.
 const std::map<std::string, std::string> kExpected = {
-    {"1PasswordExport.1pux", "unrecognized export format"},  // until its reader lands
+    // The Wi-Fi and bank entries hold no secret of their own: skipped with the
+    // archived login and the document.
+    {"1PasswordExport.1pux", "1pux 5 4"},
     {"bitwarden_encrypted_argon2id_export.json",
      "this Bitwarden export is encrypted; export again choosing the unencrypted JSON format"},
     {"bitwarden_encrypted_export.json",

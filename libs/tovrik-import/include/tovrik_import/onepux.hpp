@@ -1,0 +1,43 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tovrik_import/error.hpp"
+#include "tovrik_import/item.hpp"
+#include "tovrik_proto/json/document.hpp"
+
+// The 1PUX export: a zip archive whose member "export.data" holds the whole
+// export as one JSON document.
+
+namespace tovrik_import::onepux {
+
+// Drafts and skipped entries of every item of every vault, in document order.
+[[nodiscard]] std::expected<Drafts, ImportError> parse(std::string_view bytes);
+
+// The secret kind of a category code; none for a category that is not imported.
+[[nodiscard]] std::optional<SecretKind> kind_of(std::string_view category);
+
+// What a section field with a given id means within a category.
+struct SectionRole {
+  enum class Kind { Value, Field, Url, FirstName, LastName, Unassigned };
+  Kind kind = Kind::Unassigned;
+  std::string_view field_name;  // for Field
+  friend bool operator==(const SectionRole&, const SectionRole&) = default;
+};
+[[nodiscard]] SectionRole role(std::string_view category, std::string_view field_id);
+
+// What a section field carries.
+struct SectionValue {
+  enum class Kind { Text, Concealed, Totp, Url, Address, SshKey };
+  Kind kind = Kind::Text;
+  SecretString text;        // for SshKey: the private key
+  SecretString public_key;  // SshKey only; may be empty
+};
+// The value of a section field's `value` object; none when it is of an
+// unknown type, does not fit its type's rules, or is empty.
+[[nodiscard]] std::optional<SectionValue> section_value(const tovrik_proto::json::Value& value);
+
+}  // namespace tovrik_import::onepux

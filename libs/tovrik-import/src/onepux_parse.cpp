@@ -1,0 +1,255 @@
+#include <string>
+#include <vector>
+
+#include "chars.hpp"
+#include "json_members.hpp"
+#include "tovrik_import/builder.hpp"
+#include "tovrik_import/names.hpp"
+#include "tovrik_import/onepux.hpp"
+#include "tovrik_import/zipread.hpp"
+#include "tovrik_proto/json/reader.hpp"
+
+namespace tovrik_import::onepux {
+namespace {
+
+using json_members::string_member;
+using json_members::typed_member;
+using tovrik_proto::json::Document;
+using tovrik_proto::json::Type;
+using tovrik_proto::json::Value;
+
+struct CollectedField {
+  std::string_view id;
+  std::string_view title;
+  SectionValue value;
+};
+
+std::string_view text_of(const std::optional<Value>& object, std::string_view key) {
+  if (!object) return {};
+  return string_member(*object, key).value_or(std::string_view{});
+}
+
+std::optional<Value> object_member(const std::optional<Value>& object, std::string_view key) {
+  if (!object) return std::nullopt;
+  return typed_member(*object, key, Type::Object);
+}
+
+std::optional<Value> array_member(const std::optional<Value>& object, std::string_view key) {
+  if (!object) return std::nullopt;
+  return typed_member(*object, key, Type::Array);
+}
+
+FieldKind field_kind(SectionValue::Kind kind) {
+  switch (kind) {
+    case SectionValue::Kind::Concealed:
+      return FieldKind::Password;
+    case SectionValue::Kind::Url:
+      return FieldKind::Url;
+    case SectionValue::Kind::Address:
+      return FieldKind::Note;
+    default:
+      return FieldKind::Text;
+  }
+}
+
+bool is_set_aside(std::string_view state) {
+  return state == "archived" || state == "deleted" || state == "trashed";
+}
+
+void read_login_fields(const std::optional<Value>& details, Builder& b) {
+  const auto fields = array_member(details, "loginFields");
+  if (!fields) return;
+  for (std::uint32_t i = 0; i < fields->size(); ++i) {
+    const std::optional<Value> f = fields->element(i);
+    const std::string_view text = text_of(f, "value");
+    const auto designation = string_member(*f, "designation");
+    if (designation == "username") {
+      b.field("username", FieldKind::Text, std::nullopt, text);
+    } else if (designation == "password") {
+      b.set_value(text);  // a later password field, or an empty one, is dropped
+    } else {
+      const auto name = string_member(*f, "name");
+      const std::string_view label = (name && !name->empty()) ? *name : std::string_view("field");
+      const auto type = string_member(*f, "fieldType");
+      const FieldKind kind = type == "P"   ? FieldKind::Password
+                             : type == "U" ? FieldKind::Url
+                                           : FieldKind::Text;
+      b.field(slugify(label), kind, label, text);
+    }
+  }
+}
+
+std::vector<CollectedField> collect_section_fields(const std::optional<Value>& details) {
+  std::vector<CollectedField> out;
+  const auto sections = array_member(details, "sections");
+  if (!sections) return out;
+  for (std::uint32_t s = 0; s < sections->size(); ++s) {
+    const auto fields = array_member(sections->element(s), "fields");
+    if (!fields) continue;
+    for (std::uint32_t i = 0; i < fields->size(); ++i) {
+      const std::optional<Value> f = fields->element(i);
+      const auto value = object_member(f, "value");
+      if (!value) continue;
+      auto decoded = section_value(*value);
+      if (!decoded) continue;
+      out.push_back({text_of(f, "id"), text_of(f, "title"), std::move(*decoded)});
+    }
+  }
+  return out;
+}
+
+void read_section_fields(std::string_view category, std::string_view title,
+                         const std::optional<Value>& details, Builder& b) {
+  const std::vector<CollectedField> fields = collect_section_fields(details);
+  for (const CollectedField& f : fields) {
+    if (role(category, f.id).kind == SectionRole::Kind::Value) {
+      b.set_value(f.value.text.view());
+      break;
+    }
+  }
+
+  const SecretKind kind = b.draft().kind;
+  std::optional<std::string_view> first_name;
+  std::optional<std::string_view> last_name;
+  for (const CollectedField& f : fields) {
+    const std::string_view label = f.title.empty() ? f.id : f.title;
+    const SectionRole r = role(category, f.id);
+    const std::string_view text = f.value.text.view();
+    if (r.kind == SectionRole::Kind::Value) continue;
+    if (f.value.kind == SectionValue::Kind::Totp) {
+      b.otp(text);
+      continue;
+    }
+    if (f.value.kind == SectionValue::Kind::SshKey) {
+      b.set_value(text);
+      b.field("public_key", FieldKind::Text, std::nullopt, f.value.public_key.view());
+      continue;
+    }
+    switch (r.kind) {
+      case SectionRole::Kind::Field:
+        b.field(r.field_name, field_kind(f.value.kind), label, text);
+        break;
+      case SectionRole::Kind::Url:
+        b.url(text);
+        break;
+      case SectionRole::Kind::FirstName:
+        first_name = text;
+        break;
+      case SectionRole::Kind::LastName:
+        last_name = text;
+        break;
+      case SectionRole::Kind::Value:
+        break;
+      case SectionRole::Kind::Unassigned:
+        if (f.value.kind == SectionValue::Kind::Url) {
+          b.url(text);
+        } else if (f.value.kind == SectionValue::Kind::Concealed && !b.draft().value &&
+                   kind != SecretKind::Login && kind != SecretKind::Identity) {
+          b.set_value(text);
+        } else {
+          b.field(slugify(label), field_kind(f.value.kind), label, text);
+        }
+        break;
+    }
+  }
+
+  if (kind == SecretKind::Identity) {
+    SecretString full_name;
+    if (first_name) full_name.append(*first_name);
+    if (last_name) {
+      if (first_name) full_name.push_back(' ');
+      full_name.append(*last_name);
+    }
+    b.set_value(full_name.view());
+    b.set_value(title);
+  }
+}
+
+void read_item(const Value& item, const std::optional<std::string_view>& vault_name, Drafts& out) {
+  const std::optional<Value> it = item;
+  const auto overview = object_member(it, "overview");
+  const auto details = object_member(it, "details");
+  const std::string_view title = text_of(overview, "title");
+  if (is_set_aside(text_of(it, "state"))) {
+    out.skipped.push_back({std::string(title), SkipReason::Archived});
+    return;
+  }
+  const std::string_view category = text_of(it, "categoryUuid");
+  const auto kind = kind_of(category);
+  if (!kind) {
+    out.skipped.push_back({std::string(title), SkipReason::Unsupported});
+    return;
+  }
+
+  Builder b(title, *kind);
+  if (vault_name) b.folder(*vault_name);
+  if (const auto tags = array_member(overview, "tags")) {
+    for (std::uint32_t i = 0; i < tags->size(); ++i) {
+      const Value tag = tags->element(i);
+      if (!tag.is_string()) continue;
+      if (auto clean = sanitize_tag(tag.str())) b.add_tag(std::move(*clean));
+    }
+  }
+  b.url(text_of(overview, "url"));
+  if (const auto urls = array_member(overview, "urls")) {
+    for (std::uint32_t i = 0; i < urls->size(); ++i)
+      b.url(text_of(urls->element(i), "url"));
+  }
+  read_login_fields(details, b);
+  b.set_value(text_of(details, "password"));
+  read_section_fields(category, title, details, b);
+  b.note(text_of(details, "notesPlain"));
+
+  auto finished = std::move(b).finish();
+  if (auto* draft = std::get_if<ItemDraft>(&finished)) {
+    out.items.push_back(std::move(*draft));
+  } else {
+    out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
+  }
+}
+
+std::expected<Drafts, ImportError> map_document(const Value& root) {
+  const auto accounts = typed_member(root, "accounts", Type::Array);
+  if (!accounts) return std::unexpected(ImportError::malformed("export.data has no accounts"));
+  Drafts out;
+  for (std::uint32_t a = 0; a < accounts->size(); ++a) {
+    const auto vaults = typed_member(accounts->element(a), "vaults", Type::Array);
+    if (!vaults) continue;
+    for (std::uint32_t v = 0; v < vaults->size(); ++v) {
+      const Value vault = vaults->element(v);
+      const auto items = typed_member(vault, "items", Type::Array);
+      if (!items) continue;
+      std::optional<std::string_view> name;
+      if (const auto attrs = typed_member(vault, "attrs", Type::Object)) {
+        name = string_member(*attrs, "name");
+      }
+      for (std::uint32_t i = 0; i < items->size(); ++i)
+        read_item(items->element(i), name, out);
+    }
+  }
+  return out;
+}
+
+// The member's JSON document; the decompressed bytes are wiped as soon as it is parsed.
+std::expected<Document, ImportError> read_document(std::string_view bytes) {
+  auto member = zipread::read_member(bytes, "export.data");
+  if (!member) return std::unexpected(std::move(member.error()));
+  auto doc = tovrik_proto::json::parse(member->view());
+  member->release();
+  if (!doc) {
+    return std::unexpected(
+        ImportError::malformed("invalid JSON at line " + std::to_string(doc.error().position.line) +
+                               " column " + std::to_string(doc.error().position.column)));
+  }
+  return std::move(*doc);
+}
+
+}  // namespace
+
+std::expected<Drafts, ImportError> parse(std::string_view bytes) {
+  const auto doc = read_document(bytes);
+  if (!doc) return std::unexpected(doc.error());
+  return map_document(doc->root());
+}
+
+}  // namespace tovrik_import::onepux
