@@ -14,6 +14,7 @@
 #include "temp_dir.hpp"
 #include "tool_run.hpp"
 #include "tovrik_import/names.hpp"
+#include "wipe_watch.hpp"
 
 namespace {
 
@@ -185,6 +186,7 @@ TEST_F(ImportCommitInProcess, AnEditedFileWithTheSameCountIsImportedAsItIsNow) {
   use(daemon);
   preview(file.string());
   std::ofstream(file) << "name,url,username,password\nZulu,,,pz\n";
+  wenvara_test::WipeWatch watch;
   for (int i = 0; i < 2; ++i) {
     const auto answer =
         run("import_commit", commit_args(file.string(), R"("chrome_csv")", 1,
@@ -193,6 +195,8 @@ TEST_F(ImportCommitInProcess, AnEditedFileWithTheSameCountIsImportedAsItIsNow) {
     EXPECT_EQ(answer.json, R"({"added":1,"updated":0,"skipped":0,"failed":[],"tag":"imported-)" +
                                tovrik_import::today_utc() + R"("})");
   }
+  // The requests carrying the value lived in wiping storage.
+  EXPECT_TRUE(watch.wiped(R"("value_b64":"cHo=")"));
   const auto methods = sent(daemon);
   ASSERT_EQ(methods.size(), 8u);
   EXPECT_EQ(methods[2], add_request("ZULU", "Zulu", "cHo="));
