@@ -8,6 +8,8 @@
 
 #include "agents/commands.hpp"
 #include "approvals/commands.hpp"
+#include "audit/commands.hpp"
+#include "backup/commands.hpp"
 #include "breach/commands.hpp"
 #include "browser/commands.hpp"
 #include "clipboard/commands.hpp"
@@ -60,7 +62,7 @@ const Registry& app_registry() {
         secrets::commands(),     health::commands(),    breach::commands(),
         agents::commands(),      approvals::commands(), sync::commands(),
         diagnostics::commands(), browser::commands(),   update::commands(),
-        import::commands(),
+        import::commands(),      audit::commands(),     backup::commands(),
     });
     if (!built) {
       fmt::print(stderr, "{}\n", built.error());
