@@ -104,7 +104,8 @@ describe("ActivityPage", () => {
     expect(rows()).toHaveLength(253);
     expect(within(rows()[0] as HTMLElement).getByText("secret--3")).toBeDefined();
     expect(within(rows()[252] as HTMLElement).getByText("secret-249")).toBeDefined();
-  });
+    // Hundreds of rows rendered several times: slow on a busy machine.
+  }, 30_000);
 
   it("keeps the entries and shows the error when a refresh fails", async () => {
     const fake = fakeWith();

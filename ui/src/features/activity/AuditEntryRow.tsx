@@ -1,5 +1,5 @@
 import { CircleAlert, CircleCheck, CircleX } from "lucide-react";
-import { useState } from "react";
+import { memo, useState } from "react";
 import { useI18n } from "../../i18n";
 import { formatDateTime } from "../../lib/dates";
 import type { AuditEntry } from "../../lib/types";
@@ -9,7 +9,7 @@ const outcomeColour = { ok: "text-good", denied: "text-bad", other: "text-warn" 
 const outcomeIcon = { ok: CircleCheck, denied: CircleX, other: CircleAlert } as const;
 
 /** One audit line. Tools, actors and paths come from agents: they are shown as text only. */
-export function AuditEntryRow({ entry }: { entry: AuditEntry }) {
+export const AuditEntryRow = memo(function AuditEntryRow({ entry }: { entry: AuditEntry }) {
   const { t, locale } = useI18n();
   const [peerOpen, setPeerOpen] = useState(false);
   const group = outcomeGroup(entry.outcome);
@@ -56,4 +56,4 @@ export function AuditEntryRow({ entry }: { entry: AuditEntry }) {
       <span className={`flex-none text-[11px] font-semibold uppercase ${outcomeColour[group]}`}>{entry.outcome}</span>
     </li>
   );
-}
+});
