@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { createMemoryRouter, RouterProvider } from "react-router";
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { Toaster } from "../../components/Toaster";
 import { I18nProvider } from "../../i18n";
 import type { AuditEntry } from "../../lib/types";
@@ -48,6 +48,15 @@ function fakeWith(setup: (fake: FakeBridge) => void = () => undefined): FakeBrid
 const rows = () => screen.queryAllByTestId("audit-row");
 const searchBox = () => screen.getByRole("searchbox") as HTMLInputElement;
 const loadMore = () => screen.queryByRole("button", { name: "Load more" });
+
+// Polls come only when a test asks: a slow run must not see an extra one in the middle.
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 describe("ActivityPage", () => {
   it("filters by the secret named in the address and drops the parameter once the search is edited", async () => {

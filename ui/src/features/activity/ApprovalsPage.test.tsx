@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { createMemoryRouter, RouterProvider } from "react-router";
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { Toaster } from "../../components/Toaster";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
@@ -52,6 +52,15 @@ function fakeWithTwo(): FakeBridge {
 
 const card = (name: string) => screen.getByRole("listitem", { name });
 const button = (name: string, label: string) => within(card(name)).getByRole("button", { name: label }) as HTMLButtonElement;
+
+// Polls come only when a test asks: a slow run must not see an extra one in the middle.
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 describe("ApprovalsPage", () => {
   it("lists each request with its reason and folder as text", async () => {

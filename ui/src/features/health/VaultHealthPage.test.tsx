@@ -67,6 +67,8 @@ const findings: Finding[] = [
 
 beforeEach(() => {
   localStorage.clear();
+  // Polls come only when a test asks: a slow run must not see an extra one in the middle.
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
 });
 
 afterEach(() => {
