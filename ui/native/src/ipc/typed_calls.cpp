@@ -87,6 +87,34 @@ Result<tovrik_proto::SecretMeta> set_expiry_pinned(const Endpoint& daemon, std::
   return changed_secret(daemon, std::move(request));
 }
 
+Result<tovrik_proto::SecretMeta> set_field(const Endpoint& daemon, method::SecretSetField request) {
+  Method m = std::move(request);
+  return changed_secret(daemon, std::move(m));
+}
+
+Result<tovrik_proto::SecretMeta> edit_field(const Endpoint& daemon,
+                                            method::SecretEditField request) {
+  Method m = std::move(request);
+  return changed_secret(daemon, std::move(m));
+}
+
+Result<tovrik_proto::SecretMeta> merge_field(const Endpoint& daemon,
+                                             method::SecretMergeField request) {
+  Method m = std::move(request);
+  return changed_secret(daemon, std::move(m));
+}
+
+Result<tovrik_proto::SecretMeta> edit_basics(const Endpoint& daemon, method::UpdateBasics request) {
+  Method m = std::move(request);
+  return changed_secret(daemon, std::move(m));
+}
+
+Result<tovrik_proto::SecretMeta> set_acl(const Endpoint& daemon, std::string name,
+                                         std::vector<std::string> allowed_paths) {
+  Method m = method::SecretSetAcl{std::move(name), std::move(allowed_paths)};
+  return changed_secret(daemon, std::move(m));
+}
+
 Result<std::vector<tovrik_proto::SecretMeta>> list(const Endpoint& daemon,
                                                    std::optional<std::string> scope) {
   method::List m;

@@ -14,6 +14,7 @@
 #include "tovrik_proto/classification.hpp"
 #include "tovrik_proto/codec/record.hpp"
 #include "tovrik_proto/inventory_patch.hpp"
+#include "tovrik_proto/ipc/method_secret_edit.hpp"
 #include "tovrik_proto/secret_meta.hpp"
 #include "tovrik_proto/secret_stats.hpp"
 #include "tovrik_proto/space.hpp"
@@ -69,6 +70,19 @@ Result<tovrik_proto::SecretMeta> set_expiry_pinned(const Endpoint& daemon, std::
                                                    std::optional<std::string> expires_at,
                                                    bool clear_expires_at,
                                                    std::optional<bool> pinned);
+// Field and basics edits: the request as given (its writer leaves out or
+// nulls the absent members), answered with the changed secret.
+Result<tovrik_proto::SecretMeta> set_field(const Endpoint& daemon,
+                                           tovrik_proto::ipc::method::SecretSetField request);
+Result<tovrik_proto::SecretMeta> edit_field(const Endpoint& daemon,
+                                            tovrik_proto::ipc::method::SecretEditField request);
+Result<tovrik_proto::SecretMeta> merge_field(const Endpoint& daemon,
+                                             tovrik_proto::ipc::method::SecretMergeField request);
+Result<tovrik_proto::SecretMeta> edit_basics(const Endpoint& daemon,
+                                             tovrik_proto::ipc::method::UpdateBasics request);
+// The secret's access list, replaced by `allowed_paths` as given.
+Result<tovrik_proto::SecretMeta> set_acl(const Endpoint& daemon, std::string name,
+                                         std::vector<std::string> allowed_paths);
 Result<std::vector<tovrik_proto::SecretMeta>> list(const Endpoint& daemon,
                                                    std::optional<std::string> scope);
 asio::awaitable<VaultStatusView> status(const Endpoint& daemon);

@@ -9,6 +9,8 @@
 #include "ipc/endpoint.hpp"
 #include "ipc/expect_reply.hpp"
 #include "ipc/ui_ipc_error.hpp"
+#include "tovrik_proto/ipc/response_body.hpp"
+#include "tovrik_proto/secret_meta.hpp"
 
 // One daemon step of a secret command: one request on its own connection,
 // exactly one accepted reply kind (any other is unexpected_response), a
@@ -32,6 +34,14 @@ Task<core::Null> step_unit(const ipc::Endpoint& daemon, M method) {
   auto r = co_await step<Kind>(daemon, std::move(method));
   if (!r) co_return std::unexpected(std::move(r.error()));
   co_return core::Null{};
+}
+
+// A step answered with `describe`: the changed secret, its statistics dropped.
+template <class M>
+Task<tovrik_proto::SecretMeta> step_secret(const ipc::Endpoint& daemon, M method) {
+  auto d = co_await step<tovrik_proto::ipc::reply::Describe>(daemon, std::move(method));
+  if (!d) co_return std::unexpected(std::move(d.error()));
+  co_return std::move(d->secret);
 }
 
 }  // namespace wenvara_ui_lib::secrets

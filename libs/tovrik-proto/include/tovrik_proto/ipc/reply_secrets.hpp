@@ -51,9 +51,10 @@ struct Captured {
   friend bool operator==(const Captured&, const Captured&) = default;
 };
 
+// The token confirms one purge; it is held in wiping storage like a value.
 struct PurgeToken {
   static constexpr std::string_view tag = "purge_token";
-  std::string token;
+  SecretString token;
   std::string expires_at;
   friend bool operator==(const PurgeToken&, const PurgeToken&) = default;
 };
