@@ -23,14 +23,24 @@ async function linuxUnlockStatus(page: Page) {
   });
 }
 
-async function open(route: string) {
-  const win = await harness.open(route, { clock: FIXTURE_NOW, fake: { locked: false }, beforeLoad: linuxUnlockStatus });
+async function open(route: string, setup?: (page: Page) => Promise<void>) {
+  const win = await harness.open(route, {
+    clock: FIXTURE_NOW,
+    fake: { locked: false },
+    beforeLoad: async (page) => {
+      await linuxUnlockStatus(page);
+      await setup?.(page);
+    },
+  });
   opened.push(win);
   await win.page.waitForSelector("[role=tablist]");
   return win;
 }
 
 const activeTab = (page: Page) => page.locator("[role=tab][aria-selected=true]").textContent();
+const fakeSetup = async (page: Page, body: () => void) => {
+  await page.addInitScript(body);
+};
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
 
 beforeAll(async () => {
@@ -75,5 +85,177 @@ describe("settings", () => {
     await page.waitForSelector("text=Active: Ctrl+Shift+Space");
     await page.click("button:has-text('Dark')");
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("dark");
+  });
+  it("repairs the unlock method by hand after the automatic try, and allows viewing a protected secret", async () => {
+    const { page } = await open("/settings#security", (p) =>
+      fakeSetup(p, () => {
+        const fake = window.__WENVARA_FAKE__;
+        fake?.fail("try_auto_restash", { code: "bad_passphrase", kind: "daemon", message: "stale" });
+        fake?.handle("restash_keychain", () => ({ unlock_outcome: "secret_service" }));
+        // A settings file written before the live-code window existed.
+        if (fake) Reflect.deleteProperty(fake.state.config, "otp_live_window_secs");
+      }),
+    );
+    await page.waitForSelector("section[aria-label='Live one-time codes'] button[aria-pressed=true]:has-text('90s')");
+    await page.click("button:has-text('Device-only Keychain')");
+    const dialog = page.locator("dialog[open]:has-text('Re-stash device-only')");
+    await dialog.waitFor();
+    await dialog.locator("input").fill("correct horse battery staple");
+    await dialog.locator("button[type=submit]").click();
+    await page.waitForSelector("text=Keystore entry refreshed");
+    await dialog.waitFor({ state: "detached", timeout: 5_000 });
+    expect(await calls(page, "restash_keychain")).toEqual([{ passphrase: "correct horse battery staple", unlockMethod: "keystore" }]);
+
+    await page.click("button:has-text('Show list')");
+    await page.click("button[aria-label='Allow viewing… card/company']");
+    await page.click("dialog[open] button:has-text('Allow viewing')");
+    await page.waitForFunction(() => (window.__WENVARA_FAKE__?.callsOf("set_never_reveal") ?? []).length === 1);
+    expect(await calls(page, "set_never_reveal")).toEqual([{ name: "card/company", value: false }]);
+  });
+
+  it("creates, edits and deletes a contact", async () => {
+    const { page } = await open("/settings#contacts");
+    await page.click("button:has-text('New')");
+    await page.fill("label:has-text('Name') input", "Globex");
+    await page.fill("label:has-text('Domain') input", "globex.example");
+    await page.click("button:has-text('Create')");
+    await page.waitForSelector("li[data-party] >> text=globex.example");
+
+    await page.click("button[aria-label='Edit Ana']");
+    await page.fill("label:has-text('Email') input", "");
+    await page.click("button:has-text('Save')");
+    await page.waitForSelector("text=Editing Ana", { state: "detached" });
+    expect(await calls(page, "party_update")).toEqual([{ id: "party-ana", patch: { clear_email: true } }]);
+
+    await page.click("button[aria-label='Delete Globex']");
+    await page.click("dialog[open] button:has-text('Delete')");
+    await page.waitForSelector("li[data-party] >> text=Globex", { state: "detached" });
+  });
+
+  it("purges a trashed secret only for its exact name, restores another, and shows the locked screen", async () => {
+    const { page } = await open("/settings#trash", (p) =>
+      fakeSetup(p, () => {
+        const fake = window.__WENVARA_FAKE__;
+        const first = fake?.state.deleted[0];
+        if (fake && first) fake.state.deleted.push({ ...first, name: "old/keep", purge_after: "2026-03-12T20:00:00Z" });
+      }),
+    );
+    const row = page.locator("[data-trash-row='old/token']");
+    await row.locator("button:has-text('Purge now')").click();
+    const purge = row.locator("button:has-text('Purge permanently')");
+    await row.locator("input").fill("OLD/TOKEN");
+    expect(await purge.isDisabled()).toBe(true);
+    await row.locator("input").fill("old/token");
+    await purge.click();
+    await page.waitForSelector("text=Purged 'old/token' permanently");
+    await row.waitFor({ state: "detached" });
+
+    const keep = page.locator("[data-trash-row='old/keep']");
+    expect(await keep.locator("[data-purge-tone]").textContent()).toBe("purges in 3d");
+    expect(await keep.locator("[data-purge-tone]").getAttribute("data-purge-tone")).toBe("soon");
+    await keep.locator("button:has-text('Restore')").click();
+    await page.waitForSelector("text=Restored 'old/keep'");
+    await page.waitForSelector("text=Trash is empty.");
+
+    await page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true));
+    await page.click("button:has-text('Refresh')");
+    await page.click("button:has-text('Go to Status')");
+    await page.waitForFunction(() => window.location.hash === "#/");
+  });
+
+  it("saves the relay, refuses plain http, and syncs only with a token", async () => {
+    const { page } = await open("/settings#devices", (p) =>
+      fakeSetup(p, () => {
+        const fake = window.__WENVARA_FAKE__;
+        if (fake) fake.state.sync = { ...fake.state.sync, paired: true, repo_id: "repo-1", relay_url: "https://relay.example" };
+      }),
+    );
+    const sync = page.locator("button:has-text('Sync now')");
+    await sync.waitFor();
+    expect(await sync.isDisabled()).toBe(true);
+
+    await page.fill("label:has-text('Relay URL') input", "http://relay.example");
+    await page.click("button:has-text('Save')");
+    await page.waitForSelector("text=local: relay URL must use https");
+
+    await page.fill("label:has-text('Relay URL') input", "https://relay.example");
+    await page.fill("label:has-text('Bearer token') input", "tok-1");
+    await page.click("button:has-text('Save')");
+    await page.waitForSelector("text=Saved");
+    expect(await page.inputValue("label:has-text('Bearer token') input")).toBe("");
+    await sync.click();
+    await page.waitForSelector("dt:has-text('Pulled')");
+
+    await page.click("button:has-text('Clear token')");
+    await page.waitForFunction(() => window.__WENVARA_FAKE__?.state.sync.bearer_set === false);
+    await page.waitForSelector("button:has-text('Sync now'):disabled");
+  });
+
+  it("pairs in both roles with the copy boxes going through the native clipboard", async () => {
+    const { page } = await open("/settings#devices");
+    await page.click("button:has-text('Show pairing code')");
+    await page.fill("input[aria-label='Relay']", "https://relay.example");
+    await page.click("button:has-text('Generate pairing code')");
+    await page.waitForSelector("text=amber falcon river stone maple orbit");
+    await page.click("[role=group][aria-label='QR payload'] button:has-text('Copy')");
+    await page.waitForSelector("text=Copied");
+    await page.fill("textarea", "UkVTUC1NU0c=");
+    await page.click("button:has-text('Finish pairing')");
+    await page.waitForSelector("text=Pairing complete on this side");
+    await page.click("[role=group][aria-label='Sealed handoff'] button:has-text('Copy')");
+    expect(await calls(page, "copy_sensitive_text")).toEqual([
+      { text: "tovrik-pair://amber-falcon-river-stone-maple-orbit" },
+      { text: "U0VBTEVE" },
+    ]);
+    await page.click("button:has-text('Done')");
+    await page.waitForSelector("text=This vault is paired");
+
+    await page.click("button:has-text('Enter pairing code')");
+    await page.fill("input[aria-label='Type the 6 words']", "amber falcon river stone maple orbit");
+    await page.click("button:has-text('Continue')");
+    await page.click("[role=group][aria-label='Outbound message'] button:has-text('Copy')");
+    await page.fill("textarea[aria-label=\"2 · Paste the initiator's message\"]", "SU5JVC1NU0c=");
+    await page.fill("textarea[aria-label='3 · Paste the sealed handoff']", "U0VBTEVE");
+    await page.click("button:has-text('Finish pairing')");
+    await page.waitForSelector("text=Paired");
+    expect(await calls(page, "pair_accept_start")).toEqual([{ pairingCode: "amber falcon river stone maple orbit", force: true }]);
+  });
+
+  it("shows the health checks, browser support and the About fallbacks", async () => {
+    const { page } = await open("/settings#health", (p) =>
+      fakeSetup(p, () => {
+        localStorage.setItem("wenvara.updateAvailable", "1.9.0");
+        const fake = window.__WENVARA_FAKE__;
+        fake?.fail("plugin:app|version", "no version");
+        fake?.fail("check_for_update", { code: "net", kind: "local", message: "offline" }, 1);
+      }),
+    );
+    await page.waitForSelector("text=Everything checks out.");
+    await page.evaluate(() => {
+      const fake = window.__WENVARA_FAKE__;
+      if (fake) fake.state.settings.doctor = [{ name: "launchd", status: "fail", detail: "not loaded", remediation: "load it" }];
+    });
+    await page.click("button:has-text('Re-check')");
+    await page.click("button:has-text('Start service')");
+    await page.waitForSelector("text=Background service is running");
+
+    await page.click("[role=tab]:has-text('Browser')");
+    await page.waitForSelector("text=Browser autofill is available on macOS only in this version.");
+    expect(await calls(page, "browser_setup_install")).toEqual([]);
+
+    await page.click("[role=tab]:has-text('About')");
+    await page.waitForSelector("[data-about=protocol]:has-text('v13')");
+    expect(await page.textContent("[data-about=ui]")).toBe("—");
+    await page.click("button:has-text('Check for updates')");
+    await page.waitForSelector("text=Couldn't reach the update server. Try again later.");
+    expect(await page.evaluate(() => localStorage.getItem("wenvara.updateAvailable"))).toBe("1.9.0");
+
+    await page.evaluate(() => {
+      const fake = window.__WENVARA_FAKE__;
+      if (fake) fake.state.update = { current: "1.8.0", latest: "1.9.0", update_available: true, url: "javascript:alert(1)", checked: true };
+    });
+    await page.click("button:has-text('Check for updates')");
+    await page.waitForSelector("text=Version 1.9.0 is available.");
+    expect(await page.locator("a:has-text('Download')").count()).toBe(0);
   });
 });

@@ -175,6 +175,85 @@ TEST(RelayCommands, BadArgumentsSendNothing) {
   EXPECT_TRUE(daemon.requests().empty());
 }
 
+// Both commands that carry a relay URL, through the dispatcher: an accepted
+// URL reaches the daemon as given (trimmed for sync_configure), a refused one
+// answers the page and sends nothing at all.
+TEST(RelayCommands, RelayUrlTableForBothCommands) {
+  const std::string refused =
+      R"({"code":"bad_argument","kind":"local","message":"relay URL must use https"})";
+  struct Row {
+    std::string label;
+    std::string url;           // as JSON: a string, or empty for an absent key
+    std::string pair_sent;     // the relay_url the daemon gets from pair_init_start, or ""
+    std::string sync_sent;     // the relay_url the daemon gets from sync_configure, or ""
+    std::string pair_refusal;  // what the page gets when pair_init_start sends nothing
+  };
+  const std::string missing =
+      "\"invalid args `relayUrl` for command `pair_init_start`: command pair_init_start missing "
+      "required key relayUrl\"";
+  const std::vector<Row> rows = {
+      {"https", R"("https://relay.example/v1")", R"("https://relay.example/v1")",
+       R"("https://relay.example/v1")", ""},
+      {"loopback name", R"("http://localhost:8080")", R"("http://localhost:8080")",
+       R"("http://localhost:8080")", ""},
+      {"loopback v4", R"("http://127.0.0.1/relay")", R"("http://127.0.0.1/relay")",
+       R"("http://127.0.0.1/relay")", ""},
+      {"loopback v6", R"("http://[::1]:9000")", R"("http://[::1]:9000")", R"("http://[::1]:9000")",
+       ""},
+      {"remote http", R"("http://relay.example")", "", "", refused},
+      {"look-alike host", R"("http://localhost.relay.example")", "", "", refused},
+      {"other scheme", R"("ftp://relay.example")", "", "", refused},
+      {"websocket", R"("wss://relay.example")", "", "", refused},
+      {"unparsable", R"("not a url")", "", "", refused},
+      {"absent", "", "", "null", missing},
+  };
+  // One daemon for the table, with a reply for every request an accepted URL sends.
+  const std::string pair_reply =
+      R"({"result":{"kind":"pair_init_started","pair_session":"p","pairing_code":[],)"
+      R"("outbound_msg_b64":"bQ==","qr_uri":"q"}})";
+  const std::string sync_reply = R"({"result":{"kind":"ok","detail":null}})";
+  std::string pair_replies;
+  std::string sync_replies;
+  for (const Row& row : rows) {
+    if (!row.pair_sent.empty()) pair_replies += (pair_replies.empty() ? "" : ",") + pair_reply;
+    if (!row.sync_sent.empty()) sync_replies += (sync_replies.empty() ? "" : ",") + sync_reply;
+  }
+  FakeDaemon daemon(R"({"pair_init_start":[)" + pair_replies + R"(],"sync_configure":[)" +
+                    sync_replies + "]}");
+  core::Services services;
+  services.daemon = ipc::Endpoint::at(daemon.socket_path());
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string url_member = row.url.empty() ? "" : R"("relayUrl":)" + row.url + ",";
+
+    const auto pair = wenvara_test::invoke(services, "pair_init_start",
+                                           "{" + url_member + R"("sessionId":"s","force":false})");
+    const auto sync = wenvara_test::invoke(
+        services, "sync_configure",
+        "{" + url_member + R"("clearRelayUrl":false,"clearBearerToken":false})");
+
+    if (!row.pair_sent.empty()) {
+      EXPECT_TRUE(pair.ok) << pair.json;
+      expected.push_back(R"({"method":"pair_init_start","relay_url":)" + row.pair_sent +
+                         R"(,"session_id":"s","role":"ui","force":false})");
+    } else {
+      EXPECT_FALSE(pair.ok);
+      EXPECT_EQ(pair.json, row.pair_refusal);
+    }
+    if (!row.sync_sent.empty()) {
+      EXPECT_TRUE(sync.ok) << sync.json;
+      expected.push_back(
+          R"({"method":"sync_configure","relay_url":)" + row.sync_sent +
+          R"(,"clear_relay_url":false,"bearer_token":null,"clear_bearer_token":false,"role":"ui"})");
+    } else {
+      EXPECT_FALSE(sync.ok);
+      EXPECT_EQ(sync.json, refused);
+    }
+    EXPECT_EQ(sent(daemon), expected);
+  }
+}
+
 TEST(RelayCommands, DaemonErrorsPassThroughUnchanged) {
   FakeDaemon daemon(
       R"({"pending_approvals":[{"error":{"code":"locked","message":"vault is locked"}}]})");

@@ -14,6 +14,18 @@ export async function loadVersion(): Promise<string> {
   }
 }
 
+/** The shell's version, or null when it cannot be had; for screens that must not show a guess. */
+export async function loadShellVersion(): Promise<string | null> {
+  if (!hasBridge()) return null;
+  try {
+    const { getVersion } = await import("../app");
+    const version = await getVersion();
+    return typeof version === "string" && version !== "" ? version : null;
+  } catch {
+    return null;
+  }
+}
+
 export function useVersion(): string | null {
   const [version, setVersion] = useState<string | null>(null);
   useEffect(() => {

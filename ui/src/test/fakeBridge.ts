@@ -5,6 +5,7 @@
 import type { NativeBridge, Unlisten } from "../lib/bridge";
 import type { Capabilities, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
+import { addSettingsHandlers, settingsFakeState, type SettingsFakeState } from "./fakeSettings";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
 export type Args = Record<string, unknown>;
@@ -25,6 +26,7 @@ export interface FakeState extends VaultFixture {
   onboarding: boolean;
   version: string;
   capabilities: Capabilities;
+  settings: SettingsFakeState;
 }
 
 export interface FakeOptions {
@@ -286,6 +288,7 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("sync_status", (_, f) => f.state.sync);
   h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: [] }));
   h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
+  addSettingsHandlers(h);
   return h;
 }
 
@@ -314,6 +317,7 @@ export function createFakeBridge(options: FakeOptions = {}): FakeBridge {
       ever_installed: false,
       vault_present: false,
     },
+    settings: settingsFakeState(),
   };
 
   const answer = (cmd: string, args: Args): unknown => {

@@ -2,9 +2,16 @@ import { useCallback, useEffect, useId, useState } from "react";
 import { useLocation } from "react-router";
 import { useTranslate } from "../../i18n";
 import { vaultStatus } from "../../lib/commands";
+import { AboutTab } from "./about/AboutTab";
+import { AgentsTab } from "./agents/AgentsTab";
 import { AppearanceTab } from "./AppearanceTab";
+import { BrowserTab } from "./browser/BrowserTab";
+import { ContactsTab } from "./contacts/ContactsTab";
+import { DevicesTab } from "./devices/DevicesTab";
+import { DoctorTab } from "./doctor/DoctorTab";
 import { SecurityTab } from "./security/SecurityTab";
 import { SETTINGS_TABS, tabFromHash, type SettingsTab } from "./tabs";
+import { TrashTab } from "./trash/TrashTab";
 
 /** The settings page: a row of tabs that follows the location hash and the active tab's panel. */
 export function SettingsPage() {
@@ -64,7 +71,14 @@ export function SettingsPage() {
       </div>
       <div role="tabpanel" id={`${panelId}-panel`} aria-labelledby={`${panelId}-${active}`} data-tab={active}>
         {active === "security" && <SecurityTab onChanged={readStatus} />}
+        {active === "health" && <DoctorTab />}
+        {active === "agents" && <AgentsTab />}
+        {active === "browser" && <BrowserTab />}
+        {active === "contacts" && <ContactsTab />}
+        {active === "trash" && <TrashTab />}
+        {active === "devices" && <DevicesTab />}
         {active === "appearance" && <AppearanceTab />}
+        {active === "about" && <AboutTab />}
       </div>
     </main>
   );

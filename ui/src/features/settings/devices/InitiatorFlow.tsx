@@ -1,0 +1,138 @@
+import { Check } from "lucide-react";
+import { useState } from "react";
+import { useTranslate } from "../../../i18n";
+import { pairInitFinish, pairInitStart } from "../../../lib/commands";
+import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
+import type { PairInitFinished, PairInitStarted } from "../../../lib/types";
+import { CopyField } from "./CopyField";
+import { newPairSessionId } from "./pairing";
+
+export interface FlowProps {
+  force: boolean;
+  onError: (error: unknown) => void;
+  onCancel: () => void;
+  onDone: () => void;
+}
+
+/** The device that holds the vault: shows the code, takes the reply, hands over the sealed key. */
+export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
+  const t = useTranslate();
+  const [relay, setRelay] = useState(DEFAULT_RELAY_URL);
+  const [busy, setBusy] = useState(false);
+  const [started, setStarted] = useState<PairInitStarted | null>(null);
+  const [reply, setReply] = useState("");
+  const [finished, setFinished] = useState<PairInitFinished | null>(null);
+
+  const run = async (step: () => Promise<void>) => {
+    setBusy(true);
+    onError(null);
+    try {
+      await step();
+    } catch (failure) {
+      onError(failure);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const generate = () =>
+    run(async () => {
+      setStarted(await pairInitStart({ relayUrl: relay, sessionId: newPairSessionId(), force }));
+    });
+
+  const finish = () =>
+    run(async () => {
+      if (started === null) return;
+      setFinished(await pairInitFinish({ pairSession: started.pair_session, peerMsgB64: reply.trim() }));
+    });
+
+  const cancel = (
+    <button type="button" className="btn-ghost" onClick={onCancel}>
+      {t("common.cancel")}
+    </button>
+  );
+
+  if (finished !== null) {
+    return (
+      <div data-flow="initiator-done" className="card flex flex-col gap-3 p-4">
+        <h3 className="flex items-center gap-2 text-sm font-semibold text-good">
+          <Check size={16} aria-hidden="true" />
+          {t("pair.init.success")}
+        </h3>
+        <p className="text-sm text-paper-dim">
+          {t("pair.init.success.help.pre")}
+          <strong>{t("pair.mode.responder.title")}</strong>
+          {t("pair.init.success.help.post")}
+        </p>
+        <CopyField label={t("pair.init.sealedHandoff")} value={finished.sealed_handoff_b64} />
+        <p className="text-sm text-paper-dim">
+          {t("pair.status.repoId")}: <code className="font-mono text-paper">{finished.repo_id}</code>
+        </p>
+        <div>
+          <button type="button" className="btn-primary" onClick={onDone}>
+            {t("pair.done")}
+          </button>
+        </div>
+      </div>
+    );
+  }
+
+  if (started !== null) {
+    return (
+      <div data-flow="initiator-exchange" className="card flex flex-col gap-4 p-4">
+        <section className="flex flex-col gap-2">
+          <h3 className="text-sm font-semibold text-paper">{t("pair.init.step1.title")}</h3>
+          <p className="text-sm text-paper-dim">{t("pair.init.step1.help")}</p>
+          <p data-pairing-code className="font-mono text-2xl text-accent">
+            {started.pairing_code.join(" ")}
+          </p>
+          <CopyField label={t("pair.init.qrPayload")} value={started.qr_uri} />
+        </section>
+        <section className="flex flex-col gap-2">
+          <h3 className="text-sm font-semibold text-paper">{t("pair.init.step2.title")}</h3>
+          <p className="text-sm text-paper-dim">{t("pair.init.step2.help")}</p>
+          <CopyField label={t("pair.outboundMessage")} value={started.outbound_msg_b64} />
+        </section>
+        <section className="flex flex-col gap-2">
+          <h3 className="text-sm font-semibold text-paper">{t("pair.init.step3.title")}</h3>
+          <textarea
+            className="input min-h-20 font-mono text-xs"
+            aria-label={t("pair.init.step3.title")}
+            placeholder={t("pair.init.step3.placeholder")}
+            value={reply}
+            spellCheck={false}
+            onChange={(e) => setReply(e.target.value)}
+          />
+        </section>
+        <div className="flex gap-2">
+          <button type="button" className="btn-primary" disabled={busy || reply.trim() === ""} onClick={() => void finish()}>
+            {t("pair.finish")}
+          </button>
+          {cancel}
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div data-flow="initiator-relay" className="card flex flex-col gap-3 p-4">
+      <h3 className="text-sm font-semibold text-paper">{t("pair.init.relayTitle")}</h3>
+      <p className="text-sm text-paper-dim">{t("pair.init.relayHelp")}</p>
+      <input
+        className="input font-mono"
+        type="url"
+        aria-label={t("pair.init.relayTitle")}
+        value={relay}
+        placeholder={DEFAULT_RELAY_URL || undefined}
+        spellCheck={false}
+        onChange={(e) => setRelay(e.target.value)}
+      />
+      <div className="flex gap-2">
+        <button type="button" className="btn-primary" disabled={busy || relay.trim() === ""} onClick={() => void generate()}>
+          {t("pair.init.generate")}
+        </button>
+        {cancel}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,215 @@
+import { Lock, RefreshCw, ShieldAlert, Trash2, TriangleAlert, Undo2 } from "lucide-react";
+import { useCallback, useRef, useState } from "react";
+import { useNavigate } from "react-router";
+import { SkeletonRows } from "../../../components/SkeletonRows";
+import { useI18n } from "../../../i18n";
+import { listDeletedSecrets, purgeSecret, restoreSecret } from "../../../lib/commands";
+import { formatDateTime } from "../../../lib/dates";
+import { errorText, isLockedError } from "../../../lib/errors";
+import { createRunSequence, usePolling } from "../../../lib/polling";
+import { toast } from "../../../lib/toast";
+import type { SecretMeta } from "../../../lib/types";
+import { purgeText } from "./purgeText";
+
+export const TRASH_POLL_MS = 15_000;
+
+const TONE_CLASS = { normal: "", soon: "text-warn", pending: "text-bad" } as const;
+
+/** Soft-deleted secrets: restore one, or purge it for good after its name is typed. */
+export function TrashTab({ standalone = false }: { standalone?: boolean }) {
+  const { t, locale } = useI18n();
+  const navigate = useNavigate();
+  const [items, setItems] = useState<SecretMeta[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [loading, setLoading] = useState(false);
+  const [locked, setLocked] = useState(false);
+  const [working, setWorking] = useState<string | null>(null);
+  const [confirming, setConfirming] = useState<string | null>(null);
+  const [typed, setTyped] = useState("");
+  const runs = useRef(createRunSequence());
+
+  const load = useCallback(async () => {
+    const run = runs.current.next();
+    setLoading(true);
+    try {
+      const list = await listDeletedSecrets();
+      if (!runs.current.accept(run)) return;
+      setItems(list);
+      setError(null);
+      setLocked(false);
+    } catch (failure) {
+      if (!runs.current.accept(run)) return;
+      if (isLockedError(failure)) setLocked(true);
+      else setError(errorText(failure));
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  usePolling(load, TRASH_POLL_MS);
+
+  const restore = async (name: string) => {
+    setWorking(name);
+    try {
+      await restoreSecret({ name });
+      toast.success(t("trash.toast.restored", { name }));
+      void load();
+    } catch (failure) {
+      setError(errorText(failure));
+    } finally {
+      setWorking(null);
+    }
+  };
+
+  const purge = async (name: string) => {
+    setWorking(name);
+    try {
+      await purgeSecret({ name, confirmedName: typed, reason: t("trash.purge.authReason", { name }) });
+      toast.success(t("trash.toast.purged", { name }));
+      setConfirming(null);
+      setTyped("");
+      void load();
+    } catch (failure) {
+      setError(errorText(failure));
+    } finally {
+      setWorking(null);
+    }
+  };
+
+  const openConfirm = (name: string) => {
+    setConfirming(name);
+    setTyped("");
+  };
+
+  if (locked) {
+    return (
+      <section data-screen="TrashTab" className="card flex flex-col items-center gap-3 p-8 text-center">
+        <Lock size={28} className="text-paper-dim" aria-hidden="true" />
+        <h2 className="text-base font-semibold text-paper">{t("trash.locked.title")}</h2>
+        <p className="text-sm text-paper-dim">{t("trash.locked.help")}</p>
+        <button type="button" className="btn-primary" onClick={() => void navigate("/")}>
+          {t("trash.locked.goToStatus")}
+        </button>
+      </section>
+    );
+  }
+
+  return (
+    <section data-screen="TrashTab" aria-label={t("trash.title")} className="flex flex-col gap-3">
+      <header className="flex items-center justify-between gap-3">
+        {standalone ? (
+          <div className="flex items-center gap-2">
+            <Trash2 size={18} className="text-accent" aria-hidden="true" />
+            <h1 className="text-lg font-semibold text-paper">{t("trash.title")}</h1>
+            <span className="text-sm text-paper-dim">{t("trash.subtitle")}</span>
+          </div>
+        ) : (
+          <p className="text-sm text-paper-dim">{t("trash.embeddedSubtitle")}</p>
+        )}
+        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" disabled={loading} onClick={() => void load()}>
+          <RefreshCw size={14} className={loading ? "animate-spin" : ""} aria-hidden="true" />
+          {t("common.refresh")}
+        </button>
+      </header>
+      {error !== null && (
+        <div role="alert" className="card flex items-center gap-2 p-3 text-sm text-bad">
+          <TriangleAlert size={16} aria-hidden="true" />
+          {error}
+        </div>
+      )}
+      {items === null ? (
+        <SkeletonRows rows={3} />
+      ) : items.length === 0 ? (
+        <p className="text-sm text-paper-dim">{t("trash.empty")}</p>
+      ) : (
+        <ul className="flex flex-col gap-2">
+          {items.map((item) => {
+            const purgeInfo = purgeText(item.purge_after);
+            const busy = working === item.name;
+            const open = confirming === item.name;
+            return (
+              <li key={item.name} data-trash-row={item.name} className="card flex flex-col gap-2 p-3">
+                <div className="flex items-center gap-3">
+                  <div className="min-w-0 flex-1">
+                    <p className="truncate font-mono text-sm text-paper">
+                      {item.name}
+                      {item.scope ? <span className="text-paper-dim"> [{item.scope}]</span> : null}
+                    </p>
+                    <p className="text-xs text-paper-dim">
+                      {item.deleted_at
+                        ? t("trash.deletedAt", { when: formatDateTime(item.deleted_at, locale) })
+                        : t("trash.deletedAtUnknown")}
+                      {" · "}
+                      <span data-purge-tone={purgeInfo.tone} className={TONE_CLASS[purgeInfo.tone]}>
+                        {t(purgeInfo.key, purgeInfo.values)}
+                      </span>
+                    </p>
+                  </div>
+                  <button
+                    type="button"
+                    className="btn-secondary inline-flex items-center gap-1.5 text-sm"
+                    disabled={busy || open}
+                    onClick={() => void restore(item.name)}
+                  >
+                    <Undo2 size={14} aria-hidden="true" />
+                    {t("trash.restore")}
+                  </button>
+                  {!open && (
+                    <button
+                      type="button"
+                      className="btn-ghost inline-flex items-center gap-1.5 text-sm text-bad"
+                      disabled={busy}
+                      onClick={() => openConfirm(item.name)}
+                    >
+                      <ShieldAlert size={14} aria-hidden="true" />
+                      {t("trash.purgeNow")}
+                    </button>
+                  )}
+                </div>
+                {open && (
+                  <div className="flex flex-col gap-2 border-t border-ink-700 pt-2">
+                    <p className="text-sm text-paper-dim">
+                      {t("trash.confirm.beforeName")} <code className="font-mono text-paper">{item.name}</code>{" "}
+                      {t("trash.confirm.afterName")}
+                    </p>
+                    <div className="flex gap-2">
+                      <input
+                        className="input flex-1 font-mono"
+                        aria-label={t("trash.confirm.beforeName")}
+                        placeholder={item.name}
+                        value={typed}
+                        autoFocus
+                        autoComplete="off"
+                        spellCheck={false}
+                        onChange={(e) => setTyped(e.target.value)}
+                      />
+                      <button
+                        type="button"
+                        className="btn-danger inline-flex items-center gap-1.5 text-sm"
+                        disabled={busy || typed !== item.name}
+                        onClick={() => void purge(item.name)}
+                      >
+                        <Trash2 size={14} aria-hidden="true" />
+                        {t("trash.purgePermanently")}
+                      </button>
+                      <button
+                        type="button"
+                        className="btn-ghost text-sm"
+                        onClick={() => {
+                          setConfirming(null);
+                          setTyped("");
+                        }}
+                      >
+                        {t("common.cancel")}
+                      </button>
+                    </div>
+                  </div>
+                )}
+              </li>
+            );
+          })}
+        </ul>
+      )}
+    </section>
+  );
+}
