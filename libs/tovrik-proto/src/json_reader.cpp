@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "json_buffers.hpp"
 #include "text/utf8_sequence.hpp"
 #include "tovrik_proto/json/reader.hpp"
 
@@ -62,20 +63,61 @@ std::uint32_t scan_plain(const unsigned char* bytes, std::uint32_t pos, std::uin
   return pos;
 }
 
+// At most this many nodes: every key is followed by a colon, every member
+// value by its key's colon, every array element but the first in each array
+// by a comma. The same bytes inside strings only raise the bound.
+std::size_t node_bound(std::string_view text) {
+  std::size_t bound = 1;
+  for (const char c : text) {
+    bound += static_cast<std::size_t>(c == ',') + static_cast<std::size_t>(c == '[') +
+             2 * static_cast<std::size_t>(c == ':');
+  }
+  return bound;
+}
+
 }  // namespace
 
 StreamReader::StreamReader(std::string_view text, Source source) {
   Document& doc = doc_;
+  doc.arena_ = detail::take_arena();
   if (source == Source::Copy) {
+    doc.source_ = detail::take_source();
     doc.source_.append(text);
     text = doc.source_.view();
   }
   doc.text_ = text;
-  // A rough guess of the node count saves most of the regrowth copies.
-  doc.nodes_.reserve(text.size() / 8 + 16);
+  doc.nodes_ = detail::take_nodes();
+  // Storage kept from an earlier parse is usually large enough; otherwise one
+  // pass over the text sizes the node table so it never grows mid-parse.
+  if (doc.nodes_.capacity() < text.size() / 8 + 16) doc.nodes_.reserve(node_bound(text));
+  stack_ = detail::take_stack();
   stack_.reserve(256);
   text_ = text.data();
   size_ = static_cast<std::uint32_t>(text.size());
+}
+
+StreamReader::~StreamReader() {
+  detail::give_back_stack(std::move(stack_));
+}
+
+Document::~Document() {
+  detail::give_back_nodes(std::move(nodes_));
+  detail::give_back_arena(std::move(arena_));
+  detail::give_back_source(std::move(source_));
+}
+
+Document& Document::operator=(Document&& other) noexcept {
+  if (this != &other) {
+    detail::give_back_nodes(std::move(nodes_));
+    detail::give_back_arena(std::move(arena_));
+    detail::give_back_source(std::move(source_));
+    source_ = std::move(other.source_);
+    text_ = other.text_;
+    arena_ = std::move(other.arena_);
+    nodes_ = std::move(other.nodes_);
+    root_ = other.root_;
+  }
+  return *this;
 }
 
 std::uint32_t StreamReader::skip_space() {

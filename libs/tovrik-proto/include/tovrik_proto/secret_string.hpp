@@ -72,6 +72,7 @@ class SecretString {
   [[nodiscard]] char* data() noexcept { return bytes_.data(); }
   [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
   [[nodiscard]] bool empty() const noexcept { return bytes_.empty(); }
+  [[nodiscard]] std::size_t capacity() const noexcept { return bytes_.capacity(); }
 
   friend bool operator==(const SecretString& a, const SecretString& b) noexcept {
     return a.view() == b.view();

@@ -122,9 +122,11 @@ struct Codec<std::optional<T>> {
       out.reset();
       return {};
     }
-    T inner{};
-    if (auto st = Codec<T>::read(v, s, inner); !st) return st;
-    out = std::move(inner);
+    // Read in place: a large record is not built twice.
+    if (auto st = Codec<T>::read(v, s, out.emplace()); !st) {
+      out.reset();
+      return st;
+    }
     return {};
   }
   static void write(Writer& w, const std::optional<T>& v) {

@@ -50,7 +50,9 @@ class Document {
  public:
   Document() = default;
   Document(Document&&) noexcept = default;
-  Document& operator=(Document&&) noexcept = default;
+  // What it held goes back, wiped, to the thread's reader for the next parse.
+  Document& operator=(Document&& other) noexcept;
+  ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 

@@ -33,6 +33,7 @@ class StreamReader {
     Borrow,  // the caller's bytes outlive the reader and every value read
   };
   explicit StreamReader(std::string_view text, Source source = Source::Copy);
+  ~StreamReader();
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;
 
