@@ -54,5 +54,6 @@ describe("the page inside the program", () => {
     await driver.executeScript("localStorage.setItem('wenvara.theme', arguments[0]);", wanted);
     await driver.switchTo().window(quick);
     await until(driver, `${theme} === ${JSON.stringify(wanted)}`, "Quick Access re-themed");
+    expect(await driver.executeScript("return window.__testPolicyViolations")).toEqual([]);
   });
 });
