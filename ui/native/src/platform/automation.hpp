@@ -9,10 +9,8 @@ class GtkShell;
 // WebDriver may drive the program only in test-hook builds; a release build
 // holds none of the code below.
 #ifdef WENVARA_TEST_HOOKS
-inline constexpr bool kAutomationBuiltIn = true;
-
-// Whether the command line asks to be driven (`--automation`, as the WebDriver
-// server passes it).
+// Whether the command line asks to be driven (`--automation`, which the
+// journeys have the WebDriver server pass).
 [[nodiscard]] bool automation_requested(int argc, char** argv);
 
 // Lets one WebDriver session drive the program: its first new browsing
@@ -25,8 +23,6 @@ void allow_automation(GtkShell& shell);
 [[nodiscard]] WebKitWebView* new_web_view(WebKitWebContext* context,
                                           WebKitUserContentManager* manager);
 #else
-inline constexpr bool kAutomationBuiltIn = false;
-
 [[nodiscard]] inline bool automation_requested(int, char**) {
   return false;
 }
