@@ -15,6 +15,7 @@
 
 #include "core/panic_log.hpp"
 #include "onboarding/onboarding.hpp"
+#include "platform/automation.hpp"
 #include "platform/context.hpp"
 #include "platform/gtk_clipboard.hpp"
 #include "platform/gtk_shell.hpp"
@@ -83,6 +84,7 @@ struct AppState {
   const AppContext* context = nullptr;
   core::Services* services = nullptr;
   std::unique_ptr<GtkShell> shell;
+  bool automation = false;  // driven by a WebDriver session (test builds only)
 };
 
 std::expected<void, std::string> app_setup(AppState& state) {
@@ -122,7 +124,11 @@ void on_activate(GApplication* app, gpointer user_data) {
   platform::attach_gtk_clipboard(state.services->clipboard);
   set_default_window_icon();
   state.shell = std::make_unique<GtkShell>(GTK_APPLICATION(app), *state.context, *state.services);
-  state.shell->create_window(core::WindowLabel::Main, state.context->main_window);
+  if (state.automation) {
+    platform::allow_automation(*state.shell);  // the session makes the main window
+  } else {
+    state.shell->create_window(core::WindowLabel::Main, state.context->main_window);
+  }
   // The tray icon keeps the program alive while every window is hidden.
   g_application_hold(app);
   if (auto setup = app_setup(state); !setup) panic("Failed to setup app: " + setup.error());
@@ -135,6 +141,7 @@ void run(int argc, char** argv) {
   GtkApplication* app =
       gtk_application_new(std::string(platform::APP_ID).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   AppState state;
+  state.automation = platform::automation_requested(argc, argv);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &state);
 
   const AppContext context = build_context_on_big_stack();

@@ -40,6 +40,7 @@ class GtkShell final : public core::Shell {
   GtkWindow* create_window(core::WindowLabel label, const shell::WindowDefinition& def);
   [[nodiscard]] GtkWindow* window(core::WindowLabel label) const;
   [[nodiscard]] WebKitWebView* web_view(core::WindowLabel label) const;
+  [[nodiscard]] WebKitWebContext* web_context() const { return web_context_; }
   [[nodiscard]] const AppContext& context() const { return context_; }
   [[nodiscard]] core::Services& services() const { return services_; }
   [[nodiscard]] int exit_code() const { return exit_code_; }

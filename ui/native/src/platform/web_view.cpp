@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation.hpp"
 #include "platform/bridge_channel.hpp"
 #include "platform/gtk_shell.hpp"
 #include "shell/external_link.hpp"
@@ -233,8 +234,7 @@ bool is_our_origin(std::string_view uri) {
 WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
                                core::WindowLabel label, std::string_view url) {
   WebKitUserContentManager* manager = content_manager(shell.context());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                            "user-content-manager", manager, nullptr));
+  WebKitWebView* view = new_web_view(web_context, manager);
   g_object_unref(manager);
   auto* data = new ViewData{&shell, label, view};
   g_object_set_data_full(G_OBJECT(view), "wenvara-view", data,

@@ -223,6 +223,21 @@ class GtkClipboardTest : public ::testing::Test {
     pump_until([&] { return std::chrono::steady_clock::now() > until; }, kClearDelay + 2s);
   }
 
+  // Another client finds `text` marked sensitive, then, once the clear is due,
+  // an empty clipboard without the mark.
+  static void expect_marked_then_cleared(const std::string& text) {
+    const std::string copied = probe();
+    EXPECT_NE(copied.find(" x-kde-passwordManagerHint"), std::string::npos) << copied;
+    EXPECT_NE(copied.find(" UTF8_STRING"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("text: " + text + "\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("hint: secret\n"), std::string::npos) << copied;
+
+    wait_past_clear();
+    const std::string cleared = probe();
+    EXPECT_NE(cleared.find("text: \n"), std::string::npos) << cleared;
+    EXPECT_EQ(cleared.find("x-kde-passwordManagerHint"), std::string::npos) << cleared;
+  }
+
   wenvara_test::TempHome home_;
   tovrik_presence::ScriptedProvider confirm_{tovrik_presence::ScriptedProvider::Answer::Confirm};
   core::Services services_;
@@ -230,16 +245,17 @@ class GtkClipboardTest : public ::testing::Test {
 
 TEST_F(GtkClipboardTest, CopyIsMarkedSensitiveAndClearedWhenUnchanged) {
   copy();
-  const std::string copied = probe();
-  EXPECT_NE(copied.find(" x-kde-passwordManagerHint"), std::string::npos) << copied;
-  EXPECT_NE(copied.find(" UTF8_STRING"), std::string::npos) << copied;
-  EXPECT_NE(copied.find("text: hunter2\n"), std::string::npos) << copied;
-  EXPECT_NE(copied.find("hint: secret\n"), std::string::npos) << copied;
+  expect_marked_then_cleared("hunter2");
+}
 
-  wait_past_clear();
-  const std::string cleared = probe();
-  EXPECT_NE(cleared.find("text: \n"), std::string::npos) << cleared;
-  EXPECT_EQ(cleared.find("x-kde-passwordManagerHint"), std::string::npos) << cleared;
+// A text the page made (a generated passphrase) goes the same way, and the
+// daemon hears nothing of it.
+TEST_F(GtkClipboardTest, SensitiveTextIsMarkedAndClearedWhenUnchanged) {
+  wenvara_test::FakeDaemon daemon("{}");
+  services_.daemon = ipc::Endpoint::at(daemon.socket_path());
+  EXPECT_GT(token_of(invoke(services_, "copy_sensitive_text", R"({"text":"maple-orbit-7"})")), 0);
+  expect_marked_then_cleared("maple-orbit-7");
+  EXPECT_TRUE(daemon.requests().empty());
 }
 
 TEST_F(GtkClipboardTest, TextTheUserCopiedIsLeftAlone) {

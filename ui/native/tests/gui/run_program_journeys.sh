@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the page's journeys against the real program (ui/program/) in a private
+# D-Bus session and a virtual X display:
+#   run_program_journeys.sh PROGRAM INVOKE_TOOL
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+ui="$(cd "$here/../../.." && pwd)"
+if [ ! -x "$ui/node_modules/.bin/vitest" ]; then
+  echo "$0: the page's npm packages are missing: run scripts/setup" >&2
+  exit 1
+fi
+export WENVARA_PROGRAM="$1" WENVARA_INVOKE="$2" NO_AT_BRIDGE=1
+cd "$ui"
+exec dbus-run-session -- xvfb-run -a node_modules/.bin/vitest run --config vitest.program.config.ts "${@:3}"

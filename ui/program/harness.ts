@@ -1,0 +1,210 @@
+// Starts the real program under WebKitWebDriver, with the stateful stand-in daemon
+// behind its socket, in a fresh home. The program and the invoke tool come from the
+// build (WENVARA_PROGRAM, WENVARA_INVOKE); the caller provides the display and the
+// session bus (see ui/native/tests/gui/run_program_journeys.sh).
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
+
+const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
+/** The stand-in vault opens with its sample's demo passphrase. */
+export const DEMO_PASSPHRASE = "correct horse demo";
+const READY_MS = 20_000;
+
+export interface Program {
+  driver: WebDriver;
+  /** The requests the daemon received so far, secret members redacted. */
+  requests(): { method: { method: string } & Record<string, unknown> }[];
+  /** Runs one command through the headless invoke tool against the same daemon: its output line. */
+  invoke(command: string, args: object): string;
+  stop(): Promise<void>;
+}
+
+function required(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} must name the built file (run through run_program_journeys.sh)`);
+  return value;
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
+    });
+  });
+}
+
+/** Resolves once the child prints `line`; rejects when it ends first or takes too long. */
+function lineFrom(child: ChildProcess, line: string, what: string): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let seen = "";
+    const timer = setTimeout(() => reject(new Error(`${what} did not get ready`)), READY_MS);
+    child.stdout?.on("data", (chunk: Buffer) => {
+      seen += chunk.toString();
+      if (seen.split("\n").includes(line)) {
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`${what} ended (${code}) before it was ready`));
+    });
+  });
+}
+
+async function driverListening(url: string): Promise<void> {
+  const end = Date.now() + READY_MS;
+  for (;;) {
+    try {
+      if ((await fetch(`${url}/status`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    if (Date.now() > end) throw new Error("WebKitWebDriver did not start listening");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+/** The processes the server started: the program, once a session runs. */
+function childrenOf(pid: number | undefined): number[] {
+  try {
+    return readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").split(" ").filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+function running(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Waits for the program to end after its session; ends it when it lingers. */
+async function programEnded(pids: number[]): Promise<void> {
+  const end = Date.now() + 10_000;
+  while (pids.some(running) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+  for (const pid of pids.filter(running)) process.kill(pid, "SIGKILL");
+}
+
+function withTimeout<T>(promise: Promise<T>, what: string): Promise<T> {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${what} took too long`)), READY_MS * 2);
+    promise.then(
+      (value) => {
+        clearTimeout(timer);
+        resolve(value);
+      },
+      (error: unknown) => {
+        clearTimeout(timer);
+        reject(error instanceof Error ? error : new Error(String(error)));
+      },
+    );
+  });
+}
+
+function stopChild(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once("exit", () => resolve());
+    child.kill("SIGTERM");
+  });
+}
+
+export async function startProgram(): Promise<Program> {
+  const program = required("WENVARA_PROGRAM");
+  const invokeTool = required("WENVARA_INVOKE");
+  const home = mkdtempSync(path.join(tmpdir(), "wenvara-program-"));
+  // An installed vault: the main window keeps its layout instead of starting the wizard.
+  mkdirSync(path.join(home, ".tovrik"));
+  writeFileSync(path.join(home, ".tovrik", "install.json"), "{}");
+  const socket = path.join(home, "tovrik.sock");
+  const log = path.join(home, "requests.jsonl");
+  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home, TOVRIK_SOCKET: socket, NO_AT_BRIDGE: "1" };
+  delete env.WENVARA_BACKGROUND;
+  delete env.WENVARA_TEST_HOOK_SCRIPT;
+
+  const children: ChildProcess[] = [];
+  let server: ChildProcess | undefined;
+  const stopAll = async () => {
+    // The program is the server's child: it must be gone before the next one starts, or that
+    // one would hand over to it as a second launch does.
+    const programs = childrenOf(server?.pid);
+    for (const child of children.reverse()) await stopChild(child);
+    await programEnded(programs);
+    rmSync(home, { recursive: true, force: true });
+  };
+  try {
+    const daemon = spawn("python3", [VAULT_DAEMON, socket, "--log", log], { env, stdio: ["ignore", "pipe", "inherit"] });
+    children.push(daemon);
+    await lineFrom(daemon, "ready", "the stand-in daemon");
+
+    const port = await freePort();
+    const url = `http://127.0.0.1:${port}`;
+    // The server passes its environment on to the program it starts.
+    server = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "inherit", "inherit"] });
+    children.push(server);
+    await driverListening(url);
+
+    // The name is the one the program gives its automation session.
+    const capabilities = new Capabilities({
+      browserName: "Wenvara",
+      "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
+    });
+    const driver = await withTimeout(
+      new Builder().usingServer(url).withCapabilities(capabilities).build(),
+      "starting the program under the WebDriver server",
+    );
+    return {
+      driver,
+      requests() {
+        let text = "";
+        try {
+          text = readFileSync(log, "utf8");
+        } catch {
+          // nothing received yet
+        }
+        return text
+          .split("\n")
+          .filter((line) => line !== "")
+          .map((line) => JSON.parse(line) as ReturnType<Program["requests"]>[number]);
+      },
+      invoke(command, args) {
+        const run = spawnSync(invokeTool, [command, JSON.stringify(args)], { env, encoding: "utf8" });
+        return run.stdout.trim();
+      },
+      async stop() {
+        // Ending the session ends the program, though the server answers it with an error
+        // (our windows only hide when asked to close); the checks below settle the rest.
+        await driver.quit().catch(() => undefined);
+        await stopAll();
+      },
+    };
+  } catch (error) {
+    await stopAll();
+    throw error;
+  }
+}
+
+/** Runs an async function body in the current window: `done` is its last argument. */
+export async function inPage<T>(driver: WebDriver, body: string, ...args: unknown[]): Promise<T> {
+  const script = `const done = arguments[arguments.length - 1];
+    (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`;
+  return (await driver.executeAsyncScript(script, ...args)) as T;
+}
+
+/** Polls `check` in the current window until it returns true. */
+export async function until(driver: WebDriver, check: string, what: string, timeout = 20_000): Promise<void> {
+  await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, timeout, what);
+}

@@ -1,0 +1,43 @@
+import { By, Key, until as when } from "selenium-webdriver";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { DEMO_PASSPHRASE, inPage, startProgram, until, type Program } from "./harness";
+
+let program: Program;
+
+beforeAll(async () => {
+  program = await startProgram();
+});
+
+afterAll(async () => {
+  await program?.stop();
+});
+
+describe("unlocking and Quick Access in the program", () => {
+  it("a typed passphrase reaches the daemon as an unlock request and the page shows the vault unlocked", async () => {
+    const { driver } = program;
+    const input = await driver.wait(when.elementLocated(By.css(".lock-overlay input[type=password]")), 20_000);
+    await input.sendKeys(DEMO_PASSPHRASE, Key.ENTER);
+    await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+    expect(await driver.executeScript("return document.querySelector('.app-header').hasAttribute('inert');")).toBe(false);
+    // The stand-in opens only with its passphrase; its log keeps the member, not the text.
+    const unlocks = program.requests().filter((r) => r.method.method === "unlock");
+    expect(unlocks.map((r) => r.method.passphrase)).toEqual(["<redacted>"]);
+  });
+
+  it("Quick Access Ctrl+Enter on a result opens it in the main window", async () => {
+    const { driver } = program;
+    const main = await driver.getWindowHandle();
+    await inPage(driver, "await window.__WENVARA__.invoke('quick_access_toggle', {});");
+    let handles: string[] = [];
+    await driver.wait(async () => (handles = await driver.getAllWindowHandles()).length === 2, 20_000, "Quick Access");
+    await driver.switchTo().window(handles.find((h) => h !== main) ?? "");
+    const search = await driver.wait(when.elementLocated(By.css("input[aria-label='Search secrets']")), 20_000);
+    await search.sendKeys("stripe-live");
+    await driver.wait(when.elementLocated(By.css("#quick-access-row-0")), 20_000);
+    await search.sendKeys(Key.chord(Key.CONTROL, Key.ENTER));
+    await until(driver, "document.visibilityState === 'hidden'", "Quick Access hidden");
+
+    await driver.switchTo().window(main);
+    await until(driver, "location.hash === '#/secrets/stripe-live-key'", "the secret open in the main window");
+  });
+});
