@@ -12,13 +12,13 @@ import {
   type UnlockMethod,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errors";
+import { generatePassphrase } from "../../lib/passphrase";
 import { CLIPBOARD_CLEAR_MS } from "../../lib/revealCopy";
 import type { Capabilities, SecretKind } from "../../lib/types";
 import {
   commitErrorText,
   FIRST_SECRET_KINDS,
   firstSecretError,
-  generatePassphrase,
   isShortPassphrase,
   passphraseStepError,
   type WizardStep,
