@@ -3,8 +3,6 @@ import { useNavigate } from "react-router";
 import { useTranslate } from "../../i18n";
 import {
   capabilities,
-  clearClipboardIfOurs,
-  copySensitiveText,
   firstRunCommit,
   startService,
   wireClaude,
@@ -13,7 +11,7 @@ import {
 } from "../../lib/commands";
 import { errorText } from "../../lib/errors";
 import { generatePassphrase } from "../../lib/passphrase";
-import { CLIPBOARD_CLEAR_MS } from "../../lib/revealCopy";
+import { copySensitive } from "../../lib/sensitiveCopy";
 import type { Capabilities, SecretKind } from "../../lib/types";
 import {
   commitErrorText,
@@ -142,12 +140,7 @@ export function OnboardingWizard() {
 
   const copyGenerated = async () => {
     try {
-      const { clipboard_change_count: count } = await copySensitiveText({ text: generated });
-      if (count !== null && count !== undefined) {
-        setTimeout(() => {
-          clearClipboardIfOurs({ expectedChangeCount: count }).catch(() => undefined);
-        }, CLIPBOARD_CLEAR_MS);
-      }
+      await copySensitive(generated);
     } catch {
       // The passphrase stays on screen to be written down instead.
     }
