@@ -3,6 +3,7 @@ import { useLocation } from "react-router";
 import { useTranslate } from "../../i18n";
 import { vaultStatus } from "../../lib/commands";
 import { AppearanceTab } from "./AppearanceTab";
+import { BackupTab } from "./backup/BackupTab";
 import { SecurityTab } from "./security/SecurityTab";
 import { SETTINGS_TABS, tabFromHash, type SettingsTab } from "./tabs";
 
@@ -11,7 +12,7 @@ export function SettingsPage() {
   const t = useTranslate();
   const { hash } = useLocation();
   const [active, setActive] = useState<SettingsTab>(() => tabFromHash(hash) ?? "security");
-  const [, setUnlocked] = useState(false);
+  const [unlocked, setUnlocked] = useState<boolean | null>(null);
   const panelId = useId();
 
   // A hash naming a tab selects it; any other hash leaves the tab alone.
@@ -64,6 +65,7 @@ export function SettingsPage() {
       </div>
       <div role="tabpanel" id={`${panelId}-panel`} aria-labelledby={`${panelId}-${active}`} data-tab={active}>
         {active === "security" && <SecurityTab onChanged={readStatus} />}
+        {active === "backup" && <BackupTab unlocked={unlocked} onChanged={readStatus} />}
         {active === "appearance" && <AppearanceTab />}
       </div>
     </main>
