@@ -48,12 +48,19 @@ export function ImportPreviewRow({
           <KindIcon kind={item.kind} size={24} title={t(`secrets.add.kind.${item.kind}`)} />
           <div className="flex min-w-0 flex-1 flex-col gap-1">
             <input
-              className="field-control px-2 py-1 font-mono text-sm"
+              className={`field-control px-2 py-1 font-mono text-sm ${row.valid && !row.duplicate ? "" : "border-bad"}`}
               aria-label={t("import.preview.nameLabel", { title: item.title })}
               aria-invalid={!row.valid || row.duplicate}
               spellCheck={false}
               value={row.name}
-              onChange={(event) => onName(event.target.value.toUpperCase())}
+              onChange={(event) => {
+                // Upper-cased in place so the caret stays where the user is typing.
+                const input = event.target;
+                const { selectionStart, selectionEnd } = input;
+                input.value = input.value.toUpperCase();
+                if (selectionStart !== null && selectionEnd !== null) input.setSelectionRange(selectionStart, selectionEnd);
+                onName(input.value);
+              }}
             />
             <p className="truncate text-xs text-paper-faint">
               {t("import.preview.from", { title: item.title })}

@@ -61,7 +61,7 @@ export function PassphraseField({
           type={shown ? "text" : "password"}
           autoComplete="new-password"
           spellCheck={false}
-          className="field-control pr-12 font-mono"
+          className={`field-control pr-12 font-mono ${error === null ? "" : "border-bad"}`}
           value={value}
           aria-invalid={error !== null}
           onChange={(event) => onChange(event.target.value)}
