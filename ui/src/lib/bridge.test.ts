@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import { BridgeUnavailableError, invoke, listen, type NativeBridge } from "./bridge";
+import { installFakeBridge } from "../test/fakeBridge";
+import { BridgeUnavailableError, invoke, listen, onFileDrop, type NativeBridge } from "./bridge";
 
 function injectBridge(overrides: Partial<NativeBridge>): NativeBridge {
   const bridge: NativeBridge = {
@@ -56,5 +57,27 @@ describe("bridge with the native side", () => {
     stop();
     expect(seen).toEqual(["db/password"]);
     expect(unlisten).toHaveBeenCalledOnce();
+  });
+});
+
+describe("onFileDrop", () => {
+  it("passes the dropped paths on and ignores payloads of another shape", async () => {
+    const fake = installFakeBridge();
+    const seen: string[][] = [];
+    const stop = await onFileDrop((paths) => seen.push(paths));
+    for (const payload of [
+      { paths: ["/home/dev/export.csv", "/home/dev/other.json"] },
+      { paths: [] },
+      null,
+      "/home/dev/export.csv",
+      { paths: "/home/dev/export.csv" },
+      { paths: ["/a", 7] },
+      { files: ["/a"] },
+    ]) {
+      fake.emit("file-drop", payload);
+    }
+    expect(seen).toEqual([["/home/dev/export.csv", "/home/dev/other.json"], []]);
+    stop();
+    expect(fake.listenerCount("file-drop")).toBe(0);
   });
 });

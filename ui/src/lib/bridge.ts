@@ -41,3 +41,22 @@ export async function listen<T>(event: string, handler: (payload: T) => void): P
     handler(payload as T);
   });
 }
+
+/** The event the shell sends to the main window when files are dropped on it. */
+export const FILE_DROP_EVENT = "file-drop";
+
+/** The dropped paths of a "file-drop" payload, or null when it has another shape. */
+export function droppedPaths(payload: unknown): string[] | null {
+  if (typeof payload !== "object" || payload === null) return null;
+  const paths = (payload as { paths?: unknown }).paths;
+  if (!Array.isArray(paths) || !paths.every((path): path is string => typeof path === "string")) return null;
+  return paths;
+}
+
+/** Calls `handler` with the paths of each file drop on this window; malformed payloads are ignored. */
+export function onFileDrop(handler: (paths: string[]) => void): Promise<Unlisten> {
+  return listen<unknown>(FILE_DROP_EVENT, (payload) => {
+    const paths = droppedPaths(payload);
+    if (paths !== null) handler(paths);
+  });
+}

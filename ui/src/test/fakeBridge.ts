@@ -6,6 +6,7 @@ import type { NativeBridge, Unlisten } from "../lib/bridge";
 import type { Capabilities, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 import { addSettingsHandlers, settingsFakeState, type SettingsFakeState } from "./fakeSettings";
+import { addImportHandlers } from "./importFake";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
 export type Args = Record<string, unknown>;
@@ -289,6 +290,7 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: [] }));
   h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
   addSettingsHandlers(h);
+  addImportHandlers(h);
   return h;
 }
 

@@ -3,8 +3,6 @@ import { useNavigate } from "react-router";
 import { useTranslate } from "../../i18n";
 import {
   capabilities,
-  clearClipboardIfOurs,
-  copySensitiveText,
   firstRunCommit,
   startService,
   wireClaude,
@@ -12,13 +10,13 @@ import {
   type UnlockMethod,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errors";
-import { CLIPBOARD_CLEAR_MS } from "../../lib/revealCopy";
+import { generatePassphrase } from "../../lib/passphrase";
+import { copySensitive } from "../../lib/sensitiveCopy";
 import type { Capabilities, SecretKind } from "../../lib/types";
 import {
   commitErrorText,
   FIRST_SECRET_KINDS,
   firstSecretError,
-  generatePassphrase,
   isShortPassphrase,
   passphraseStepError,
   type WizardStep,
@@ -142,12 +140,7 @@ export function OnboardingWizard() {
 
   const copyGenerated = async () => {
     try {
-      const { clipboard_change_count: count } = await copySensitiveText({ text: generated });
-      if (count !== null && count !== undefined) {
-        setTimeout(() => {
-          clearClipboardIfOurs({ expectedChangeCount: count }).catch(() => undefined);
-        }, CLIPBOARD_CLEAR_MS);
-      }
+      await copySensitive(generated);
     } catch {
       // The passphrase stays on screen to be written down instead.
     }

@@ -1,21 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { firstSecretError, generatePassphrase, isShortPassphrase, passphraseStepError } from "./wizard";
-
-describe("generatePassphrase", () => {
-  it("is 32 URL-safe characters without padding", () => {
-    for (let i = 0; i < 20; i++) expect(generatePassphrase()).toMatch(/^[A-Za-z0-9_-]{32}$/);
-  });
-
-  it("uses the URL-safe alphabet for the bytes that need it", () => {
-    // 0xfb 0xff ... encodes to "+/" in the standard alphabet.
-    const fixed = () => new Uint8Array(24).fill(0xfb).map((b, i) => (i % 3 === 1 ? 0xff : b));
-    const text = generatePassphrase(fixed);
-    expect(text).toHaveLength(32);
-    expect(text).not.toMatch(/[+/=]/);
-    expect(text).toContain("-");
-    expect(text).toContain("_");
-  });
-});
+import { firstSecretError, isShortPassphrase, passphraseStepError } from "./wizard";
 
 describe("passphrase step", () => {
   it.each<[string, Parameters<typeof passphraseStepError>[0], string | null]>([

@@ -1,15 +1,7 @@
-// The first-run wizard's rules: the generated passphrase and the checks before each step.
+// The first-run wizard's rules: the checks before each step.
 import type { SecretKind } from "../../lib/types";
 
 export type WizardStep = "welcome" | "passphrase" | "unlock" | "first-secret" | "committing" | "done";
-
-/** 24 random bytes in URL-safe base64 without padding: 32 characters. */
-export function generatePassphrase(random: (bytes: Uint8Array) => Uint8Array = (b) => crypto.getRandomValues(b)): string {
-  const bytes = random(new Uint8Array(24));
-  let binary = "";
-  for (const byte of bytes) binary += String.fromCharCode(byte);
-  return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-}
 
 export const SHORT_PASSPHRASE = 12;
 

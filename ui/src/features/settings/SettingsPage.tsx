@@ -9,6 +9,7 @@ import { BrowserTab } from "./browser/BrowserTab";
 import { ContactsTab } from "./contacts/ContactsTab";
 import { DevicesTab } from "./devices/DevicesTab";
 import { DoctorTab } from "./doctor/DoctorTab";
+import { BackupTab } from "./backup/BackupTab";
 import { SecurityTab } from "./security/SecurityTab";
 import { SETTINGS_TABS, tabFromHash, type SettingsTab } from "./tabs";
 import { TrashTab } from "./trash/TrashTab";
@@ -18,7 +19,7 @@ export function SettingsPage() {
   const t = useTranslate();
   const { hash } = useLocation();
   const [active, setActive] = useState<SettingsTab>(() => tabFromHash(hash) ?? "security");
-  const [, setUnlocked] = useState(false);
+  const [unlocked, setUnlocked] = useState<boolean | null>(null);
   const panelId = useId();
 
   // A hash naming a tab selects it; any other hash leaves the tab alone.
@@ -77,6 +78,7 @@ export function SettingsPage() {
         {active === "contacts" && <ContactsTab />}
         {active === "trash" && <TrashTab />}
         {active === "devices" && <DevicesTab />}
+        {active === "backup" && <BackupTab unlocked={unlocked} onChanged={readStatus} />}
         {active === "appearance" && <AppearanceTab />}
         {active === "about" && <AboutTab />}
       </div>

@@ -1,0 +1,118 @@
+import { Archive, LoaderCircle, Sparkles } from "lucide-react";
+import { useEffect, useState } from "react";
+import { useTranslate } from "../../../i18n";
+import { backupExport } from "../../../lib/commands";
+import { downloadDir, joinPath, saveFileDialog } from "../../../lib/fileDialogs";
+import { SettingsCard } from "../SettingsCard";
+import { BACKUP_EXTENSIONS, backupErrorText, defaultBackupName, exportMissing } from "./backupModel";
+import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
+import { GeneratedPassphraseBox } from "./GeneratedPassphraseBox";
+import { PassphraseField } from "./PassphraseField";
+import { useNewPassphrase } from "./useNewPassphrase";
+
+interface Destination {
+  path: string;
+  /** Chosen in the save dialog, which already asked before replacing a file. */
+  picked: boolean;
+}
+
+export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
+  const t = useTranslate();
+  const [dest, setDest] = useState<Destination>({ path: "", picked: false });
+  const pass = useNewPassphrase();
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [written, setWritten] = useState<string | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    downloadDir()
+      .then((folder) => joinPath(folder, defaultBackupName()))
+      .then(
+        (path) => {
+          if (live) setDest((current) => (current.path === "" ? { path, picked: false } : current));
+        },
+        () => undefined, // no default; the user chooses one
+      );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const filters = [{ name: t("settings.backup.export.filterName"), extensions: BACKUP_EXTENSIONS }];
+
+  const choose = () => {
+    saveFileDialog({ title: t("settings.backup.export.dialogTitle"), defaultPath: dest.path || defaultBackupName(), filters }).then(
+      (path) => {
+        if (path !== null) setDest({ path, picked: true });
+      },
+      (failure: unknown) => setError(backupErrorText(failure, t)),
+    );
+  };
+
+  const missing = exportMissing(dest.path, pass.passphrase, pass.confirm);
+
+  const run = () => {
+    if (busy || missing.length > 0) return;
+    setBusy(true);
+    setError(null);
+    setWritten(null);
+    const target = dest.path;
+    // Only a destination the user picked may replace a file; the default one never does.
+    backupExport({ dest: target, backupPassphrase: pass.passphrase, force: dest.picked, reason: t("settings.backup.export.reason") }).then(
+      () => {
+        setBusy(false);
+        setWritten(target);
+        pass.clear();
+        onChanged();
+      },
+      (failure: unknown) => {
+        setBusy(false);
+        setError(backupErrorText(failure, t));
+      },
+    );
+  };
+
+  return (
+    <SettingsCard icon={Archive} title={t("settings.backup.export.title")} help={t("settings.backup.export.help")}>
+      <div className="field-label">
+        <span className="field-label-text">{t("settings.backup.export.destLabel")}</span>
+        <div className="flex gap-2">
+          <input
+            readOnly
+            aria-label={t("settings.backup.export.destLabel")}
+            className="field-control flex-1 font-mono"
+            placeholder={t("settings.backup.export.destPlaceholder")}
+            value={dest.path}
+          />
+          <button type="button" className="btn-ghost" onClick={choose}>
+            {t("settings.backup.export.choose")}
+          </button>
+        </div>
+      </div>
+      <PassphraseField label={t("settings.backup.export.passLabel")} value={pass.passphrase} onChange={pass.setPassphrase} meter />
+      <PassphraseField
+        label={t("settings.backup.export.confirmLabel")}
+        value={pass.confirm}
+        onChange={pass.setConfirm}
+        error={pass.mismatch ? t("settings.backup.mismatch") : null}
+      />
+      <div>
+        <button type="button" className="btn-secondary" onClick={pass.generate}>
+          <Sparkles size={14} aria-hidden="true" />
+          {t("settings.backup.generate")}
+        </button>
+      </div>
+      {pass.generated !== null && <GeneratedPassphraseBox value={pass.generated} />}
+      <div className="flex flex-wrap items-center gap-3">
+        <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
+          {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
+          {busy ? t("settings.backup.export.busy") : t("settings.backup.export.cta")}
+        </button>
+        {!busy && <MissingHint keys={missing} />}
+      </div>
+      {written !== null && <SuccessLine>{t("settings.backup.export.ok", { dest: written })}</SuccessLine>}
+      <FailureLine text={error} />
+    </SettingsCard>
+  );
+}

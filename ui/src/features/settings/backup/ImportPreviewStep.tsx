@@ -1,0 +1,124 @@
+import { LoaderCircle, ShieldCheck } from "lucide-react";
+import { usePlural, useTranslate } from "../../../i18n";
+import type { ImportPreview, SpaceWithMembers } from "../../../lib/types";
+import {
+  commitReadiness,
+  importAllRows,
+  skipConflictRows,
+  type EffectiveRow,
+  type ImportChoice,
+  type PlanRow,
+} from "./importModel";
+import { ImportPreviewRow } from "./ImportPreviewRow";
+
+/** The review of a previewed export: summary, bulk actions, one row per item and the commit. */
+export function ImportPreviewStep({
+  preview,
+  rows,
+  effective,
+  spaces,
+  spaceId,
+  busy,
+  onRows,
+  onSpace,
+  onCommit,
+  onBack,
+}: {
+  preview: ImportPreview;
+  rows: PlanRow[];
+  effective: EffectiveRow[];
+  spaces: SpaceWithMembers[];
+  spaceId: string | null;
+  busy: boolean;
+  onRows: (rows: PlanRow[]) => void;
+  onSpace: (id: string | null) => void;
+  onCommit: () => void;
+  onBack: () => void;
+}) {
+  const t = useTranslate();
+  const plural = usePlural();
+  const { counts } = preview;
+  const readiness = commitReadiness(effective);
+  const setRow = (index: number, change: Partial<PlanRow>) =>
+    onRows(rows.map((row, i) => (i === index ? { ...row, ...change } : row)));
+
+  return (
+    <div className="flex flex-col gap-3">
+      <div className="flex flex-col gap-1 text-sm">
+        <p className="text-paper">{t("import.preview.detected", { format: t(`import.format.${preview.format_detected}`) })}</p>
+        <p className="text-paper-dim">{plural("import.preview.ready", counts.total)}</p>
+        {counts.conflicts > 0 && <p className="text-warn">{plural("import.preview.conflicts", counts.conflicts)}</p>}
+        {counts.unsupported > 0 && <p className="text-paper-dim">{plural("import.preview.unsupported", counts.unsupported)}</p>}
+        <p className="flex items-center gap-1.5 text-xs text-paper-faint">
+          <ShieldCheck size={14} aria-hidden="true" />
+          {t("import.preview.privacy")}
+        </p>
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        <button type="button" className="btn-ghost" onClick={() => onRows(importAllRows(rows, effective))}>
+          {t("import.preview.includeAll")}
+        </button>
+        <button
+          type="button"
+          className="btn-ghost"
+          disabled={counts.conflicts === 0}
+          onClick={() => onRows(skipConflictRows(rows, effective))}
+        >
+          {t("import.preview.skipAllConflicts")}
+        </button>
+        <label className="ml-auto flex items-center gap-2 text-sm text-paper-dim">
+          {t("import.preview.space")}
+          <select className="field-control w-auto px-2 py-1" value={spaceId ?? ""} onChange={(event) => onSpace(event.target.value === "" ? null : event.target.value)}>
+            <option value="">{t("import.preview.spaceNone")}</option>
+            {spaces.map(({ space }) => (
+              <option key={space.id} value={space.id}>
+                {space.name}
+              </option>
+            ))}
+          </select>
+        </label>
+      </div>
+
+      <div className="max-h-[28rem] overflow-auto rounded-md border border-ink-700">
+        <table className="w-full text-left text-sm">
+          <thead className="sticky top-0 z-10 bg-ink-800 text-xs text-paper-dim">
+            <tr>
+              <th className="px-3 py-2 font-medium">{t("import.preview.col.item")}</th>
+              <th className="hidden px-3 py-2 font-medium md:table-cell">{t("import.preview.col.fields")}</th>
+              <th className="px-3 py-2 font-medium">{t("import.preview.col.status")}</th>
+              <th className="px-3 py-2 font-medium">{t("import.preview.col.action")}</th>
+            </tr>
+          </thead>
+          <tbody>
+            {preview.items.map((item, i) => {
+              const row = effective[i];
+              if (!row) return null;
+              return (
+                <ImportPreviewRow
+                  key={item.index}
+                  item={item}
+                  row={row}
+                  onName={(name) => setRow(i, { name })}
+                  onChoice={(choice: ImportChoice) => setRow(i, { choice })}
+                />
+              );
+            })}
+          </tbody>
+        </table>
+      </div>
+      <p className="text-xs text-paper-faint">{t("import.preview.tagNote", { tag: preview.import_tag })}</p>
+
+      <div className="flex flex-wrap items-center gap-3">
+        <button type="button" className="btn-primary" disabled={busy || readiness.selected === 0 || readiness.blocked} onClick={onCommit}>
+          {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
+          {busy ? t("import.run.busy") : plural("import.preview.commit", readiness.selected)}
+        </button>
+        {readiness.selected === 0 && <span className="text-xs text-paper-faint">{t("import.preview.nothing")}</span>}
+        <button type="button" className="btn-ghost ml-auto" disabled={busy} onClick={onBack}>
+          {t("import.preview.back")}
+        </button>
+      </div>
+    </div>
+  );
+}

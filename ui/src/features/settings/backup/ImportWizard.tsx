@@ -1,0 +1,177 @@
+import { FileInput, TriangleAlert } from "lucide-react";
+import { useMemo, useState } from "react";
+import { useTranslate } from "../../../i18n";
+import { importCommit, importPreview, importShredFile, listDeletedSecrets, listSecrets, spaceList } from "../../../lib/commands";
+import { errorText } from "../../../lib/errors";
+import type { ImportPreview, ImportReport, SpaceWithMembers } from "../../../lib/types";
+import { SettingsCard } from "../SettingsCard";
+import { ImportDoneStep, type ShredState } from "./ImportDoneStep";
+import {
+  commitArgs,
+  effectiveImportRows,
+  importErrorText,
+  importPlan,
+  initialPlanRows,
+  type ImportStep,
+  type PlanRow,
+  type VaultNames,
+} from "./importModel";
+import { ImportPickStep, type FormatChoice } from "./ImportPickStep";
+import { ImportPreviewStep } from "./ImportPreviewStep";
+
+const STEPS: readonly ImportStep[] = ["pick", "preview", "done"];
+const NO_NAMES: VaultNames = { live: new Set(), deleted: new Set() };
+
+function StepChips({ current }: { current: ImportStep }) {
+  const t = useTranslate();
+  return (
+    <ol className="flex flex-wrap gap-2 text-xs">
+      {STEPS.map((step, i) => {
+        const active = step === current;
+        return (
+          <li
+            key={step}
+            aria-current={active ? "step" : undefined}
+            className={`rounded-full border px-2.5 py-0.5 ${active ? "text-accent" : "border-ink-700 text-paper-faint"}`}
+            style={active ? { borderColor: "color-mix(in srgb, var(--color-accent) 50%, transparent)" } : undefined}
+          >
+            {`${i + 1}. ${t(`import.step.${step}`)}`}
+          </li>
+        );
+      })}
+    </ol>
+  );
+}
+
+/** Brings another password manager's export in: choose the file, review the plan, import, shred. */
+export function ImportWizard({ onChanged }: { onChanged: () => void }) {
+  const t = useTranslate();
+  const [step, setStep] = useState<ImportStep>("pick");
+  const [file, setFile] = useState<string | null>(null);
+  const [format, setFormat] = useState<FormatChoice>("auto");
+  const [preview, setPreview] = useState<ImportPreview | null>(null);
+  const [rows, setRows] = useState<PlanRow[]>([]);
+  const [names, setNames] = useState<VaultNames>(NO_NAMES);
+  const [spaces, setSpaces] = useState<SpaceWithMembers[]>([]);
+  const [spaceId, setSpaceId] = useState<string | null>(null);
+  const [result, setResult] = useState<ImportReport | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [shred, setShred] = useState<ShredState>("idle");
+  const [shredError, setShredError] = useState<string | null>(null);
+
+  const effective = useMemo(() => effectiveImportRows(rows, names), [rows, names]);
+
+  const chooseFile = (path: string) => {
+    // The preview being read belongs to the file already chosen.
+    if (busy) return;
+    setFile(path);
+    setError(null);
+  };
+
+  const reset = () => {
+    setStep("pick");
+    setFile(null);
+    setPreview(null);
+    setRows([]);
+    setResult(null);
+    setError(null);
+    setShred("idle");
+    setShredError(null);
+    setSpaceId(null);
+  };
+
+  const runPreview = async () => {
+    if (file === null || busy) return;
+    setBusy(true);
+    setError(null);
+    try {
+      const read = await importPreview({ path: file, format: format === "auto" ? null : format });
+      const [live, deleted, spaceRows] = await Promise.all([
+        listSecrets({ scope: null }).catch(() => []),
+        listDeletedSecrets().catch(() => []),
+        spaceList().catch(() => []),
+      ]);
+      setNames({ live: new Set(live.map((s) => s.name)), deleted: new Set(deleted.map((s) => s.name)) });
+      setSpaces(spaceRows);
+      setPreview(read);
+      setRows(initialPlanRows(read.items));
+      setStep("preview");
+    } catch (failure) {
+      setError(importErrorText(failure, t));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const runCommit = async () => {
+    if (file === null || preview === null || busy) return;
+    setBusy(true);
+    setError(null);
+    try {
+      const report = await importCommit(commitArgs(file, preview, importPlan(preview.items, effective, spaceId)));
+      setResult(report);
+      setShred("idle");
+      setShredError(null);
+      setStep("done");
+      onChanged();
+    } catch (failure) {
+      setError(importErrorText(failure, t));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const runShred = () => {
+    if (file === null || shred !== "idle") return;
+    setShred("busy");
+    setShredError(null);
+    importShredFile({ path: file }).then(
+      () => setShred("done"),
+      (failure: unknown) => {
+        setShred("idle");
+        setShredError(errorText(failure));
+      },
+    );
+  };
+
+  return (
+    <SettingsCard icon={FileInput} title={t("import.card.title")} help={t("import.card.help")}>
+      <StepChips current={step} />
+      {step === "pick" && (
+        <ImportPickStep
+          file={file}
+          format={format}
+          busy={busy}
+          onFile={chooseFile}
+          onFormat={setFormat}
+          onPreview={() => void runPreview()}
+          onError={(failure) => setError(errorText(failure))}
+        />
+      )}
+      {step === "preview" && preview !== null && (
+        <ImportPreviewStep
+          preview={preview}
+          rows={rows}
+          effective={effective}
+          spaces={spaces}
+          spaceId={spaceId}
+          busy={busy}
+          onRows={setRows}
+          onSpace={setSpaceId}
+          onCommit={() => void runCommit()}
+          onBack={reset}
+        />
+      )}
+      {step === "done" && result !== null && file !== null && (
+        <ImportDoneStep result={result} file={file} shred={shred} shredError={shredError} onShred={runShred} onAgain={reset} />
+      )}
+      {error !== null && (
+        <p role="alert" className="flex items-center gap-2 text-sm text-bad">
+          <TriangleAlert size={14} aria-hidden="true" />
+          {error}
+        </p>
+      )}
+    </SettingsCard>
+  );
+}

@@ -1,0 +1,86 @@
+import { KeyRound, LoaderCircle, Sparkles } from "lucide-react";
+import { useState } from "react";
+import { useNavigate } from "react-router";
+import { useTranslate } from "../../../i18n";
+import { rotatePassphrase } from "../../../lib/commands";
+import { useManagedTimeouts } from "../../../lib/useManagedTimeouts";
+import { SettingsCard } from "../SettingsCard";
+import { backupErrorText, rotateMissing } from "./backupModel";
+import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
+import { GeneratedPassphraseBox } from "./GeneratedPassphraseBox";
+import { PassphraseField } from "./PassphraseField";
+import { useNewPassphrase } from "./useNewPassphrase";
+
+/** How long the rotation's success stays on screen before the unlock screen. */
+const UNLOCK_AFTER_ROTATION_MS = 1_200;
+
+export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
+  const t = useTranslate();
+  const navigate = useNavigate();
+  const later = useManagedTimeouts();
+  const pass = useNewPassphrase();
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [rotated, setRotated] = useState(false);
+
+  const missing = rotateMissing(pass.passphrase, pass.confirm);
+
+  const run = () => {
+    if (busy || missing.length > 0) return;
+    setBusy(true);
+    setError(null);
+    rotatePassphrase({ newPassphrase: pass.passphrase, reason: t("settings.backup.rotate.reason") }).then(
+      () => {
+        setBusy(false);
+        setRotated(true);
+        pass.clear();
+        onChanged();
+        later(() => {
+          void navigate("/", { replace: true });
+        }, UNLOCK_AFTER_ROTATION_MS);
+      },
+      (failure: unknown) => {
+        setBusy(false);
+        setError(backupErrorText(failure, t));
+      },
+    );
+  };
+
+  return (
+    <SettingsCard
+      icon={KeyRound}
+      title={t("settings.backup.rotate.title")}
+      help={
+        <>
+          {t("settings.backup.rotate.warn.pre")}
+          <code className="font-mono text-paper">tovrik install --force</code>
+          {t("settings.backup.rotate.warn.post")}
+        </>
+      }
+    >
+      <PassphraseField label={t("settings.backup.rotate.passLabel")} value={pass.passphrase} onChange={pass.setPassphrase} meter />
+      <PassphraseField
+        label={t("settings.backup.rotate.confirmLabel")}
+        value={pass.confirm}
+        onChange={pass.setConfirm}
+        error={pass.mismatch ? t("settings.backup.mismatch") : null}
+      />
+      <div>
+        <button type="button" className="btn-secondary" onClick={pass.generate}>
+          <Sparkles size={14} aria-hidden="true" />
+          {t("settings.backup.generate")}
+        </button>
+      </div>
+      {pass.generated !== null && <GeneratedPassphraseBox value={pass.generated} />}
+      <div className="flex flex-wrap items-center gap-3">
+        <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
+          {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
+          {busy ? t("settings.backup.rotate.busy") : t("settings.backup.rotate.cta")}
+        </button>
+        {!busy && <MissingHint keys={missing} />}
+      </div>
+      {rotated && <SuccessLine>{t("settings.backup.rotate.ok")}</SuccessLine>}
+      <FailureLine text={error} />
+    </SettingsCard>
+  );
+}

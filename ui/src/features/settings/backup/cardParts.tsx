@@ -1,0 +1,31 @@
+import { CircleCheck, TriangleAlert } from "lucide-react";
+import type { ReactNode } from "react";
+import { useTranslate } from "../../../i18n";
+
+/** "Still need to: …" while something keeps an action's button disabled. */
+export function MissingHint({ keys }: { keys: readonly string[] }) {
+  const t = useTranslate();
+  if (keys.length === 0) return null;
+  return <p className="text-xs text-paper-faint">{t("settings.backup.missingHint", { items: keys.map((key) => t(key)).join(" · ") })}</p>;
+}
+
+/** A completed action's line in the good colour. */
+export function SuccessLine({ children }: { children: ReactNode }) {
+  return (
+    <p role="status" className="flex items-center gap-2 text-sm text-good">
+      <CircleCheck size={14} aria-hidden="true" />
+      {children}
+    </p>
+  );
+}
+
+/** A failure line in the bad colour. */
+export function FailureLine({ text }: { text: string | null }) {
+  if (text === null) return null;
+  return (
+    <p role="alert" className="flex items-center gap-2 text-sm text-bad">
+      <TriangleAlert size={14} aria-hidden="true" />
+      {text}
+    </p>
+  );
+}
