@@ -6,7 +6,7 @@ import { useTranslate } from "../../i18n";
 import { auditLog, exportAudit } from "../../lib/commands";
 import { errorText, isLockedError } from "../../lib/errors";
 import { createRunSequence, usePolling } from "../../lib/polling";
-import { saveFileDialog } from "../../lib/saveDialog";
+import { saveFileDialog } from "../../lib/fileDialogs";
 import { toast } from "../../lib/toast";
 import type { AuditEntry } from "../../lib/types";
 import { AuditEntryRow } from "./AuditEntryRow";
