@@ -5,6 +5,7 @@
 import type { NativeBridge, Unlisten } from "../lib/bridge";
 import type { Capabilities, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
+import { secretEditHandlers } from "./secretEditHandlers";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
 export type Args = Record<string, unknown>;
@@ -286,6 +287,7 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("sync_status", (_, f) => f.state.sync);
   h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: [] }));
   h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
+  for (const [cmd, handler] of secretEditHandlers()) h.set(cmd, handler);
   return h;
 }
 

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { VaultStatusProvider } from "../../lib/vaultStatus";
@@ -18,11 +19,13 @@ async function show(name: string) {
   const secret = fake.state.secrets.find((s) => s.name === name);
   if (!secret) throw new Error(`no ${name} in the fixture`);
   render(
-    <I18nProvider>
-      <VaultStatusProvider>
-        <SecretDetailPane secret={secret} />
-      </VaultStatusProvider>
-    </I18nProvider>,
+    <MemoryRouter>
+      <I18nProvider>
+        <VaultStatusProvider>
+          <SecretDetailPane secret={secret} />
+        </VaultStatusProvider>
+      </I18nProvider>
+    </MemoryRouter>,
   );
   await advance(0);
 }
