@@ -2,6 +2,7 @@ import { Plus, X } from "lucide-react";
 import { useEffect, useId, useState } from "react";
 import { ComboInput } from "../../../components/ComboInput";
 import { SheetDialog } from "../../../components/dialog";
+import { ProviderPicker } from "../../../components/ProviderPicker";
 import { useTranslate } from "../../../i18n";
 import { partyCreate, partyList, setInventory } from "../../../lib/commands";
 import { secretErrorText } from "../../../lib/secretErrorText";
@@ -120,12 +121,11 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
         )}
         <label className="flex flex-col gap-1 text-sm">
           {t("secrets.inventory.provider")}
-          <ComboInput
-            value={draft.texts.provider}
-            onChange={(value) => setText("provider", value)}
-            suggestions={valuesInUse(all, "provider")}
+          <ProviderPicker
+            value={draft.texts.provider.trim().toLowerCase()}
+            onChange={(slug) => setText("provider", slug)}
+            inUse={valuesInUse(all, "provider")}
             ariaLabel={t("secrets.inventory.provider")}
-            placeholder={t("secrets.add.provider.placeholder")}
           />
         </label>
         {COMBOS.map(([member, key, placeholder]) => (
