@@ -2,6 +2,8 @@ import { Check, ChevronDown, Copy, EyeOff, Lock } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
+import { fieldKindLabelKey } from "../../lib/templates";
+import type { FieldKind } from "../../lib/types";
 import type { RevealState } from "../../lib/revealCopy";
 import { REVEAL_SHOWN_MS } from "../../lib/revealCopy";
 import { countdownSeconds, minutesSeconds, otpHalves } from "./detailModel";
@@ -158,6 +160,7 @@ export function FieldLine(props: FieldLineProps) {
             {slug}
           </span>
         )}
+        {props.kind !== undefined && <span className="field-line-kind">{t(fieldKindLabelKey(props.kind as FieldKind))}</span>}
         <span className="field-value">
           {neverReveal ? (
             <>
