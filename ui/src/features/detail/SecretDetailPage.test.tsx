@@ -3,7 +3,7 @@ import { createMemoryRouter, RouterProvider } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { VaultStatusProvider } from "../../lib/vaultStatus";
-import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { secret } from "../../test/secretFixture";
 import { resetVisibility, setVisibility } from "../../test/visibility";
 import { SecretDetailPage } from "./SecretDetailPage";
@@ -76,12 +76,14 @@ describe("SecretDetailPage", () => {
     expect(screen.queryByRole("heading", { level: 2 })).toBeNull();
   });
 
-  it("treats a locked vault as a state, not an error", async () => {
-    fake.fail("describe_secret", LOCKED);
-    openAt("/secrets/ANY");
+  it("treats a locked vault as a state, not an error, and loads once it is unlocked", async () => {
+    fake.setLocked(true);
+    openAt("/secrets/github%2Flogin");
     await screen.findByText("Back to Secrets");
     await settle();
     expect(screen.queryByRole("alert")).toBeNull();
+    fake.setLocked(false);
+    expect(await screen.findByRole("heading", { name: "github/login" }, { timeout: 4_000 })).toBeTruthy();
   });
 
   it("duplicates into the first free copy name and opens the copy", async () => {

@@ -4,6 +4,7 @@ import { isLockedError } from "../../lib/errors";
 import { reconcileFavorite, syncFavoritesFromList } from "../../lib/favorites";
 import { secretErrorText } from "../../lib/secretErrorText";
 import type { SecretDescription, SecretMeta } from "../../lib/types";
+import { useVaultStatus } from "../../lib/vaultStatus";
 
 export interface SecretPageData {
   described: SecretDescription | null;
@@ -22,6 +23,7 @@ export function useSecretPage(name: string): SecretPageData {
   });
   const [all, setAll] = useState<SecretMeta[]>([]);
   const run = useRef(0);
+  const refusedLocked = useRef(false);
   const mounted = useRef(true);
   useEffect(() => {
     mounted.current = true;
@@ -36,10 +38,12 @@ export function useSecretPage(name: string): SecretPageData {
     try {
       const described = await describeSecret({ name });
       if (!current()) return;
+      refusedLocked.current = false;
       setState({ name, described, error: null });
       reconcileFavorite(described.secret);
     } catch (error) {
       // A locked vault is shown by the layout; it is no failure of this page.
+      if (current()) refusedLocked.current = isLockedError(error);
       if (current()) setState({ name, described: null, error: isLockedError(error) ? null : secretErrorText(error) });
       return;
     }
@@ -57,6 +61,12 @@ export function useSecretPage(name: string): SecretPageData {
     // eslint-disable-next-line react-hooks/set-state-in-effect -- state is set when the replies arrive
     void reload();
   }, [reload]);
+
+  // Unlocking brings back a secret the locked vault refused.
+  const { locked } = useVaultStatus();
+  useEffect(() => {
+    if (!locked && refusedLocked.current) void reload();
+  }, [locked, reload]);
 
   const shown = state.name === name ? state : { described: null, error: null };
   return { described: shown.described, all, loadError: shown.error, reload };
