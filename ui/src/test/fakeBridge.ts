@@ -7,6 +7,7 @@ import type { Capabilities, Project, SecretMeta, Space, SpacePatch } from "../li
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 import { addSettingsHandlers, settingsFakeState, type SettingsFakeState } from "./fakeSettings";
 import { addImportHandlers } from "./importFake";
+import { secretEditHandlers } from "./secretEditHandlers";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
 export type Args = Record<string, unknown>;
@@ -291,6 +292,7 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
   addSettingsHandlers(h);
   addImportHandlers(h);
+  for (const [cmd, handler] of secretEditHandlers()) h.set(cmd, handler);
   return h;
 }
 

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
@@ -120,5 +120,22 @@ describe("AddSecretDialog", () => {
     expect(area.getAttribute("autocapitalize")).toBe("off");
     fireEvent.click(screen.getByRole("button", { name: "Show typed value" }));
     expect(area.hasAttribute("data-masked")).toBe(false);
+  });
+
+  it("suggests the provider the value looks like, and takes a custom one as typed", async () => {
+    const props = open({ providers: ["acme-internal"] });
+    pick("api_key");
+    fireEvent.change(nameInput(), { target: { value: "PAY_KEY" } });
+    fireEvent.change(screen.getByPlaceholderText("Paste the value"), { target: { value: "sk_live_123" } });
+    const picker = screen.getByRole("combobox", { name: "Provider (optional)" });
+    fireEvent.focus(picker);
+    const groups = within(screen.getByRole("listbox")).getAllByRole("group").map((g) => g.getAttribute("aria-label"));
+    expect(groups.slice(0, 2)).toEqual(["Detected", "Your providers"]);
+    fireEvent.change(picker, { target: { value: "my-vendor" } });
+    expect(within(screen.getByRole("listbox")).getAllByRole("group").map((g) => g.getAttribute("aria-label"))).toEqual(["Custom"]);
+    fireEvent.keyDown(picker, { key: "Enter" });
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(props.onAdded).toHaveBeenCalledWith("PAY_KEY"));
+    expect(fake.callsOf("add_secret_with_fields")[0]?.metadata).toMatchObject({ provider: "my-vendor" });
   });
 });

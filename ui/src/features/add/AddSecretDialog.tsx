@@ -1,11 +1,12 @@
 import { Eye, EyeOff, Plus, Sparkles, Upload, X } from "lucide-react";
 import { useId, useState, type CSSProperties } from "react";
-import { ComboInput } from "../../components/ComboInput";
 import { SheetDialog } from "../../components/dialog";
+import { ProviderPicker } from "../../components/ProviderPicker";
 import { TypedStrengthMeter } from "../../components/StrengthMeter";
 import { GeneratorPanel } from "../../components/GeneratorPanel";
 import { useTranslate } from "../../i18n";
 import { addSecretWithFields } from "../../lib/commands";
+import { detectProvider } from "../../lib/detectProvider";
 import type { GeneratorOptions } from "../../lib/strength";
 import { fieldKindIcons, fieldKindLabelKey, fieldKinds, fieldInputFor, kindTemplates, normaliseFieldId, templateFor } from "../../lib/templates";
 import { toast } from "../../lib/toast";
@@ -354,11 +355,11 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
                 <div className="flex flex-col gap-2">
                   <label className="flex flex-col gap-1">
                     <span>{t("secrets.add.provider")}</span>
-                    <ComboInput
+                    <ProviderPicker
                       value={provider}
                       onChange={setProvider}
-                      suggestions={props.providers}
-                      placeholder={t("secrets.add.provider.placeholder")}
+                      inUse={props.providers}
+                      detected={detectProvider(name, mode === "store" ? value : null)}
                       ariaLabel={t("secrets.add.provider")}
                     />
                     <span className="text-xs text-paper-dim">{t("secrets.add.provider.hint")}</span>

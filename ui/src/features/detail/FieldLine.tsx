@@ -2,6 +2,8 @@ import { Check, ChevronDown, Copy, EyeOff, Lock } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
+import { fieldKindLabelKey } from "../../lib/templates";
+import type { FieldKind } from "../../lib/types";
 import type { RevealState } from "../../lib/revealCopy";
 import { REVEAL_SHOWN_MS } from "../../lib/revealCopy";
 import { countdownSeconds, minutesSeconds, otpHalves } from "./detailModel";
@@ -18,6 +20,8 @@ export interface FieldLineProps {
   onCopy: () => void;
   onReveal: () => void;
   onHide: () => void;
+  onLargeType?: () => void;
+  onCopyPlaceholder?: () => void;
 }
 
 const DOTS = "••••••••••";
@@ -57,7 +61,14 @@ function OtpDisplay({ reveal, now }: { reveal: RevealState; now: number }) {
   );
 }
 
-function FieldMenu({ secretName, slug, neverReveal, onReveal }: Pick<FieldLineProps, "secretName" | "slug" | "neverReveal" | "onReveal">) {
+function FieldMenu({
+  secretName,
+  slug,
+  neverReveal,
+  onReveal,
+  onLargeType,
+  onCopyPlaceholder,
+}: Pick<FieldLineProps, "secretName" | "slug" | "neverReveal" | "onReveal" | "onLargeType" | "onCopyPlaceholder">) {
   const t = useTranslate();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
@@ -80,8 +91,13 @@ function FieldMenu({ secretName, slug, neverReveal, onReveal }: Pick<FieldLinePr
     };
   }, [open]);
   const placeholder = secretPlaceholder(secretName, slug);
+  // The menu closes before the chosen action runs.
+  const choose = (action: () => void) => () => {
+    setOpen(false);
+    action();
+  };
   return (
-    <div className="relative" ref={box}>
+    <div className="field-menu-wrap" ref={box}>
       <button
         type="button"
         className="btn-icon"
@@ -93,24 +109,27 @@ function FieldMenu({ secretName, slug, neverReveal, onReveal }: Pick<FieldLinePr
         <ChevronDown size={14} aria-hidden="true" />
       </button>
       {open && (
-        <div role="menu" className="field-menu card">
+        <div role="menu" className="field-menu">
           {neverReveal ? (
-            <p className="text-xs text-paper-dim">{t("secrets.fields.protectedNote")}</p>
+            <p className="field-menu-note">{t("secrets.fields.protectedNote")}</p>
           ) : (
-            <button
-              type="button"
-              role="menuitem"
-              onClick={() => {
-                setOpen(false);
-                onReveal();
-              }}
-            >
-              {t("secrets.fields.menu.reveal")}
+            <>
+              <button type="button" role="menuitem" className="field-menu-item" onClick={choose(onReveal)}>
+                {t("secrets.fields.menu.reveal")}
+              </button>
+              {onLargeType && (
+                <button type="button" role="menuitem" className="field-menu-item" onClick={choose(onLargeType)}>
+                  {t("secrets.fields.menu.largeType")}
+                </button>
+              )}
+              <div className="field-menu-sep" role="separator" />
+            </>
+          )}
+          {onCopyPlaceholder && (
+            <button type="button" role="menuitem" className="field-menu-item" title={placeholder} onClick={choose(onCopyPlaceholder)}>
+              {t("secrets.fields.menu.copyPlaceholder")}
             </button>
           )}
-          <p className="font-mono text-xs text-paper-faint" title={placeholder}>
-            {placeholder}
-          </p>
         </div>
       )}
     </div>
@@ -141,6 +160,7 @@ export function FieldLine(props: FieldLineProps) {
             {slug}
           </span>
         )}
+        {props.kind !== undefined && <span className="field-line-kind">{t(fieldKindLabelKey(props.kind as FieldKind))}</span>}
         <span className="field-value">
           {neverReveal ? (
             <>
@@ -166,7 +186,14 @@ export function FieldLine(props: FieldLineProps) {
           <EyeOff size={14} aria-hidden="true" />
         </button>
       ) : (
-        <FieldMenu secretName={props.secretName} slug={slug} neverReveal={neverReveal} onReveal={props.onReveal} />
+        <FieldMenu
+          secretName={props.secretName}
+          slug={slug}
+          neverReveal={neverReveal}
+          onReveal={props.onReveal}
+          onLargeType={props.onLargeType}
+          onCopyPlaceholder={props.onCopyPlaceholder}
+        />
       )}
       {reveal && !live && (
         <div className="field-countdown">

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { VaultStatusProvider } from "../../lib/vaultStatus";
@@ -18,11 +19,13 @@ async function show(name: string) {
   const secret = fake.state.secrets.find((s) => s.name === name);
   if (!secret) throw new Error(`no ${name} in the fixture`);
   render(
-    <I18nProvider>
-      <VaultStatusProvider>
-        <SecretDetailPane secret={secret} />
-      </VaultStatusProvider>
-    </I18nProvider>,
+    <MemoryRouter>
+      <I18nProvider>
+        <VaultStatusProvider>
+          <SecretDetailPane secret={secret} />
+        </VaultStatusProvider>
+      </I18nProvider>
+    </MemoryRouter>,
   );
   await advance(0);
 }
@@ -103,5 +106,38 @@ describe("SecretDetailPane", () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
     await advance(0);
     expect(screen.getByRole("alert").textContent).toBe("Touch ID cancelled.");
+  });
+
+  it("shows a value in large type and closes it with the reveal", async () => {
+    const name = revealable();
+    await show(name);
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Large type" }));
+    await advance(0);
+    const large = must(document.querySelector("[data-large-type]"), "the large-type value");
+    expect(large.textContent).toBe(fake.state.values[name] ?? "fixture-value");
+    await advance(15_000);
+    expect(document.querySelector("[data-large-type]")?.textContent ?? "").toBe("");
+  });
+
+  it("replaces a multiline value through masked areas the browser never checks", async () => {
+    fake.handle("field_template", () => ({ kind: "ssh_key", primary_label_key: "secrets.field.value", primary_multiline: true, fields: [], missing_required: [] }));
+    await show("deploy/ssh");
+    fireEvent.click(screen.getByRole("button", { name: "Change value" }));
+    const [first, second] = [screen.getByLabelText("New value"), screen.getByLabelText("Repeat it")];
+    for (const area of [first, second]) {
+      expect(area?.tagName).toBe("TEXTAREA");
+      expect(area?.hasAttribute("data-masked")).toBe(true);
+      expect([area?.getAttribute("spellcheck"), area?.getAttribute("autocomplete"), area?.getAttribute("autocorrect"), area?.getAttribute("autocapitalize")]).toEqual(["false", "off", "off", "off"]);
+    }
+    fireEvent.click(screen.getByRole("button", { name: "Show typed value" }));
+    expect(first.hasAttribute("data-masked")).toBe(false);
+    fireEvent.change(first, { target: { value: "-----BEGIN KEY-----\nabc" } });
+    fireEvent.change(second, { target: { value: "-----BEGIN KEY-----" } });
+    expect(screen.getByText("The two values don't match.")).toBeTruthy();
+    fireEvent.change(second, { target: { value: "-----BEGIN KEY-----\nabc" } });
+    fireEvent.click(screen.getByRole("button", { name: "Replace value" }));
+    await advance(0);
+    expect(fake.callsOf("update_secret_value")).toEqual([{ name: "deploy/ssh", value: "-----BEGIN KEY-----\nabc" }]);
   });
 });

@@ -1,78 +1,118 @@
-import { useEffect, useState } from "react";
+import { Building2, UserRound } from "lucide-react";
+import { useState } from "react";
+import { Link } from "react-router";
 import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
-import { KindIcon } from "../../components/KindIcon";
-import { useTranslate } from "../../i18n";
-import { fieldTemplate } from "../../lib/commands";
-import { fieldDisplayLabel, sortedFields } from "../../lib/fields";
+import { useI18n } from "../../i18n";
+import { duplicateSecret } from "../../lib/commands";
+import { relativeTime } from "../../lib/dates";
+import { toggleFavorite, useFavorites } from "../../lib/favorites";
 import { useRevealCopy } from "../../lib/revealCopy";
+import { secretErrorText } from "../../lib/secretErrorText";
+import { toast } from "../../lib/toast";
 import type { SecretMeta } from "../../lib/types";
-import { FieldLine } from "./FieldLine";
+import { duplicateName } from "./detailModel";
+import { FieldsCard } from "./fields/FieldsCard";
+import { SecretHeader } from "./SecretHeader";
 
-function usePrimaryLabelKey(secret: SecretMeta): string | null {
-  const [template, setTemplate] = useState<{ for: string; key: string | null } | null>(null);
-  const names = sortedFields(secret).map((f) => f.name);
-  const have = names.join("\n");
-  useEffect(() => {
-    let current = true;
-    fieldTemplate({ kind: secret.kind, have: have === "" ? [] : have.split("\n") }).then(
-      (reply) => {
-        if (current) setTemplate({ for: `${secret.kind}\n${have}`, key: (reply as typeof reply | null)?.primary_label_key ?? null });
-      },
-      () => undefined, // no template: the primary is labelled "Value"
-    );
-    return () => {
-      current = false;
-    };
-  }, [secret.kind, have]);
-  // A template asked for another kind or other fields no longer applies.
-  return template !== null && template.for === `${secret.kind}\n${have}` ? template.key : null;
+/** What the workspace lends the pane: its list, its reload, its delete question and its error card. */
+export interface DetailPaneHost {
+  secrets: readonly SecretMeta[] | null;
+  refresh: () => Promise<void>;
+  setActive: (name: string) => void;
+  requestDelete: (name: string) => void;
+  setActionError: (text: string | null) => void;
 }
 
-/** The active secret beside the list: its identity and its values, each hidden until revealed. */
-export function SecretDetailPane({ secret }: { secret: SecretMeta }) {
-  const t = useTranslate();
-  const [error, setError] = useState<string | null>(null);
-  const rc = useRevealCopy(setError);
-  const primaryKey = usePrimaryLabelKey(secret);
-  const primaryLabel = primaryKey ? t(primaryKey) : t("secrets.fields.value");
-  const matches = (field?: string) => (state: { name: string; field?: string } | null) =>
-    state !== null && state.name === secret.name && state.field === field;
-  const lines = [
-    { field: undefined, label: primaryLabel, kind: undefined as string | undefined },
-    ...sortedFields(secret).map((f) => ({ field: f.name as string | undefined, label: fieldDisplayLabel(f), kind: f.kind as string | undefined })),
+function trimmed(text: string | null | undefined): string {
+  return text?.trim() ?? "";
+}
+
+/** The classification rows beside the list: space, env, tier, provider, project and last use. */
+function ClassificationRows({ secret }: { secret: SecretMeta }) {
+  const { t, locale } = useI18n();
+  const client = trimmed(secret.inventory?.client);
+  const provider = trimmed(secret.inventory?.provider);
+  const project = trimmed(secret.inventory?.project) || trimmed(secret.scope);
+  const rows: [string, React.ReactNode][] = [
+    [
+      t("secrets.workspace.detail.space"),
+      client !== "" ? (
+        <>
+          <Building2 size={12} aria-hidden="true" /> {client}
+        </>
+      ) : (
+        <>
+          <UserRound size={12} aria-hidden="true" /> {t("secrets.workspace.space.personal")}
+        </>
+      ),
+    ],
   ];
+  if (secret.env) rows.push([t("secrets.meta.environment"), secret.env]);
+  if (secret.tier) rows.push([t("secrets.meta.tier"), secret.tier]);
+  if (provider !== "") rows.push([t("secrets.workspace.facet.provider"), provider]);
+  if (project !== "") rows.push([t("secrets.inventory.project"), project]);
+  rows.push([t("secrets.table.lastUsed"), secret.last_used_at ? relativeTime(secret.last_used_at, locale) : t("secrets.row.never")]);
   return (
-    <section className="detail-pane" aria-label={secret.name}>
-      <header className="flex items-center gap-3">
-        <KindIcon kind={secret.kind} size={28} />
-        <div className="min-w-0">
-          <h2 className="truncate font-mono text-lg text-paper">{secret.name}</h2>
-          {secret.purpose && <p className="text-sm text-paper-dim">{secret.purpose}</p>}
+    <dl className="detail-rows grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 text-sm">
+      {rows.map(([label, value]) => (
+        <div key={label} className="contents">
+          <dt className="text-paper-faint">{label}</dt>
+          <dd className="flex items-center gap-1 text-paper">{value}</dd>
         </div>
-      </header>
-      {error !== null && (
+      ))}
+    </dl>
+  );
+}
+
+/** The active secret beside the list: its identity, its values and how it is classified. */
+export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host?: DetailPaneHost }) {
+  const { t } = useI18n();
+  const [ownError, setOwnError] = useState<string | null>(null);
+  const setError = host?.setActionError ?? setOwnError;
+  const rc = useRevealCopy(setError);
+  const favorites = useFavorites();
+
+  const duplicate = async () => {
+    setError(null);
+    try {
+      const names = (host?.secrets ?? []).map((s) => s.name);
+      const copy = await duplicateSecret({ name: secret.name, newName: duplicateName(secret.name, names) });
+      toast.success(t("model.duplicate.done", { name: copy.name }));
+      await host?.refresh();
+      host?.setActive(copy.name);
+    } catch (error) {
+      setError(secretErrorText(error));
+    }
+  };
+
+  return (
+    <section className="detail-pane flex flex-col gap-3" aria-label={secret.name}>
+      <SecretHeader
+        secret={secret}
+        favorite={favorites.has(secret.name)}
+        onToggleFavorite={() => void toggleFavorite(secret.name)}
+        onDelete={() => host?.requestDelete(secret.name)}
+        {...(host ? { onDuplicate: () => void duplicate() } : {})}
+      />
+      {ownError !== null && (
         <div role="alert" className="card border-bad/50 p-3 text-sm text-bad">
-          {error}
+          {ownError}
         </div>
       )}
-      <div className="card fieldcard">
-        <h3 className="text-sm font-semibold">{t("secrets.fields.title")}</h3>
-        {lines.map((line) => (
-          <FieldLine
-            key={line.field ?? ""}
-            secretName={secret.name}
-            label={line.label}
-            slug={line.field}
-            kind={line.kind}
-            neverReveal={secret.never_reveal}
-            reveal={matches(line.field)(rc.reveal) ? rc.reveal : null}
-            copied={matches(line.field)(rc.copy)}
-            onCopy={() => void rc.onCopy(secret.name, line.field ?? null)}
-            onReveal={() => void rc.onReveal(secret.name, line.field ?? null)}
-            onHide={rc.onHide}
-          />
-        ))}
-      </div>
+      <FieldsCard secret={secret} reveal={rc} onChanged={() => void host?.refresh()} onError={setError} bare />
+      <ClassificationRows secret={secret} />
+      {secret.tags.length > 0 && (
+        <div className="flex flex-wrap gap-1">
+          {secret.tags.map((tag) => (
+            <span key={tag} className="tag-chip">
+              {tag}
+            </span>
+          ))}
+        </div>
+      )}
+      <Link to={`/secrets/${encodeURIComponent(secret.name)}`} className="btn-secondary w-full justify-center">
+        {t("secrets.workspace.detail.viewFull")}
+      </Link>
       <CaptureOverrideDialog
         copy={{
           pendingCaptureOverride: rc.pendingCaptureOverride,

@@ -32,6 +32,11 @@ describe("duplicateName", () => {
   ])("with %j takes %s", (existing, expected) => {
     expect(duplicateName("API_KEY", existing)).toBe(expected);
   });
+
+  it("falls back to the time once every numbered copy is taken", () => {
+    const taken = ["API_KEY_COPY", ...Array.from({ length: 998 }, (_, i) => `API_KEY_COPY${i + 2}`)];
+    expect(duplicateName("API_KEY", taken, 1234)).toBe("API_KEY_COPY_1234");
+  });
 });
 
 describe("otpHalves and minutesSeconds", () => {

@@ -10,15 +10,19 @@ export function tickDelay(now: number): number {
   return 1000 - (((now % 1000) + 1000) % 1000);
 }
 
-/** The first free name of the form NAME_COPY, NAME_COPY2, NAME_COPY3, … */
-export function duplicateName(name: string, existing: Iterable<string>): string {
+/**
+ * The first free name of the form NAME_COPY, NAME_COPY2 … NAME_COPY999; when all of those are
+ * taken, NAME_COPY_ and the time in ms.
+ */
+export function duplicateName(name: string, existing: Iterable<string>, now: number = Date.now()): string {
   const taken = new Set(existing);
   const base = `${name}_COPY`;
   if (!taken.has(base)) return base;
-  for (let n = 2; ; n++) {
+  for (let n = 2; n <= 999; n++) {
     const candidate = `${base}${n}`;
     if (!taken.has(candidate)) return candidate;
   }
+  return `${base}_${now}`;
 }
 
 /** A one-time code split in two, the first half the longer one for odd lengths. */

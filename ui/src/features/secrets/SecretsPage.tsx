@@ -30,11 +30,20 @@ export interface AddSecretDialogProps {
   onAdded: () => void;
 }
 
+/** The workspace's list, reload, delete question and error card, for the detail pane. */
+export interface DetailPaneHost {
+  secrets: readonly SecretMeta[] | null;
+  refresh: () => Promise<void>;
+  setActive: (name: string) => void;
+  requestDelete: (name: string) => void;
+  setActionError: (text: string | null) => void;
+}
+
 export interface SecretsPageProps {
   /** The add dialog, mounted while open. */
   addDialog?: ComponentType<AddSecretDialogProps>;
-  /** The detail pane of the active secret. */
-  detailPane?: (active: SecretMeta) => ReactNode;
+  /** The detail pane of the active secret, given what the workspace lends it. */
+  detailPane?: (active: SecretMeta, host: DetailPaneHost) => ReactNode;
   revealCopy?: WorkspaceRevealCopy;
 }
 
@@ -131,7 +140,14 @@ function slotted(slot: HTMLElement | null | undefined, children: ReactNode, inPl
 }
 
 function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detailPane"] }) {
-  const { active } = useSecretsView();
+  const { active, secrets, refresh, dispatch, requestDelete, setActionError } = useSecretsView();
+  const host: DetailPaneHost = {
+    secrets,
+    refresh,
+    setActive: (name) => dispatch({ type: "setActive", name }),
+    requestDelete,
+    setActionError,
+  };
   const searchSlot = useSlot(HEADER_SEARCH_SLOT);
   const railSlot = useSlot(SIDEBAR_SLOT);
   useWorkspaceKeys();
@@ -140,7 +156,7 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
       <SecretList />
       {active && (
         <div className="secret-detail" data-detail-pane={active.name}>
-          {detailPane?.(active)}
+          {detailPane?.(active, host)}
         </div>
       )}
     </div>

@@ -1,0 +1,119 @@
+import type {} from "../src/test/browserFake";
+import type { Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { FIXTURE_NOW } from "../src/test/fixture";
+import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+
+let harness: Harness;
+let opened: PageWindow[] = [];
+
+async function open(route: string, options: Parameters<Harness["open"]>[1] = {}) {
+  // No pending approvals or reveal requests: a new one takes the window to the secrets list.
+  const win = await harness.open(route, { clock: FIXTURE_NOW, fake: { locked: false, fixture: { approvals: [], revealRequests: [] } }, ...options });
+  opened.push(win);
+  return win;
+}
+
+const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
+const primary = "[aria-label='Fields'] [data-field='']";
+
+beforeAll(async () => {
+  harness = await startHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+afterEach(async () => {
+  for (const win of opened) {
+    expect(await problemsOf(win)).toEqual([]);
+    await win.page.close();
+  }
+  opened = [];
+});
+
+describe("secret detail page", () => {
+  it("reveals with a countdown and hides, copies and clears, duplicates, and keeps a protected value hidden", async () => {
+    const { page } = await open("/secrets/stripe%2Flive-key");
+    await page.waitForSelector("h2:has-text('stripe/live-key')");
+
+    await page.click(`${primary} button[aria-label='More actions']`);
+    await page.click("role=menuitem[name='Reveal on screen']");
+    await page.waitForSelector(`${primary} [data-revealed]`);
+    expect(await page.textContent(`${primary} .field-countdown`)).toContain("15s");
+    await page.clock.runFor(15_500);
+    await page.waitForSelector(`${primary} [data-revealed]`, { state: "detached" });
+
+    await page.click(`${primary} button:has-text('Copy')`);
+    await page.waitForSelector(`${primary} button:has-text('Copied')`);
+    await page.clock.runFor(20_500);
+    expect(await calls(page, "clear_clipboard_if_ours")).toEqual([{ expectedChangeCount: 1 }]);
+    await page.waitForSelector(`${primary} button:has-text('Copied')`, { state: "detached" });
+
+    await page.click("button[aria-label='Duplicate']");
+    await page.waitForFunction(() => window.location.hash === "#/secrets/stripe%2Flive-key_COPY");
+    await page.waitForSelector("h2:has-text('stripe/live-key_COPY')");
+
+    await page.evaluate(() => {
+      window.location.hash = "#/secrets/github%2Flogin";
+    });
+    await page.waitForSelector("h2:has-text('github/login')");
+    expect(await page.isDisabled(`${primary} button:has-text('Copy')`)).toBe(true);
+    await page.click(`${primary} button[aria-label='More actions']`);
+    expect(await page.locator("role=menuitem[name='Reveal on screen']").count()).toBe(0);
+    expect(await page.locator("text=View-protected — this value can be used, never shown.").count()).toBe(1);
+  });
+
+  it("shows the load-error card, not the error screen, for a malformed route", async () => {
+    const { page } = await open("/secrets/%E0%A4");
+    await page.waitForSelector("[data-error='load']");
+    expect(await page.locator("[data-screen='SecretDetailPage']").count()).toBe(1);
+  });
+
+  it("saves field edits in order: the removal, then the rename", async () => {
+    const { page } = await open("/secrets/stripe%2Flive-key");
+    await page.waitForSelector("h2:has-text('stripe/live-key')");
+    await page.click("button[aria-label='Edit fields']");
+    await page.click("[data-draft='access_key_id'] button[aria-label='Remove field']");
+    await page.fill("[data-draft='endpoint'] input[aria-label='Identifier']", "API URL");
+    await page.click("[aria-label='Fields'] button:has-text('Save')");
+    await page.waitForSelector("[aria-label='Fields'][data-mode='view']");
+    const sent = await page.evaluate(() =>
+      (window.__WENVARA_FAKE__?.calls ?? [])
+        .filter((c) => c.cmd.endsWith("_secret_field") || c.cmd === "reorder_secret_fields")
+        .map((c) => [c.cmd, c.args.field, c.args.newName ?? null]),
+    );
+    expect(sent).toEqual([
+      ["remove_secret_field", "access_key_id", null],
+      ["edit_secret_field", "endpoint", "api_url"],
+    ]);
+    await page.waitForSelector("[data-field='api_url']");
+  });
+
+  it("governs a secret and edits its inventory, showing an unsafe link as text", async () => {
+    const { page } = await open("/secrets/stripe%2Flive-key");
+    await page.waitForSelector("h2:has-text('stripe/live-key')");
+    const dashboard = page.locator("[data-card='inventory'] a:has-text('https://dashboard.example/stripe')");
+    expect(await dashboard.getAttribute("target")).toBe("_blank");
+    expect(await dashboard.getAttribute("rel")).toBe("noopener noreferrer");
+
+    await page.click("role=radio[name='Never']");
+    await page.waitForFunction(() => (window.__WENVARA_FAKE__?.callsOf("set_approval").length ?? 0) === 1);
+
+    await page.click("button:has-text('Edit')");
+    await page.click("[data-card='inventory'] button:has-text('Edit')");
+    await page.fill("[data-editor='inventory'] input[aria-label='Label']", "Trap");
+    await page.fill("[data-editor='inventory'] [data-section='links'] input[aria-label='URL']", "javascript:alert(1)");
+    await page.click("button:has-text('Add link')");
+    await page.fill("[data-editor='inventory'] input[aria-label='Owner']", "  ");
+    await page.click("[data-editor='inventory'] button:has-text('Save')");
+    await page.waitForSelector("[data-editor='inventory']", { state: "hidden" });
+    expect(await calls(page, "set_inventory")).toEqual([
+      { name: "stripe/live-key", patch: { clear_owner: true, add_links: [{ label: "Trap", url: "javascript:alert(1)" }] } },
+    ]);
+    await page.waitForSelector("[data-card='inventory'] [data-unsafe-link]:has-text('Trap')");
+    expect(await page.locator("[data-card='inventory'] a:has-text('Trap')").count()).toBe(0);
+    expect(await page.locator("[data-card='metadata']").count()).toBe(1);
+  });
+});

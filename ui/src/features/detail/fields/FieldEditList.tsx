@@ -1,0 +1,153 @@
+import { GripVertical, Trash2, Undo2 } from "lucide-react";
+import { useEffect, useRef, useState } from "react";
+import { useTranslate } from "../../../i18n";
+import { secretPlaceholder } from "../../../lib/fields";
+import { fieldKindLabelKey, fieldKinds, normaliseFieldId } from "../../../lib/templates";
+import type { FieldKind } from "../../../lib/types";
+import { clashingNames, draftName, moveDraft, type FieldDraft } from "../fieldPlan";
+
+export interface FieldEditListProps {
+  secretName: string;
+  drafts: readonly FieldDraft[];
+  onChange: (drafts: FieldDraft[]) => void;
+  disabled: boolean;
+}
+
+/** The fields as editable rows: renamed, retyped, relabelled, removed and reordered. */
+export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldEditListProps) {
+  const t = useTranslate();
+  const [dragging, setDragging] = useState<number | null>(null);
+  const [announcement, setAnnouncement] = useState("");
+  const [focusKey, setFocusKey] = useState<number | null>(null);
+  const grips = useRef(new Map<number, HTMLButtonElement>());
+  const clashes = clashingNames(drafts);
+
+  // Focus follows a grip moved with the keyboard.
+  useEffect(() => {
+    if (focusKey !== null) grips.current.get(focusKey)?.focus();
+  }, [focusKey, drafts]);
+
+  const update = (index: number, patch: Partial<FieldDraft>) =>
+    onChange(drafts.map((d, i) => (i === index ? { ...d, ...patch } : d)));
+
+  const moveByKey = (index: number, to: number) => {
+    if (to < 0 || to >= drafts.length) return;
+    const moved = drafts[index] as FieldDraft;
+    onChange(moveDraft(drafts, index, to));
+    setFocusKey(moved.startIndex);
+    const label = moved.label.trim() !== "" ? moved.label.trim() : draftName(moved);
+    setAnnouncement(t("secrets.fields.reordered", { field: label, position: to + 1, total: drafts.length }));
+  };
+
+  return (
+    <div className="field-edit-list">
+      <p className="field-help">{t("secrets.fields.editHelp")}</p>
+      {drafts.map((draft, index) => {
+        const name = draftName(draft);
+        const rowDisabled = disabled || draft.removed;
+        return (
+          <div
+            key={draft.startIndex}
+            className={`field-edit-row${draft.removed ? " field-edit-removed" : ""}`}
+            data-draft={draft.original}
+            data-dragging={dragging === draft.startIndex ? "" : undefined}
+            onDragOver={(event) => {
+              if (dragging !== null) event.preventDefault();
+            }}
+            onDragEnter={() => {
+              if (dragging === null) return;
+              const from = drafts.findIndex((d) => d.startIndex === dragging);
+              if (from !== index && from >= 0) onChange(moveDraft(drafts, from, index));
+            }}
+            onDrop={(event) => {
+              event.preventDefault();
+              setDragging(null);
+            }}
+          >
+            <button
+              type="button"
+              className="field-grip"
+              draggable={!disabled}
+              disabled={disabled}
+              aria-label={t("secrets.fields.reorderAria")}
+              title={t("secrets.fields.reorderTitle")}
+              ref={(node) => {
+                if (node) grips.current.set(draft.startIndex, node);
+                else grips.current.delete(draft.startIndex);
+              }}
+              onDragStart={(event) => {
+                event.dataTransfer?.setData("text/plain", name);
+                setDragging(draft.startIndex);
+              }}
+              onDragEnd={() => setDragging(null)}
+              onKeyDown={(event) => {
+                if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+                  event.preventDefault();
+                  moveByKey(index, index + (event.key === "ArrowUp" ? -1 : 1));
+                }
+              }}
+            >
+              <GripVertical size={14} aria-hidden="true" />
+            </button>
+            <div className="field-edit-inputs">
+              <input
+                className="input"
+                aria-label={t("secrets.fields.labelLabel")}
+                maxLength={128}
+                placeholder={draft.slug}
+                value={draft.label}
+                disabled={rowDisabled}
+                onChange={(event) => update(index, { label: event.target.value })}
+              />
+              <input
+                className="input font-mono"
+                aria-label={t("secrets.fields.slugLabel")}
+                value={draft.slug}
+                disabled={rowDisabled}
+                spellCheck={false}
+                autoCapitalize="off"
+                onChange={(event) => update(index, { slug: normaliseFieldId(event.target.value) })}
+              />
+              <select
+                className="input"
+                aria-label={t("secrets.fields.kindLabel")}
+                value={draft.kind}
+                disabled={rowDisabled}
+                onChange={(event) => update(index, { kind: event.target.value as FieldKind })}
+              >
+                {fieldKinds.map((k) => (
+                  <option key={k} value={k}>
+                    {t(fieldKindLabelKey(k))}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <p className="field-edit-ref">
+              {t("secrets.fields.resolvesAs")} <code>{secretPlaceholder(secretName, name)}</code>
+            </p>
+            {!draft.removed && clashes.has(name) && (
+              <p className="field-error" role="alert">
+                {t("secrets.fields.nameTaken")}
+              </p>
+            )}
+            {draft.removed && <p className="field-help">{t("secrets.fields.markedForRemoval")}</p>}
+            <button
+              type="button"
+              className="field-edit-delete"
+              aria-pressed={draft.removed}
+              disabled={disabled}
+              title={t(draft.removed ? "secrets.fields.undoRemove" : "secrets.fields.removeTitle")}
+              aria-label={t(draft.removed ? "secrets.fields.undoRemove" : "secrets.fields.removeTitle")}
+              onClick={() => update(index, { removed: !draft.removed })}
+            >
+              {draft.removed ? <Undo2 size={14} aria-hidden="true" /> : <Trash2 size={14} aria-hidden="true" />}
+            </button>
+          </div>
+        );
+      })}
+      <div className="sr-only" aria-live="polite">
+        {announcement}
+      </div>
+    </div>
+  );
+}

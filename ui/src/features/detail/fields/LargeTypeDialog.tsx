@@ -1,0 +1,33 @@
+import { useId } from "react";
+import { ModalDialog } from "../../../components/dialog";
+import { useTranslate } from "../../../i18n";
+import type { RevealState } from "../../../lib/revealCopy";
+import { countdownSeconds } from "../detailModel";
+import { useSecondTick } from "../useSecondTick";
+
+/** A revealed value in large type, for reading it off the screen; it goes when the value hides. */
+export function LargeTypeDialog({ label, reveal, onHide }: { label: string; reveal: RevealState | null; onHide: () => void }) {
+  const t = useTranslate();
+  const titleId = useId();
+  const now = useSecondTick(reveal !== null);
+  const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;
+  const open = reveal !== null && seconds > 0;
+  return (
+    <ModalDialog open={open} onClose={onHide} titleId={titleId}>
+      <div className="large-type">
+        <h2 id={titleId} className="large-type-title">
+          {label}
+        </h2>
+        <p className="large-type-value select-all" data-large-type="">
+          {open ? reveal.value : ""}
+        </p>
+        <div className="large-type-foot flex items-center justify-between">
+          <span>{t("secrets.row.countdown", { seconds })}</span>
+          <button type="button" className="btn-secondary" onClick={onHide}>
+            {t("secrets.row.hideTitle")}
+          </button>
+        </div>
+      </div>
+    </ModalDialog>
+  );
+}

@@ -1,0 +1,217 @@
+import { useState } from "react";
+import { SegmentedChoice } from "../../../components/SegmentedChoice";
+import { useI18n } from "../../../i18n";
+import { editSecretBasics, setRotation, setSecretExpiry, updateSecretMetadata } from "../../../lib/commands";
+import { formatDate, formatDateTime } from "../../../lib/dates";
+import { errorText } from "../../../lib/errors";
+import { daysUntilExpiry, expiryDatePart } from "../../../lib/expiry";
+import type { SecretEnv, SecretTier } from "../../../lib/types";
+import type { GovernanceCardProps } from "./AccessCard";
+import { rotationDays } from "./governanceModel";
+
+const ENVS: readonly SecretEnv[] = ["dev", "staging", "prod"];
+const TIERS: readonly SecretTier[] = ["free", "test", "paid"];
+const NONE = "";
+
+/** A text that is sent as typed, or cleared when it is blank. */
+const textOrNull = (text: string) => (text.trim() === "" ? null : text);
+
+/** Environment, tier, rotation, expiry, notes, purpose and scope, edited in place. */
+export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps) {
+  const { t, locale } = useI18n();
+  const name = secret.name;
+  const storedDate = expiryDatePart(secret.expires_at);
+  const [busy, setBusy] = useState(false);
+  const [rotation, setRotationText] = useState(secret.rotation ? String(secret.rotation.interval_days) : "");
+  const [expiry, setExpiry] = useState(storedDate);
+  const [notes, setNotes] = useState({ text: secret.notes ?? "", dirty: false });
+  const [purpose, setPurpose] = useState({ text: secret.purpose ?? "", dirty: false });
+  const [scope, setScope] = useState({ text: secret.scope ?? "", dirty: false });
+
+  const act = async (action: () => Promise<unknown>, onFail?: () => void) => {
+    setBusy(true);
+    onError(null);
+    try {
+      await action();
+      await onChanged();
+    } catch (error) {
+      onFail?.();
+      onError(errorText(error));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const saveRotation = () => {
+    const days = rotationDays(rotation);
+    if (days === null) {
+      onError(t("secrets.meta.rotation.invalid"));
+      return;
+    }
+    void act(() => setRotation({ name, intervalDays: days }));
+  };
+
+  const sendExpiry = (value: string) => {
+    if (value === storedDate) return;
+    void act(
+      () => setSecretExpiry({ name, expiresAt: value === "" ? null : value }),
+      () => setExpiry(storedDate),
+    );
+  };
+
+  const expiryDays = daysUntilExpiry(secret.expires_at);
+  const expiryLine =
+    secret.expires_at === undefined || storedDate === ""
+      ? t("model.expiry.help")
+      : expiryDays !== null && expiryDays < 0
+        ? t("model.expiry.expiredOn", { date: formatDate(secret.expires_at, locale) })
+        : t("model.expiry.on", { date: formatDate(secret.expires_at, locale) });
+
+  return (
+    <section className="card flex flex-col gap-4 p-4" data-card="metadata">
+      <div className="grid gap-4 md:grid-cols-3">
+        <div className="flex flex-col gap-2">
+          <span className="text-sm font-semibold">{t("secrets.meta.environment")}</span>
+          <SegmentedChoice<string>
+            label={t("secrets.meta.environment")}
+            options={[{ value: NONE, label: t("secrets.meta.none") }, ...ENVS.map((e) => ({ value: e, label: e }))]}
+            value={secret.env ?? NONE}
+            disabled={busy}
+            onChange={(value) => void act(() => updateSecretMetadata({ name, env: value === NONE ? null : (value as SecretEnv) }))}
+          />
+          <span className="text-sm font-semibold">{t("secrets.meta.tier")}</span>
+          <SegmentedChoice<string>
+            label={t("secrets.meta.tier")}
+            options={[{ value: NONE, label: t("secrets.meta.none") }, ...TIERS.map((e) => ({ value: e, label: e }))]}
+            value={secret.tier ?? NONE}
+            disabled={busy}
+            onChange={(value) => void act(() => updateSecretMetadata({ name, tier: value === NONE ? null : (value as SecretTier) }))}
+          />
+        </div>
+
+        <div className="flex flex-col gap-2">
+          <span className="text-sm font-semibold">{t("secrets.meta.rotation.title")}</span>
+          <div className="flex gap-2">
+            <input
+              className="input w-32"
+              type="number"
+              min={1}
+              max={3650}
+              aria-label={t("secrets.meta.rotation.title")}
+              placeholder={t("secrets.meta.rotation.placeholder")}
+              value={rotation}
+              onChange={(event) => setRotationText(event.target.value)}
+            />
+            <button type="button" className="btn-secondary" disabled={busy || rotation.trim() === ""} onClick={saveRotation}>
+              {t("common.save")}
+            </button>
+            {secret.rotation && (
+              <button
+                type="button"
+                className="btn-ghost px-2 text-sm text-bad"
+                disabled={busy}
+                title={t("secrets.meta.rotation.clearTitle")}
+                onClick={() => {
+                  setRotationText("");
+                  void act(() => setRotation({ name, clear: true }));
+                }}
+              >
+                {t("secrets.meta.rotation.clear")}
+              </button>
+            )}
+          </div>
+          {secret.rotation && (
+            <p className="text-xs text-paper-dim">
+              {t("secrets.meta.rotation.status", {
+                next: formatDate(secret.rotation.next_due_at, locale),
+                last: formatDateTime(secret.rotation.last_rotated_at, locale),
+              })}
+            </p>
+          )}
+        </div>
+
+        <div className="flex flex-col gap-2">
+          <span className="text-sm font-semibold">{t("model.expiry.title")}</span>
+          <div className="flex gap-2">
+            <input
+              className="input"
+              type="date"
+              aria-label={t("model.expiry.title")}
+              value={expiry}
+              disabled={busy}
+              onChange={(event) => setExpiry(event.target.value)}
+              onBlur={(event) => sendExpiry(event.target.value)}
+            />
+            {storedDate !== "" && (
+              <button
+                type="button"
+                className="btn-ghost px-2 text-sm"
+                disabled={busy}
+                onClick={() => {
+                  setExpiry("");
+                  sendExpiry("");
+                }}
+              >
+                {t("model.expiry.clear")}
+              </button>
+            )}
+          </div>
+          <p className="text-xs text-paper-dim">{expiryLine}</p>
+        </div>
+      </div>
+
+      <label className="flex flex-col gap-1">
+        <span className="text-sm font-semibold">{t("secrets.meta.notes")}</span>
+        <textarea
+          className="input"
+          rows={3}
+          placeholder={t("secrets.meta.notes.placeholder")}
+          value={notes.text}
+          onChange={(event) => setNotes({ text: event.target.value, dirty: true })}
+          onBlur={() => {
+            if (!notes.dirty) return;
+            setNotes((n) => ({ ...n, dirty: false }));
+            void act(() => updateSecretMetadata({ name, notes: textOrNull(notes.text) }));
+          }}
+        />
+        <span className="text-xs text-paper-faint">
+          {notes.dirty ? t("secrets.meta.notes.unsaved") : secret.notes ? t("secrets.meta.notes.saved") : t("secrets.meta.notes.none")}
+        </span>
+      </label>
+
+      <div className="grid gap-4 md:grid-cols-2">
+        <label className="flex flex-col gap-1">
+          <span className="text-sm font-semibold">{t("secrets.meta.purpose")}</span>
+          <textarea
+            className="input"
+            rows={2}
+            placeholder={t("secrets.meta.purpose.placeholder")}
+            value={purpose.text}
+            onChange={(event) => setPurpose({ text: event.target.value, dirty: true })}
+            onBlur={() => {
+              if (!purpose.dirty) return;
+              setPurpose((p) => ({ ...p, dirty: false }));
+              void act(() => editSecretBasics({ name, purpose: textOrNull(purpose.text) }));
+            }}
+          />
+          {purpose.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
+        </label>
+        <label className="flex flex-col gap-1">
+          <span className="text-sm font-semibold">{t("secrets.meta.scope")}</span>
+          <input
+            className="input"
+            placeholder={t("secrets.meta.scope.placeholder")}
+            value={scope.text}
+            onChange={(event) => setScope({ text: event.target.value, dirty: true })}
+            onBlur={() => {
+              if (!scope.dirty) return;
+              setScope((s) => ({ ...s, dirty: false }));
+              void act(() => editSecretBasics({ name, scope: textOrNull(scope.text) }));
+            }}
+          />
+          {scope.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
+        </label>
+      </div>
+    </section>
+  );
+}

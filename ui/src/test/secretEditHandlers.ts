@@ -1,0 +1,110 @@
+// The fake's answers to the commands that change one secret: fields, value, protection, access,
+// metadata, inventory and duplication. Each changes the fixture the way the daemon would and
+// returns the secret's metadata.
+import type { FieldKind, InventoryPatch, SecretMeta } from "../lib/types";
+import type { Args, FakeBridge, Handler } from "./fakeBridge";
+
+function find(fake: FakeBridge, name: unknown): SecretMeta {
+  const found = fake.state.secrets.find((s) => s.name === name);
+  if (!found) throw { code: "not_found", kind: "daemon", message: `secret not found: ${String(name)}` };
+  return found;
+}
+
+function refuse(message: string): never {
+  throw { code: "invalid_request", kind: "daemon", message };
+}
+
+function fieldOf(secret: SecretMeta, name: unknown) {
+  const field = (secret.fields ?? []).find((f) => f.name === name);
+  if (!field) throw { code: "not_found", kind: "daemon", message: `field not found: ${String(name)}` };
+  return field;
+}
+
+function renumber(secret: SecretMeta) {
+  secret.fields = (secret.fields ?? []).map((f, i) => ({ ...f, order: i }));
+}
+
+function applyInventory(secret: SecretMeta, patch: InventoryPatch) {
+  const inv = { ...secret.inventory };
+  const texts = ["provider", "provider_account", "client", "project", "owner", "dashboard_url", "runbook_url"] as const;
+  for (const key of texts) {
+    if ((patch as Record<string, unknown>)[`clear_${key}`]) inv[key] = null;
+    else if (patch[key] !== undefined) inv[key] = patch[key];
+  }
+  if (patch.add_project_ids) inv.project_ids = [...(inv.project_ids ?? []), ...patch.add_project_ids];
+  if (patch.remove_project_ids) inv.project_ids = (inv.project_ids ?? []).filter((id) => !patch.remove_project_ids?.includes(id));
+  if (patch.add_links) inv.links = [...(inv.links ?? []), ...patch.add_links];
+  if (patch.remove_link_labels) inv.links = (inv.links ?? []).filter((l) => !patch.remove_link_labels?.includes(l.label));
+  if (patch.add_usages) inv.usages = [...(inv.usages ?? []), ...patch.add_usages];
+  if (patch.add_party_links) inv.party_links = [...(inv.party_links ?? []), ...patch.add_party_links];
+  if (patch.remove_party_link_ids) {
+    inv.party_links = (inv.party_links ?? []).filter((l) => !patch.remove_party_link_ids?.includes(l.party_id));
+  }
+  secret.inventory = inv;
+}
+
+export function secretEditHandlers(): [string, Handler][] {
+  const edit = (change: (secret: SecretMeta, args: Args, fake: FakeBridge) => void): Handler => (args, fake) => {
+    const secret = find(fake, args.name);
+    change(secret, args, fake);
+    return secret;
+  };
+  return [
+    [
+      "set_secret_field",
+      edit((s, a) => {
+        if ((s.fields ?? []).some((f) => f.name === a.field)) refuse("field exists");
+        s.fields = [...(s.fields ?? []), { name: String(a.field), kind: a.kind as FieldKind, label: (a.label as string | null) ?? null }];
+        renumber(s);
+      }),
+    ],
+    [
+      "edit_secret_field",
+      edit((s, a) => {
+        const field = fieldOf(s, a.field);
+        if (a.newName !== null && (s.fields ?? []).some((f) => f.name === a.newName)) refuse("field name taken");
+        if (typeof a.newName === "string") field.name = a.newName;
+        if (typeof a.newKind === "string") field.kind = a.newKind as FieldKind;
+        if (a.clearLabel) field.label = null;
+        else if (typeof a.newLabel === "string") field.label = a.newLabel;
+      }),
+    ],
+    [
+      "remove_secret_field",
+      edit((s, a) => {
+        fieldOf(s, a.field);
+        s.fields = (s.fields ?? []).filter((f) => f.name !== a.field);
+        renumber(s);
+      }),
+    ],
+    [
+      "reorder_secret_fields",
+      edit((s, a) => {
+        const order = a.order as string[];
+        s.fields = order.map((name) => fieldOf(s, name));
+        renumber(s);
+      }),
+    ],
+    ["set_never_reveal", edit((s, a) => (s.never_reveal = Boolean(a.value)))],
+    ["set_approval", edit((s, a) => (s.approval = a.mode as SecretMeta["approval"]))],
+    ["set_acl", edit((s, a) => (s.allowed_paths = [...(a.allowedPaths as string[])]))],
+    ["set_inventory", edit((s, a) => applyInventory(s, (a.patch ?? {}) as InventoryPatch))],
+    [
+      "release_grants",
+      (a, f) => {
+        f.state.grants = f.state.grants.filter((g) => g.name !== a.name);
+        return null;
+      },
+    ],
+    [
+      "duplicate_secret",
+      (a, f) => {
+        const source = find(f, a.name);
+        if (f.state.secrets.some((s) => s.name === a.newName)) refuse("name taken");
+        const copy = { ...JSON.parse(JSON.stringify(source)), name: String(a.newName), pinned: false } as SecretMeta;
+        f.state.secrets.push(copy);
+        return copy;
+      },
+    ],
+  ];
+}
