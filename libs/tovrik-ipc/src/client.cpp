@@ -59,6 +59,23 @@ std::optional<IpcError> check_peer(Client::Socket& socket, uid_t expected_uid) {
   return std::nullopt;
 }
 
+// A Unix socket connects, or fails, at once, so the connect is made here
+// rather than through the event loop. Non-blocking from the start: a full
+// listen queue answers EAGAIN, which is retried like any other failure,
+// instead of stalling the thread.
+std::error_code open_and_connect(Client::Socket& socket,
+                                 const asio::local::stream_protocol::endpoint& endpoint) {
+  std::error_code ec;
+  socket.open(endpoint.protocol(), ec);
+  if (!ec) socket.non_blocking(true, ec);
+  if (ec) return ec;
+  if (::connect(socket.native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size())) !=
+      0) {
+    return {errno, std::system_category()};
+  }
+  return {};
+}
+
 }  // namespace
 
 asio::awaitable<Result> connect_as(std::filesystem::path socket_path, uid_t expected_uid) {
@@ -72,8 +89,7 @@ asio::awaitable<Result> connect_as(std::filesystem::path socket_path, uid_t expe
   std::optional<std::error_code> last;
 
   for (int attempt = 0; attempt < connect_attempts; ++attempt) {
-    std::error_code ec;
-    co_await socket.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, ec));
+    std::error_code ec = open_and_connect(socket, endpoint);
     if (!ec) {
       // A peer of another user is not retried: it will not turn into ours.
       if (auto refused = check_peer(socket, expected_uid)) {

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include <fmt/format.h>
 #include <asio/experimental/awaitable_operators.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
 
 #include "env_guard.hpp"
 #include "fake_daemon.hpp"
+#include "listener.hpp"
 #include "print.hpp"
 #include "run_awaitable.hpp"
+#include "temp_dir.hpp"
 #include "tovrik_ipc/frame.hpp"
 #include "tovrik_ipc/home.hpp"
 #include "tovrik_ipc/request.hpp"
@@ -226,6 +233,93 @@ TEST(Exchange, HeldCallDoesNotBlockAnother) {
   const auto done = run(first_done(), 2);
   ASSERT_EQ(done.index(), 1u);
   EXPECT_TRUE(std::get<1>(done).has_value());
+}
+
+// A daemon that accepts but never reads: the request fills the socket's
+// buffer and the write itself has to be ended by the time limit.
+TEST(Exchange, DaemonThatNeverReadsTimesOutWhileWriting) {
+  wenvara_test::TempDir dir;
+  const auto path = dir.path() / "tovrik.sock";
+  testing::Listener listener(path.string());
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", path.string());
+
+  const Reply reply = run(call_with_body(request_of_size(max_frame_len), {.timeout = 200ms}));
+
+  ASSERT_FALSE(reply.has_value());
+  EXPECT_EQ(reply.error(), IpcError(IpcError::Io{IoKind::TimedOut,
+                                                 "timed out after 200 ms waiting for the daemon"}));
+}
+
+asio::awaitable<std::variant<Reply, Reply>> long_then_short_limit() {
+  using namespace asio::experimental::awaitable_operators;
+  asio::steady_timer pause(co_await asio::this_coro::executor, 50ms);
+  auto later_short = [&pause]() -> asio::awaitable<Reply> {
+    co_await pause.async_wait(asio::use_awaitable);
+    co_return co_await call("held", {.timeout = 200ms});
+  };
+  co_return co_await (call("held", {.timeout = 10s}) || later_short());
+}
+
+// A shorter limit armed while a longer one is pending still ends its own
+// exchange on time, on a context served by several threads.
+TEST(Exchange, ShorterLimitArmedLaterExpiresFirst) {
+  FakeDaemon daemon(R"({"held": [{"no_answer": true}]})");
+  wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", daemon.socket_path().string());
+
+  const auto done = run(long_then_short_limit(), 4);
+
+  ASSERT_EQ(done.index(), 1u);
+  EXPECT_EQ(std::get<1>(done),
+            Reply(std::unexpected(IpcError(
+                IpcError::Io{IoKind::TimedOut, "timed out after 200 ms waiting for the daemon"}))));
+}
+
+// Writes `frame` in pieces cut at `cuts`, pausing between them, after reading
+// the request; the client must put the reply back together.
+void reply_in_pieces(testing::Listener& listener, std::string frame,
+                     std::vector<std::size_t> cuts) {
+  const int conn = listener.accept_one();
+  char buf[4096];
+  // The request is small: its frame arrives whole before the reply starts.
+  (void)read(conn, buf, sizeof buf);
+  std::size_t from = 0;
+  cuts.push_back(frame.size());
+  for (const std::size_t to : cuts) {
+    (void)write(conn, frame.data() + from, to - from);
+    from = to;
+    std::this_thread::sleep_for(20ms);
+  }
+  close(conn);
+}
+
+TEST(Exchange, ReplyArrivingInPiecesIsReassembled) {
+  struct Case {
+    const char* label;
+    std::size_t body_size;
+    std::vector<std::size_t> cuts;  // offsets in the frame, header included
+  };
+  const Case cases[] = {
+      {"header cut in two", 10, {2}},
+      {"header then body one byte at a time", 3, {1, 2, 3, 4, 5, 6}},
+      {"header whole, body cut", 10, {4, 9}},
+      {"body larger than the first read, cut past it", 10'000, {6, 5000}},
+  };
+  for (const auto& c : cases) {
+    wenvara_test::TempDir dir;
+    const auto path = dir.path() / "tovrik.sock";
+    testing::Listener listener(path.string());
+    wenvara_test::EnvGuard socket_env("TOVRIK_SOCKET", path.string());
+    std::string body(c.body_size, 'r');
+    std::string frame = {static_cast<char>(c.body_size >> 24), static_cast<char>(c.body_size >> 16),
+                         static_cast<char>(c.body_size >> 8), static_cast<char>(c.body_size)};
+    frame += body;
+    std::jthread server([&] { reply_in_pieces(listener, frame, c.cuts); });
+
+    const Reply reply = run(call("status"));
+
+    ASSERT_TRUE(reply.has_value()) << c.label << ": " << to_string(reply.error());
+    EXPECT_TRUE(reply->view() == body) << c.label;
+  }
 }
 
 }  // namespace

@@ -27,11 +27,17 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
+  // Accepts one pending connection; the caller closes it.
+  int accept_one() {
+    const int conn = accept(fd_, nullptr, nullptr);
+    if (conn < 0) throw std::runtime_error("accept");
+    return conn;
+  }
+
   // Accepts one pending connection and returns everything it sent until it
   // closed.
   std::string accept_and_read_all() {
-    const int conn = accept(fd_, nullptr, nullptr);
-    if (conn < 0) throw std::runtime_error("accept");
+    const int conn = accept_one();
     std::string got;
     char buf[4096];
     for (ssize_t n; (n = read(conn, buf, sizeof buf)) > 0;)

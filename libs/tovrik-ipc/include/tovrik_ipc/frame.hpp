@@ -26,16 +26,19 @@ struct ExchangeOptions {
 asio::awaitable<std::expected<void, IpcError>> write_frame(Client::Socket& socket,
                                                            std::string_view body);
 
-// Reads one frame and returns its body. An announced length over
-// `max_frame_len` fails with `FrameTooLarge` before any body byte is read; a
-// stream that ends inside the frame fails as "early eof".
+// Reads one frame and returns its body; a small frame arrives in one read.
+// An announced length over `max_frame_len` fails with `FrameTooLarge` before
+// room is made for the body; a stream that ends inside the frame fails as
+// "early eof". Bytes after the frame are left unread or dropped.
 asio::awaitable<std::expected<tovrik_proto::SecretString, IpcError>> read_frame(
     Client::Socket& socket);
 
 // One request frame and one reply frame over the connection, which it
 // consumes: the connection is closed when the exchange ends, whatever the
 // outcome. Returns the reply body as it came; the caller reads it and checks
-// its id. `request_body` must stay alive until the exchange completes.
+// its id. `request_body` must stay alive until the exchange completes. When
+// `options.timeout` runs out first, the socket is shut down and the exchange
+// fails as `TimedOut`.
 asio::awaitable<std::expected<tovrik_proto::SecretString, IpcError>> exchange(
     Client client, std::string_view request_body, ExchangeOptions options = {});
 
