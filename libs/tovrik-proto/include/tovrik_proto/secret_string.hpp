@@ -83,6 +83,10 @@ class SecretString {
 
  private:
   void wipe() noexcept {
+#ifdef WENVARA_TEST_HOOKS
+    // Kept storage is wiped as freed storage is, and shown to the same watch.
+    if (bytes_.capacity() > 0) wipe_hook::released(bytes_.data(), bytes_.capacity());
+#endif
     if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
     bytes_.clear();
   }
