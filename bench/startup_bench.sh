@@ -142,6 +142,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 bare_marker="bare_webview: page load finished"
 app_marker="wenvara: main page load finished"
 
+# A busy machine slows both programs, but unevenly: the load average around
+# the run says whether its figures can be trusted.
+load_at_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "warm-up launch of each (discarded)..."
 launch bare_webview "$bare_marker"
 launch wenvara "$app_marker"
@@ -163,6 +166,14 @@ for i in $(seq "$runs"); do
   done
 done
 
+load_at_end="$(cut -d' ' -f1-3 /proc/loadavg)"
+# Each run launches both programs back to back: the ratio within a pair.
+paste -d' ' "$work/app" "$work/bare" | awk '{ print $1 / $3, $2 / $4 }' >"$work/pairs"
+pair_time="$(cut -d' ' -f1 "$work/pairs" | median)"
+pair_pss="$(cut -d' ' -f2 "$work/pairs" | median)"
+pair_time_range="$(cut -d' ' -f1 "$work/pairs" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')"
+pair_pss_range="$(cut -d' ' -f2 "$work/pairs" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')"
+
 bare_ms="$(cut -d' ' -f1 "$work/bare" | median)"
 bare_pss="$(cut -d' ' -f2 "$work/bare" | median)"
 app_ms="$(cut -d' ' -f1 "$work/app" | median)"
@@ -177,3 +188,6 @@ awk -v n="$runs" -v bm="$bare_ms" -v bp="$bare_pss" -v am="$app_ms" -v ap="$app_
   printf "time ratio %.2fx (target <= 1.1x: %s)\n", tr, tr <= 1.1 ? "met" : "missed"
   printf "PSS ratio  %.2fx (target <= 1.2x: %s)\n", pr, pr <= 1.2 ? "met" : "missed"
 }'
+printf 'per-pair time ratio: median %.2fx, range %s\n' "$pair_time" "$pair_time_range"
+printf 'per-pair PSS ratio:  median %.2fx, range %s\n' "$pair_pss" "$pair_pss_range"
+echo "load average at start: $load_at_start; at end: $load_at_end"
