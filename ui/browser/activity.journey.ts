@@ -1,14 +1,13 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 async function open(route: string, ready: string, setup?: (page: Page) => Promise<void>) {
-  const win = await harness.open(route, {
+  const win = await journeys.open(route, {
     clock: FIXTURE_NOW,
     fake: { locked: false },
     beforeLoad: async (page) => {
@@ -20,29 +19,12 @@ async function open(route: string, ready: string, setup?: (page: Page) => Promis
       await setup?.(page);
     },
   });
-  opened.push(win);
   await win.page.waitForSelector(ready);
   return win;
 }
 
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
 const rowCount = (page: Page) => page.locator("[data-testid=audit-row]").count();
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("activity", () => {
   it("opens filtered to one secret and forgets the filter in the address once edited", async () => {

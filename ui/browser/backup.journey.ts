@@ -1,11 +1,10 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 const CHOSEN = "/home/dev/Backups/chosen.wvbackup";
 const RESTORE = "/home/dev/Backups/wenvara-20260301.wvbackup";
@@ -25,30 +24,13 @@ async function backupScenario(page: Page) {
 }
 
 async function open() {
-  const win = await harness.open("/settings#backup", { clock: FIXTURE_NOW, fake: { locked: false }, beforeLoad: backupScenario });
-  opened.push(win);
+  const win = await journeys.open("/settings#backup", { clock: FIXTURE_NOW, fake: { locked: false }, beforeLoad: backupScenario });
   await win.page.waitForSelector("section[aria-label='Export encrypted backup']");
   return win;
 }
 
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
 const section = (page: Page, title: string) => page.locator(`section[aria-label='${title}']`);
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("backup", () => {
   it("exports with a generated passphrase to the default file without replacing, then to a chosen file with replacing", async () => {

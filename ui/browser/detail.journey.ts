@@ -1,37 +1,19 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness, type Harness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 async function open(route: string, options: Parameters<Harness["open"]>[1] = {}) {
   // No pending approvals or reveal requests: a new one takes the window to the secrets list.
-  const win = await harness.open(route, { clock: FIXTURE_NOW, fake: { locked: false, fixture: { approvals: [], revealRequests: [] } }, ...options });
-  opened.push(win);
+  const win = await journeys.open(route, { clock: FIXTURE_NOW, fake: { locked: false, fixture: { approvals: [], revealRequests: [] } }, ...options });
   return win;
 }
 
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
 const primary = "[aria-label='Fields'] [data-field='']";
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("secret detail page", () => {
   it("reveals with a countdown and hides, copies and clears, duplicates, and keeps a protected value hidden", async () => {

@@ -3,6 +3,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, expect } from "vitest";
 import type { FakeOptions } from "../src/test/fakeBridge";
 import { buildFakeScript } from "./fakeScript";
 import { startPageServer, type PageServer } from "./server";
@@ -86,4 +87,40 @@ export async function startHarness(): Promise<Harness> {
 export async function problemsOf(win: PageWindow): Promise<string[]> {
   const inPage = await win.page.evaluate(() => (window as unknown as { __policyViolations: string[] }).__policyViolations);
   return [...inPage, ...win.problems];
+}
+
+/**
+ * One harness for a journey file: started before its first journey and closed after its last.
+ * Windows opened through it are checked for problems and closed after each journey.
+ */
+export function journeyHarness(): { readonly harness: Harness; open: Harness["open"] } {
+  let harness: Harness | undefined;
+  let opened: PageWindow[] = [];
+  beforeAll(async () => {
+    harness = await startHarness();
+  });
+  afterAll(async () => {
+    await harness?.close();
+  });
+  afterEach(async () => {
+    for (const win of opened) {
+      expect(await problemsOf(win)).toEqual([]);
+      await win.page.close();
+    }
+    opened = [];
+  });
+  const started = (): Harness => {
+    if (!harness) throw new Error("the journey harness has not started");
+    return harness;
+  };
+  return {
+    get harness() {
+      return started();
+    },
+    async open(route, options) {
+      const win = await started().open(route, options);
+      opened.push(win);
+      return win;
+    },
+  };
 }

@@ -1,12 +1,11 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { FakeOptions } from "../src/test/fakeBridge";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 const findings = [
   {
@@ -34,7 +33,7 @@ async function quiet(page: Page) {
 }
 
 async function open(route: string, setup?: (page: Page) => Promise<void>, fake: FakeOptions = { locked: false }) {
-  const win = await harness.open(route, {
+  const win = await journeys.open(route, {
     clock: FIXTURE_NOW,
     fake,
     beforeLoad: async (page) => {
@@ -42,29 +41,12 @@ async function open(route: string, setup?: (page: Page) => Promise<void>, fake: 
       await setup?.(page);
     },
   });
-  opened.push(win);
   await win.page.waitForSelector("[data-testid=score-card]");
   return win;
 }
 
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
 const sectionText = (page: Page, id: string) => page.locator(`#health-${id}`).innerText();
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("health page", () => {
   it("scores an empty vault 100 with every list clear", async () => {

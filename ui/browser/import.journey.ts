@@ -1,11 +1,10 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 const EXPORT = "/home/dev/Downloads/passwords.csv";
 
@@ -23,8 +22,7 @@ async function importScenario(page: Page) {
 }
 
 async function open() {
-  const win = await harness.open("/settings#backup", { clock: FIXTURE_NOW, fake: { locked: false }, beforeLoad: importScenario });
-  opened.push(win);
+  const win = await journeys.open("/settings#backup", { clock: FIXTURE_NOW, fake: { locked: false }, beforeLoad: importScenario });
   await win.page.waitForSelector("text=Choose export file…");
   return win;
 }
@@ -38,22 +36,6 @@ async function previewByDialog(page: Page) {
   await page.click("button:has-text('Preview import')");
   await page.waitForSelector("text=Detected: Chrome / Safari / Firefox CSV");
 }
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("import wizard", () => {
   it("picks with the dialog, renames a row to a trashed name, commits the plan and shreds the export", async () => {

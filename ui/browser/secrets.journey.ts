@@ -1,15 +1,13 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness, type Harness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 async function open(route: string, options: Parameters<Harness["open"]>[1] = {}) {
-  const win = await harness.open(route, { clock: FIXTURE_NOW, fake: { locked: false }, ...options });
-  opened.push(win);
+  const win = await journeys.open(route, { clock: FIXTURE_NOW, fake: { locked: false }, ...options });
   await win.page.waitForSelector("[data-secret], [data-skeleton-row]");
   return win;
 }
@@ -18,22 +16,6 @@ const rows = (page: Page) =>
   page.evaluate(() => [...document.querySelectorAll("[data-secret]")].map((e) => e.getAttribute("data-secret")));
 const hash = (page: Page) => page.evaluate(() => window.location.hash);
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("secrets workspace", () => {
   it("filters with the query language, mirrors the route, and restores facets and sort after a reload", async () => {

@@ -1,11 +1,10 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { journeyHarness } from "./harness";
 
-let harness: Harness;
-let opened: PageWindow[] = [];
+const journeys = journeyHarness();
 
 // The fake answers null for the unlock status; these journeys give it a Linux record. Its pending
 // reveal request would take the window to the secrets list, so there is none.
@@ -24,7 +23,7 @@ async function linuxUnlockStatus(page: Page) {
 }
 
 async function open(route: string, setup?: (page: Page) => Promise<void>) {
-  const win = await harness.open(route, {
+  const win = await journeys.open(route, {
     clock: FIXTURE_NOW,
     fake: { locked: false },
     beforeLoad: async (page) => {
@@ -32,7 +31,6 @@ async function open(route: string, setup?: (page: Page) => Promise<void>) {
       await setup?.(page);
     },
   });
-  opened.push(win);
   await win.page.waitForSelector("[role=tablist]");
   return win;
 }
@@ -42,22 +40,6 @@ const fakeSetup = async (page: Page, body: () => void) => {
   await page.addInitScript(body);
 };
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
-
-beforeAll(async () => {
-  harness = await startHarness();
-});
-
-afterAll(async () => {
-  await harness?.close();
-});
-
-afterEach(async () => {
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
-  opened = [];
-});
 
 describe("settings", () => {
   it("follows known hashes only, and the Security tab saves the idle lock and restarts the daemon", async () => {
