@@ -14,34 +14,16 @@
 
 #include <fmt/format.h>
 
+#include "core/os_error.hpp"
+#include "core/unique_fd.hpp"
+
 namespace wenvara_ui_lib::audit {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string os_error(int err) {
-  return fmt::format("{} (os error {})", std::system_category().message(err), err);
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  // Closes now, so that a failing close is seen.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
+using core::os_error;
+using Fd = core::UniqueFd;
 
 // The file the text goes to: `dest` itself, or the file a link there names.
 std::expected<fs::path, int> target_of(const std::string& dest) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/runtime.hpp"
+#include "core/unique_fd.hpp"
 #include "import/import.hpp"
 #include "tovrik_import/error.hpp"
 
@@ -18,24 +19,7 @@ namespace {
 
 using ipc::UiIpcError;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
+using Fd = core::UniqueFd;
 
 std::unexpected<ShredFailure> os_failure(int error) {
   return std::unexpected(ShredFailure{.error = error});

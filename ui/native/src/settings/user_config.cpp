@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "core/os_error.hpp"
 #include "shell/profile_folder.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/json/reader.hpp"
@@ -34,13 +35,7 @@ std::string quoted(const fs::path& p) {
   return out;
 }
 
-std::string os_error(int err) {
-  return fmt::format("{} (os error {})", std::system_category().message(err), err);
-}
-
-std::string os_error(const std::error_code& ec) {
-  return fmt::format("{} (os error {})", ec.message(), ec.value());
-}
+using core::os_error;
 
 std::expected<std::string, int> read_file(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
