@@ -1,4 +1,4 @@
-import { Archive, LoaderCircle, Sparkles } from "lucide-react";
+import { Archive, LoaderCircle } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { backupExport } from "../../../lib/commands";
@@ -6,8 +6,7 @@ import { downloadDir, joinPath, saveFileDialog } from "../../../lib/fileDialogs"
 import { SettingsCard } from "../SettingsCard";
 import { BACKUP_EXTENSIONS, backupErrorText, defaultBackupName, exportMissing } from "./backupModel";
 import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
-import { GeneratedPassphraseBox } from "./GeneratedPassphraseBox";
-import { PassphraseField } from "./PassphraseField";
+import { NewPassphraseFields } from "./NewPassphraseFields";
 import { useNewPassphrase } from "./useNewPassphrase";
 
 interface Destination {
@@ -90,20 +89,11 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
           </button>
         </div>
       </div>
-      <PassphraseField label={t("settings.backup.export.passLabel")} value={pass.passphrase} onChange={pass.setPassphrase} meter />
-      <PassphraseField
-        label={t("settings.backup.export.confirmLabel")}
-        value={pass.confirm}
-        onChange={pass.setConfirm}
-        error={pass.mismatch ? t("settings.backup.mismatch") : null}
+      <NewPassphraseFields
+        pass={pass}
+        passLabel={t("settings.backup.export.passLabel")}
+        confirmLabel={t("settings.backup.export.confirmLabel")}
       />
-      <div>
-        <button type="button" className="btn-secondary" onClick={pass.generate}>
-          <Sparkles size={14} aria-hidden="true" />
-          {t("settings.backup.generate")}
-        </button>
-      </div>
-      {pass.generated !== null && <GeneratedPassphraseBox value={pass.generated} />}
       <div className="flex flex-wrap items-center gap-3">
         <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}

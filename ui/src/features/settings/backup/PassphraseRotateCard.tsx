@@ -1,4 +1,4 @@
-import { KeyRound, LoaderCircle, Sparkles } from "lucide-react";
+import { KeyRound, LoaderCircle } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
 import { useTranslate } from "../../../i18n";
@@ -7,8 +7,7 @@ import { useManagedTimeouts } from "../../../lib/useManagedTimeouts";
 import { SettingsCard } from "../SettingsCard";
 import { backupErrorText, rotateMissing } from "./backupModel";
 import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
-import { GeneratedPassphraseBox } from "./GeneratedPassphraseBox";
-import { PassphraseField } from "./PassphraseField";
+import { NewPassphraseFields } from "./NewPassphraseFields";
 import { useNewPassphrase } from "./useNewPassphrase";
 
 /** How long the rotation's success stays on screen before the unlock screen. */
@@ -58,20 +57,11 @@ export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
         </>
       }
     >
-      <PassphraseField label={t("settings.backup.rotate.passLabel")} value={pass.passphrase} onChange={pass.setPassphrase} meter />
-      <PassphraseField
-        label={t("settings.backup.rotate.confirmLabel")}
-        value={pass.confirm}
-        onChange={pass.setConfirm}
-        error={pass.mismatch ? t("settings.backup.mismatch") : null}
+      <NewPassphraseFields
+        pass={pass}
+        passLabel={t("settings.backup.rotate.passLabel")}
+        confirmLabel={t("settings.backup.rotate.confirmLabel")}
       />
-      <div>
-        <button type="button" className="btn-secondary" onClick={pass.generate}>
-          <Sparkles size={14} aria-hidden="true" />
-          {t("settings.backup.generate")}
-        </button>
-      </div>
-      {pass.generated !== null && <GeneratedPassphraseBox value={pass.generated} />}
       <div className="flex flex-wrap items-center gap-3">
         <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
