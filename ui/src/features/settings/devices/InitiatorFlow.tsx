@@ -6,6 +6,7 @@ import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
 import type { PairInitFinished, PairInitStarted } from "../../../lib/types";
 import { CopyField } from "./CopyField";
 import { newPairSessionId } from "./pairing";
+import { usePairingStep } from "./usePairingStep";
 
 export interface FlowProps {
   force: boolean;
@@ -18,22 +19,10 @@ export interface FlowProps {
 export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
   const t = useTranslate();
   const [relay, setRelay] = useState(DEFAULT_RELAY_URL);
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = usePairingStep(onError);
   const [started, setStarted] = useState<PairInitStarted | null>(null);
   const [reply, setReply] = useState("");
   const [finished, setFinished] = useState<PairInitFinished | null>(null);
-
-  const run = async (step: () => Promise<void>) => {
-    setBusy(true);
-    onError(null);
-    try {
-      await step();
-    } catch (failure) {
-      onError(failure);
-    } finally {
-      setBusy(false);
-    }
-  };
 
   const generate = () =>
     run(async () => {

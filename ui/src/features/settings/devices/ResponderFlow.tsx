@@ -6,28 +6,17 @@ import type { PairAcceptStarted } from "../../../lib/types";
 import { CopyField } from "./CopyField";
 import type { FlowProps } from "./InitiatorFlow";
 import { isCompleteCode } from "./pairing";
+import { usePairingStep } from "./usePairingStep";
 
 /** The new device: types the code, sends its reply, takes the sealed key. */
 export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
   const t = useTranslate();
   const [code, setCode] = useState("");
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = usePairingStep(onError);
   const [started, setStarted] = useState<PairAcceptStarted | null>(null);
   const [peerMsg, setPeerMsg] = useState("");
   const [handoff, setHandoff] = useState("");
   const [repoId, setRepoId] = useState<string | null>(null);
-
-  const run = async (step: () => Promise<void>) => {
-    setBusy(true);
-    onError(null);
-    try {
-      await step();
-    } catch (failure) {
-      onError(failure);
-    } finally {
-      setBusy(false);
-    }
-  };
 
   // The daemon normalises separators, so the code goes as typed.
   const start = () =>
