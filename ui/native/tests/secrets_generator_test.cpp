@@ -41,9 +41,9 @@ struct Script {
   }
 };
 
-std::string generate(const GenerateSpec& spec, Script& script) {
+std::string generate(const GenerateSpec& settings, Script& script) {
   const RandomSource source = script.source();
-  auto v = generate_from_spec(spec, source);
+  auto v = generate_from_spec(settings, source);
   EXPECT_TRUE(v.has_value()) << (v ? "" : v.error().debug());
   return v ? std::string(v->view()) : std::string();
 }
@@ -92,7 +92,7 @@ TEST(Generator, ClampsTheWordCount) {
 // position spells the alphabet out.
 TEST(Generator, BuildsTheAlphabetInOrder) {
   struct Case {
-    GenerateSpec spec;
+    GenerateSpec settings;
     std::string alphabet;
   };
   const std::string lower = "abcdefghijklmnopqrstuvwxyz";
@@ -113,9 +113,9 @@ TEST(Generator, BuildsTheAlphabetInOrder) {
     for (std::size_t i = 0; i < 64; ++i)
       script.pattern.push_back(static_cast<unsigned char>(i % c.alphabet.size()));
     script.pattern.erase(script.pattern.begin());
-    GenerateSpec spec = c.spec;
-    spec.length = static_cast<std::uint32_t>(std::min<std::size_t>(c.alphabet.size(), 64));
-    EXPECT_EQ(generate(spec, script), c.alphabet.substr(0, *spec.length));
+    GenerateSpec settings = c.settings;
+    settings.length = static_cast<std::uint32_t>(std::min<std::size_t>(c.alphabet.size(), 64));
+    EXPECT_EQ(generate(settings, script), c.alphabet.substr(0, *settings.length));
   }
 }
 
@@ -140,7 +140,7 @@ TEST(Generator, ReadsSixteenBitsLowByteFirst) {
 
 TEST(Generator, ReportsAFailedSourceAndWipesThePartialValue) {
   struct Case {
-    GenerateSpec spec;
+    GenerateSpec settings;
     std::string_view kind;
     std::string_view partial;
     std::size_t capacity;
@@ -152,10 +152,10 @@ TEST(Generator, ReportsAFailedSourceAndWipesThePartialValue) {
   };
   for (const Case& c : cases) {
     wenvara_test::WipeWatch watch;
-    Script script{.pattern = {1, 0}, .fail_after = c.spec.style ? 2u : 38u};
-    if (!c.spec.style) script.pattern = {1};
+    Script script{.pattern = {1, 0}, .fail_after = c.settings.style ? 2u : 38u};
+    if (!c.settings.style) script.pattern = {1};
     const RandomSource source = script.source();
-    auto v = generate_from_spec(c.spec, source);
+    auto v = generate_from_spec(c.settings, source);
     ASSERT_FALSE(v.has_value());
     EXPECT_EQ(v.error().page_object(), std::string(R"({"code":"rng_unavailable","kind":")") +
                                            std::string(c.kind) +

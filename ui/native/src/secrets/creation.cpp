@@ -28,7 +28,7 @@ using tovrik_proto::text::trim_white_space;
 constexpr std::uint32_t kMaxRotationDays = 3650;
 
 template <class Args>
-GenerateSpec spec_of(const Args& a) {
+GenerateSpec settings_of(const Args& a) {
   return {.style = a.style,
           .length = a.length,
           .lowercase = a.lowercase,
@@ -136,8 +136,8 @@ Task<core::Null> generate_and_add_secret(const ipc::Endpoint& daemon, GenerateAn
                                          const RandomSource& random) {
   auto kind = parse_secret_kind(in.kind);
   if (!kind) co_return std::unexpected(std::move(kind.error()));
-  const GenerateSpec spec = spec_of(in);
-  auto value = generate_from_spec(spec, random);
+  const GenerateSpec settings = settings_of(in);
+  auto value = generate_from_spec(settings, random);
   if (!value) co_return std::unexpected(std::move(value.error()));
   co_return co_await add_then_protect(daemon, std::move(in.name), *kind, std::move(in.scope),
                                       std::move(in.purpose), std::move(*value), in.never_reveal);
@@ -211,8 +211,8 @@ Task<core::Null> update_secret_value(const ipc::Endpoint& daemon, UpdateSecretVa
 Task<core::Null> generate_and_replace_secret_value(const ipc::Endpoint& daemon,
                                                    GenerateAndReplaceSecretValue in,
                                                    const RandomSource& random) {
-  const GenerateSpec spec = spec_of(in);
-  auto value = generate_from_spec(spec, random);
+  const GenerateSpec settings = settings_of(in);
+  auto value = generate_from_spec(settings, random);
   if (!value) co_return std::unexpected(std::move(value.error()));
   co_return co_await replace_value(daemon, std::move(in.name), std::move(*value));
 }

@@ -35,12 +35,12 @@ ipc::UiIpcError rng_failed(bool passphrase, std::string_view os_error) {
   return ipc::UiIpcError::Daemon{"rng_unavailable", std::move(message)};
 }
 
-std::string alphabet_for(const GenerateSpec& spec) {
+std::string alphabet_for(const GenerateSpec& settings) {
   std::string alphabet;
-  if (spec.lowercase.value_or(true)) alphabet += kLower;
-  if (spec.uppercase.value_or(true)) alphabet += kUpper;
-  if (spec.digits.value_or(true)) alphabet += kDigits;
-  if (spec.symbols.value_or(false)) alphabet += kSymbols;
+  if (settings.lowercase.value_or(true)) alphabet += kLower;
+  if (settings.uppercase.value_or(true)) alphabet += kUpper;
+  if (settings.digits.value_or(true)) alphabet += kDigits;
+  if (settings.symbols.value_or(false)) alphabet += kSymbols;
   if (alphabet.empty()) {
     alphabet += kLower;
     alphabet += kDigits;
@@ -48,10 +48,10 @@ std::string alphabet_for(const GenerateSpec& spec) {
   return alphabet;
 }
 
-Generated characters(const GenerateSpec& spec, const RandomSource& random) {
+Generated characters(const GenerateSpec& settings, const RandomSource& random) {
   const std::uint32_t length =
-      std::clamp(spec.length.value_or(kDefaultLength), kMinLength, kMaxLength);
-  const std::string alphabet = alphabet_for(spec);
+      std::clamp(settings.length.value_or(kDefaultLength), kMinLength, kMaxLength);
+  const std::string alphabet = alphabet_for(settings);
   const unsigned n = static_cast<unsigned>(alphabet.size());
   // Bytes at or above the limit would favour the alphabet's first characters.
   const unsigned limit = 256 - (256 % n);
@@ -79,8 +79,10 @@ std::vector<std::string_view> split_words(std::string_view list) {
   return words;
 }
 
-Generated passphrase(const GenerateSpec& spec, const RandomSource& random, std::string_view list) {
-  const std::uint32_t count = std::clamp(spec.words.value_or(kDefaultWords), kMinWords, kMaxWords);
+Generated passphrase(const GenerateSpec& settings, const RandomSource& random,
+                     std::string_view list) {
+  const std::uint32_t count =
+      std::clamp(settings.words.value_or(kDefaultWords), kMinWords, kMaxWords);
   const std::vector<std::string_view> words = split_words(list);
   if (words.empty()) {
     return std::unexpected(
@@ -111,14 +113,14 @@ Generated passphrase(const GenerateSpec& spec, const RandomSource& random, std::
 
 }  // namespace
 
-std::expected<SecretString, ipc::UiIpcError> generate_from_spec(const GenerateSpec& spec,
+std::expected<SecretString, ipc::UiIpcError> generate_from_spec(const GenerateSpec& settings,
                                                                 const RandomSource& random,
                                                                 std::string_view words) {
-  if (!spec.style || *spec.style == "chars") return characters(spec, random);
-  if (*spec.style == "passphrase") return passphrase(spec, random, words);
+  if (!settings.style || *settings.style == "chars") return characters(settings, random);
+  if (*settings.style == "passphrase") return passphrase(settings, random, words);
   return std::unexpected(ipc::UiIpcError::local(
       "bad_argument", fmt::format("unknown generator style {} (expected chars or passphrase)",
-                                  tovrik_proto::json::quote_for_message(*spec.style))));
+                                  tovrik_proto::json::quote_for_message(*settings.style))));
 }
 
 }  // namespace wenvara_ui_lib::secrets

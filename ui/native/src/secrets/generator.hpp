@@ -18,7 +18,7 @@ namespace wenvara_ui_lib::secrets {
 // rng_unavailable when `random` fails (kind daemon for chars, local for
 // passphrases; the partial value is wiped first).
 [[nodiscard]] std::expected<tovrik_proto::SecretString, ipc::UiIpcError> generate_from_spec(
-    const GenerateSpec& spec, const RandomSource& random = os_random(),
+    const GenerateSpec& settings, const RandomSource& random = os_random(),
     std::string_view words = word_list());
 
 }  // namespace wenvara_ui_lib::secrets
