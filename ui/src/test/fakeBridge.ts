@@ -3,11 +3,12 @@
 // native snake_case records, failures reject with {code, kind, message} or a plain text, events
 // are delivered to listeners registered through `listen`.
 import type { NativeBridge, Unlisten } from "../lib/bridge";
-import type { Capabilities, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
+import type { Capabilities, CreateMetadata, NewFieldInput, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 import { addSettingsHandlers, settingsFakeState, type SettingsFakeState } from "./fakeSettings";
 import { addImportHandlers } from "./importFake";
 import { secretEditHandlers } from "./secretEditHandlers";
+import { secret } from "./secretFixture";
 
 export type FakeError = { code: string; kind: string; message: string } | string;
 export type Args = Record<string, unknown>;
@@ -112,6 +113,59 @@ function findSecret(state: FakeState, name: unknown): SecretMeta {
   return found;
 }
 
+const DAY_MS = 86_400_000;
+
+/**
+ * Creates the secret with its settings the way the native side does. A name that is live or in
+ * the trash is refused by the daemon; a space that no longer exists fails the last step, and the
+ * new secret is moved to the trash again.
+ */
+function addSecretWithFields(args: Args, f: FakeBridge): null {
+  const name = String(args.name);
+  if ([...f.state.secrets, ...f.state.deleted].some((s) => s.name === name)) {
+    throw { code: "already_exists", kind: "daemon", message: `secret already exists: ${name}` };
+  }
+  const meta = (args.metadata ?? {}) as CreateMetadata;
+  const fields = args.fields as NewFieldInput[];
+  const now = Date.now();
+  const inventory = { provider: meta.provider, client: meta.client, project: meta.project };
+  const created = secret(name, {
+    kind: String(args.kind),
+    scope: (args.scope as string | null) ?? null,
+    purpose: (args.purpose as string | null) ?? null,
+    created_at: new Date(now).toISOString(),
+    tags: meta.tags ?? [],
+    notes: meta.notes ?? null,
+    env: meta.env ?? null,
+    tier: meta.tier ?? null,
+    never_reveal: Boolean(args.neverReveal),
+    rotation: meta.rotation_days
+      ? {
+          interval_days: meta.rotation_days,
+          next_due_at: new Date(now + meta.rotation_days * DAY_MS).toISOString(),
+          last_rotated_at: new Date(now).toISOString(),
+          days_remaining: meta.rotation_days,
+        }
+      : null,
+  });
+  if (Object.values(inventory).some((v) => v != null)) created.inventory = inventory;
+  if (fields.length > 0) created.fields = fields.map((field, order) => ({ name: field.slug, kind: field.kind, label: field.label ?? null, order }));
+  f.state.secrets.push(created);
+  f.state.values[name] = args.generate ? "generated-fixture-value" : String(args.value);
+  for (const field of fields) f.state.values[`${name}/${field.slug}`] = field.value;
+  if (meta.space_id) {
+    const entry = f.state.spaces.find((s) => s.space.id === meta.space_id);
+    if (!entry) {
+      f.state.secrets = f.state.secrets.filter((s) => s !== created);
+      f.state.deleted.push({ ...created, deleted_at: new Date(now).toISOString(), purge_after: new Date(now + 30 * DAY_MS).toISOString() });
+      throw { code: "create_rolled_back", kind: "local", message: `daemon error [not_found]: space not found: ${meta.space_id}` };
+    }
+    entry.space.include.push(name);
+    entry.members.push(name);
+  }
+  return null;
+}
+
 function defaultHandlers(): Map<string, Handler> {
   const h = new Map<string, Handler>();
   for (const cmd of [...VAULT_COMMANDS, ...OTHER_COMMANDS]) h.set(cmd, () => null);
@@ -194,6 +248,7 @@ function defaultHandlers(): Map<string, Handler> {
     f.state.deleted = f.state.deleted.filter((x) => x.name !== args.name);
     return null;
   });
+  h.set("add_secret_with_fields", addSecretWithFields);
   h.set("set_secret_pinned", (args, f) => {
     const s = findSecret(f.state, args.name);
     s.pinned = Boolean(args.pinned);
