@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { createAppRouter } from "../../app/routes";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
+import { REVEAL_REQUEST_INTERVAL_MS } from "./SecretsPage";
 
 async function settle() {
   await act(async () => {
@@ -77,6 +78,31 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     await settle();
     expect(document.querySelector(".reveal-request-banner")).toBeNull();
+  });
+
+  it("never lets an older reveal-request poll undo a newer one", async () => {
+    vi.useFakeTimers();
+    try {
+      let gate: ReturnType<FakeBridge["gate"]> | undefined;
+      const { fake } = await openSecrets("#/secrets", (f) => {
+        f.state.revealRequests = [{ id: "rev-1", name: "github/login", reason: "stale", requested_at: "" }];
+        gate = f.gate("pending_reveal_requests");
+      });
+      // The main window watches reveal requests too, so count the calls made before the change.
+      const older = gate?.pending ?? 0;
+      expect(older).toBeGreaterThan(0);
+      fake.state.revealRequests = [];
+      await act(async () => {
+        vi.advanceTimersByTime(REVEAL_REQUEST_INTERVAL_MS);
+      });
+      while ((gate?.pending ?? 0) > older) gate?.release(older);
+      await settle();
+      gate?.releaseAll();
+      await settle();
+      expect(screen.queryByText("stale")).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("opens the detail route from a row on a narrow window", async () => {

@@ -5,7 +5,7 @@ import { useLocation } from "react-router";
 import { ConfirmDialog } from "../../components/dialog";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
-import { usePolling } from "../../lib/polling";
+import { useSequencedPolling } from "../../lib/polling";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
@@ -81,13 +81,8 @@ function RevealRequestBanner() {
   const t = useTranslate();
   const { dispatch, revealPrimary } = useSecretsView();
   const [requests, setRequests] = useState<PendingReveal[]>([]);
-  usePolling(async () => {
-    try {
-      setRequests(await pendingRevealRequests());
-    } catch {
-      // A failed poll keeps the last rows; the next one tries again.
-    }
-  }, REVEAL_REQUEST_INTERVAL_MS);
+  // A failed poll keeps the last rows; the next one tries again.
+  useSequencedPolling(pendingRevealRequests, setRequests, REVEAL_REQUEST_INTERVAL_MS);
   if (requests.length === 0) return null;
   const drop = (request: PendingReveal) => {
     setRequests((rows) => rows.filter((row) => row.id !== request.id));

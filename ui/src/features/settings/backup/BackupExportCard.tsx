@@ -62,6 +62,8 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
       () => {
         setBusy(false);
         setWritten(target);
+        // The dialog's replace question covered this export only; the next one must not replace it unasked.
+        setDest((current) => (current.path === target ? { path: target, picked: false } : current));
         pass.clear();
         onChanged();
       },

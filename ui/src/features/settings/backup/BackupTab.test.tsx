@@ -95,12 +95,17 @@ describe("BackupExportCard", () => {
     ]);
     fireEvent.click(button(scope, "Export backup"));
     await flush();
+    expect(scope.getByText(`Backup written to ${chosen}`)).toBeDefined();
+
+    // The dialog's question covered one export: another one to that file asks the daemon not to replace it.
+    await exportOnce("third passphrase");
     expect(fake.callsOf("backup_export").map((a) => [a.dest, a.force, a.reason])).toEqual([
       [defaultPath, false, "Export Wenvara backup"],
       [defaultPath, false, "Export Wenvara backup"],
       [chosen, true, "Export Wenvara backup"],
+      [chosen, false, "Export Wenvara backup"],
     ]);
-    expect(scope.getByText(`Backup written to ${chosen}`)).toBeDefined();
+    expect(scope.getByRole("alert").textContent).toBe(`already_exists: ${chosen} already exists`);
   });
 
   it("lists what is missing, and leaves the destination empty when the Downloads folder is unknown", async () => {

@@ -1,7 +1,6 @@
 import { Copy } from "lucide-react";
 import { useTranslate } from "../../../i18n";
-import { clearClipboardIfOurs, copySensitiveText } from "../../../lib/commands";
-import { CLIPBOARD_CLEAR_MS } from "../../../lib/revealCopy";
+import { copySensitive } from "../../../lib/sensitiveCopy";
 import { toast } from "../../../lib/toast";
 
 /**
@@ -13,14 +12,8 @@ export function CopyField({ label, value }: { label: string; value: string }) {
 
   const copy = async () => {
     try {
-      const { clipboard_change_count: count } = await copySensitiveText({ text: value });
+      await copySensitive(value);
       toast.success(t("common.copied"));
-      if (count !== null && count !== undefined) {
-        // Never cancelled: the native side clears only while the clipboard still holds this copy.
-        setTimeout(() => {
-          clearClipboardIfOurs({ expectedChangeCount: count }).catch(() => undefined);
-        }, CLIPBOARD_CLEAR_MS);
-      }
     } catch {
       // The value stays on screen to be copied by hand.
     }
