@@ -14,7 +14,7 @@ export function NeverRevealCard({
 
   if (variant === "mini") {
     return (
-      <p className="flex items-center gap-1.5 text-xs text-paper-faint">
+      <p className="flex items-center gap-1.5 px-3 py-1.5 text-[11px] text-paper-faint">
         <Shield size={12} aria-hidden="true" />
         {t("nrc.mini", seconds)}
       </p>

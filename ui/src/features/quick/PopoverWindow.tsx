@@ -1,6 +1,7 @@
-import { Search, Shield } from "lucide-react";
+import { Search } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
+import { NeverRevealCard } from "../../components/NeverRevealCard";
 import { QuickResultList } from "../../components/QuickResultList";
 import { Toaster } from "../../components/Toaster";
 import { useI18n, usePlural } from "../../i18n";
@@ -262,10 +263,7 @@ export function PopoverWindow() {
           </section>
         </div>
       )}
-      <p className="flex items-center gap-1.5 px-3 py-1.5 text-[11px] text-paper-faint">
-        <Shield size={12} aria-hidden="true" />
-        {t("nrc.mini", { seconds: REVEAL_SHOWN_MS / 1000 })}
-      </p>
+      <NeverRevealCard variant="mini" timeoutSeconds={REVEAL_SHOWN_MS / 1000} />
       <footer className="flex items-center justify-between border-t border-ink-700/60 px-3 py-2 text-xs">
         <button type="button" className="btn-ghost px-2 py-0.5" onClick={() => void openMain()}>
           {t("nav.settings")}
