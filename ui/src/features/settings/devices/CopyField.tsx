@@ -1,7 +1,7 @@
 import { Copy } from "lucide-react";
 import { useTranslate } from "../../../i18n";
 import { clearClipboardIfOurs, copySensitiveText } from "../../../lib/commands";
-import { CLIPBOARD_CLEAR_MS } from "../../../lib/revealCopy";
+import { CLIPBOARD_CLEAR_MS } from "../../../lib/revealTiming";
 import { toast } from "../../../lib/toast";
 
 /**
