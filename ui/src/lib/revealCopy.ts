@@ -3,35 +3,16 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { clearClipboardIfOurs, otpLiveStop, revealSecret } from "./commands";
 import { secretErrorText } from "./secretErrorText";
-import type { RevealResult } from "./types";
+import {
+  CLIPBOARD_CLEAR_MS,
+  copyStateFrom,
+  liveRefreshAt,
+  msUntil,
+  revealStateFrom,
+  type CopyState,
+  type RevealState,
+} from "./revealTiming";
 import { useVaultStatus } from "./vaultStatus";
-
-/** How long a revealed value stays on screen. */
-export const REVEAL_SHOWN_MS = 15_000;
-/** How long the "Copied" mark lasts, and when the clipboard is cleared after a copy. */
-export const CLIPBOARD_CLEAR_MS = 20_000;
-/** A live one-time code is asked for again this long after it expired. */
-export const LIVE_REFRESH_OFFSET_MS = 400;
-/** No further live refresh when less of the live window than this is left after it. */
-export const LIVE_MIN_REMAINING_MS = 1_500;
-/** A live code stays shown this long after its expiry. */
-export const LIVE_HIDE_GRACE_MS = 800;
-
-export interface RevealState {
-  name: string;
-  field?: string;
-  value: string;
-  expiresAt: number;
-  totpPeriod?: number;
-  totpExpiresAt?: number;
-  otpLiveUntil?: number;
-}
-
-export interface CopyState {
-  name: string;
-  field?: string;
-  expiresAt: number;
-}
 
 export interface PendingCaptureOverride {
   name: string;
@@ -62,21 +43,6 @@ export function revealReason(name: string, field?: string | null): string {
 /** The text the presence prompt shows for a copy. */
 export function copyReason(name: string, field?: string | null): string {
   return `Copy ${target(name, field ?? undefined)} to clipboard`;
-}
-
-/** The reveal state a reply describes, as of `now`. */
-export function revealStateFrom(name: string, field: string | undefined, reply: RevealResult, now: number): RevealState {
-  const state: RevealState = { name, value: reply.value ?? "", expiresAt: now + REVEAL_SHOWN_MS };
-  if (field !== undefined) state.field = field;
-  if (reply.totp_period != null) state.totpPeriod = reply.totp_period;
-  if (reply.totp_expires_at != null) {
-    state.totpExpiresAt = reply.totp_expires_at * 1000;
-    if (reply.otp_live_until != null) state.otpLiveUntil = reply.otp_live_until * 1000;
-  }
-  if (state.otpLiveUntil !== undefined && state.totpExpiresAt !== undefined && state.otpLiveUntil > now) {
-    state.expiresAt = Math.max(state.expiresAt, state.totpExpiresAt + LIVE_HIDE_GRACE_MS);
-  }
-  return state;
 }
 
 function isCaptureRefusal(error: unknown): boolean {
@@ -137,7 +103,7 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
         acknowledgedScreenCapture: acknowledged,
         field: field ?? null,
       });
-      setCopy({ name, ...(field ? { field } : {}), expiresAt: Date.now() + CLIPBOARD_CLEAR_MS });
+      setCopy(copyStateFrom(name, field, Date.now()));
       const count = reply.clipboard_change_count;
       if (count !== null && count !== undefined) {
         // Never cancelled: the native side clears only while the clipboard still holds this copy.
@@ -154,15 +120,15 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
   // Hides the value when its time is up.
   useEffect(() => {
     if (reveal === null) return undefined;
-    const timer = setTimeout(() => setReveal(null), Math.max(0, reveal.expiresAt - Date.now()));
+    const timer = setTimeout(() => setReveal(null), msUntil(reveal.expiresAt, Date.now()));
     return () => clearTimeout(timer);
   }, [reveal]);
 
   // Keeps a live one-time code on screen across period boundaries.
   useEffect(() => {
-    if (reveal?.otpLiveUntil === undefined || reveal.totpExpiresAt === undefined) return undefined;
-    const boundary = reveal.totpExpiresAt + LIVE_REFRESH_OFFSET_MS;
-    if (reveal.otpLiveUntil - boundary < LIVE_MIN_REMAINING_MS) return undefined;
+    if (reveal === null) return undefined;
+    const boundary = liveRefreshAt(reveal);
+    if (boundary === null) return undefined;
     const shown = reveal;
     const timer = setTimeout(() => {
       revealSecret({
@@ -178,14 +144,14 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
         },
         () => undefined, // the code simply expires
       );
-    }, Math.max(0, boundary - Date.now()));
+    }, msUntil(boundary, Date.now()));
     return () => clearTimeout(timer);
   }, [reveal]);
 
   // Drops the "Copied" mark when its time is up.
   useEffect(() => {
     if (copy === null) return undefined;
-    const timer = setTimeout(() => setCopy(null), Math.max(0, copy.expiresAt - Date.now()));
+    const timer = setTimeout(() => setCopy(null), msUntil(copy.expiresAt, Date.now()));
     return () => clearTimeout(timer);
   }, [copy]);
 

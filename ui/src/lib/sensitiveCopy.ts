@@ -1,5 +1,5 @@
 import { clearClipboardIfOurs, copySensitiveText } from "./commands";
-import { CLIPBOARD_CLEAR_MS } from "./revealCopy";
+import { CLIPBOARD_CLEAR_MS } from "./revealTiming";
 
 /**
  * Puts a text the page made (a generated passphrase) on the clipboard through the native side,

@@ -12,6 +12,7 @@ import { fieldKindIcons, fieldKindLabelKey, fieldKinds, fieldInputFor, kindTempl
 import { toast } from "../../lib/toast";
 import type { SpaceWithMembers } from "../../lib/types";
 import type { FieldKind, SecretEnv, SecretKind, SecretTier } from "../../lib/types/secret";
+import { VALUE_INPUT } from "../../lib/valueInput";
 import { addErrorText, buildAddPayload, isValidSecretName, missingRequired, parseTags, type FieldRow } from "./addModel";
 
 export interface AddSecretDialogProps {
@@ -29,8 +30,6 @@ export interface AddSecretDialogProps {
 const ENVS: SecretEnv[] = ["dev", "staging", "prod"];
 const TIERS: SecretTier[] = ["free", "test", "paid"];
 const ROTATIONS = [0, 30, 60, 90, 180, 365];
-/** Value inputs never check, complete, correct or capitalise what is typed. */
-const VALUE_INPUT = { spellCheck: false, autoComplete: "off", autoCorrect: "off", autoCapitalize: "off" } as const;
 
 // Text areas have no password type: a masked value is drawn as discs.
 const MASKED = { WebkitTextSecurity: "disc" } as CSSProperties;

@@ -4,9 +4,8 @@ import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
 import { fieldKindLabelKey } from "../../lib/templates";
 import type { FieldKind } from "../../lib/types";
-import type { RevealState } from "../../lib/revealCopy";
-import { REVEAL_SHOWN_MS } from "../../lib/revealCopy";
-import { countdownSeconds, minutesSeconds, otpHalves } from "./detailModel";
+import { countdownSeconds, REVEAL_SHOWN_MS, type RevealState } from "../../lib/revealTiming";
+import { minutesSeconds, otpHalves } from "./detailModel";
 import { useSecondTick } from "./useSecondTick";
 
 export interface FieldLineProps {

@@ -1,27 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { countdownSeconds, duplicateName, minutesSeconds, otpHalves, tickDelay } from "./detailModel";
-
-describe("countdownSeconds", () => {
-  it.each([
-    [15_000, 0, 15],
-    [15_000, 1, 15],
-    [15_000, 14_001, 1],
-    [15_000, 15_000, 0],
-    [15_000, 20_000, 0],
-  ])("expiry %i at %i shows %i", (expiresAt, now, seconds) => {
-    expect(countdownSeconds(expiresAt, now)).toBe(seconds);
-  });
-});
-
-describe("tickDelay", () => {
-  it.each([
-    [1_000, 1000],
-    [1_001, 999],
-    [1_999, 1],
-  ])("at %i waits %i", (now, delay) => {
-    expect(tickDelay(now)).toBe(delay);
-  });
-});
+import { duplicateName, minutesSeconds, otpHalves } from "./detailModel";
 
 describe("duplicateName", () => {
   it.each<[string[], string]>([

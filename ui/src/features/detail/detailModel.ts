@@ -1,15 +1,5 @@
 // Rules of the secret detail screen, kept free of React.
 
-/** Whole seconds left until `expiresAt`, rounded up and never below 0. */
-export function countdownSeconds(expiresAt: number, now: number): number {
-  return Math.max(0, Math.ceil((expiresAt - now) / 1000));
-}
-
-/** How long until the next whole second, so that every counter on screen changes together. */
-export function tickDelay(now: number): number {
-  return 1000 - (((now % 1000) + 1000) % 1000);
-}
-
 /**
  * The first free name of the form NAME_COPY, NAME_COPY2 … NAME_COPY999; when all of those are
  * taken, NAME_COPY_ and the time in ms.

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { tickDelay } from "./detailModel";
+import { tickDelay } from "../../lib/revealTiming";
 
 /** The current time, refreshed on every whole second while `active`. */
 export function useSecondTick(active: boolean): number {

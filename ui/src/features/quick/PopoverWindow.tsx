@@ -18,7 +18,7 @@ import {
 import { relativeTime } from "../../lib/dates";
 import { createRunSequence, usePolling } from "../../lib/polling";
 import { useQuickSearch } from "../../lib/quickSearch";
-import { REVEAL_SHOWN_MS } from "../../lib/revealCopy";
+import { REVEAL_SHOWN_MS } from "../../lib/revealTiming";
 import type { AuditEntry, VaultStatus } from "../../lib/types";
 import type { SecretMeta } from "../../lib/types/secret";
 import { cutStatusError, overdueCount, popoverErrorText } from "./popoverStatus";

@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useRef } from "react";
 import { useTranslate } from "../../i18n";
 import { fieldDisplayLabel } from "../../lib/fields";
-import { CLIPBOARD_CLEAR_MS, useRevealCopy, type PendingCaptureOverride } from "../../lib/revealCopy";
+import { useRevealCopy, type PendingCaptureOverride } from "../../lib/revealCopy";
+import { CLIPBOARD_CLEAR_MS } from "../../lib/revealTiming";
 import { toast } from "../../lib/toast";
 import type { SecretFieldMeta, SecretMeta } from "../../lib/types/secret";
 import { withBlurHold } from "./blurHold";

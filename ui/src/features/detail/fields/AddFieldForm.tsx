@@ -2,7 +2,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { fieldInputFor, fieldKindLabelKey, fieldKinds, normaliseFieldId } from "../../../lib/templates";
 import type { FieldKind } from "../../../lib/types";
-import { VALUE_INPUT } from "./valueInput";
+import { VALUE_INPUT } from "../../../lib/valueInput";
 
 
 export interface FieldSeed {

@@ -3,7 +3,7 @@ import { useId, useState, type ChangeEvent } from "react";
 import { GeneratorPanel } from "../../../components/GeneratorPanel";
 import { useTranslate } from "../../../i18n";
 import type { GeneratorOptions } from "../../../lib/strength";
-import { VALUE_INPUT } from "./valueInput";
+import { VALUE_INPUT } from "../../../lib/valueInput";
 
 const START_GENERATOR: GeneratorOptions = { length: 24 };
 

@@ -10,7 +10,8 @@ import {
   updateSecretValue,
 } from "../../../lib/commands";
 import { fieldDisplayLabel, secretPlaceholder, sortedFields } from "../../../lib/fields";
-import type { RevealCopy, RevealState } from "../../../lib/revealCopy";
+import type { RevealCopy } from "../../../lib/revealCopy";
+import type { RevealState } from "../../../lib/revealTiming";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { GeneratorOptions } from "../../../lib/strength";
 import type { FieldKind, SecretMeta } from "../../../lib/types";

@@ -1,8 +1,7 @@
 import { useId } from "react";
 import { ModalDialog } from "../../../components/dialog";
 import { useTranslate } from "../../../i18n";
-import type { RevealState } from "../../../lib/revealCopy";
-import { countdownSeconds } from "../detailModel";
+import { countdownSeconds, type RevealState } from "../../../lib/revealTiming";
 import { useSecondTick } from "../useSecondTick";
 
 /** A revealed value in large type, for reading it off the screen; it goes when the value hides. */

@@ -1,2 +1,2 @@
-/** Value inputs never go through the browser's text helpers. */
+/** Value inputs never check, complete, correct or capitalise what is typed. */
 export const VALUE_INPUT = { spellCheck: false, autoComplete: "off", autoCorrect: "off", autoCapitalize: "off" } as const;
