@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -139,8 +140,14 @@ inline ToolRun run_program(const std::string& program, std::vector<std::string> 
 }
 
 #ifdef WENVARA_INVOKE_PATH
-// Runs the built wenvara-invoke.
+// Runs the built wenvara-invoke. Unless the test names a system bus, the tool
+// gets one that does not exist: its presence prompt then finds no polkit
+// authority on any machine, so gated commands answer the same everywhere.
 inline ToolRun run_invoke(std::vector<std::string> args, std::vector<std::string> env) {
+  if (std::ranges::none_of(
+          env, [](const std::string& e) { return e.starts_with("DBUS_SYSTEM_BUS_ADDRESS="); })) {
+    env.emplace_back("DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/wenvara-test-system-bus");
+  }
   return run_program(WENVARA_INVOKE_PATH, std::move(args), std::move(env));
 }
 #endif

@@ -6,6 +6,9 @@
 
 #include "command_invoke.hpp"
 #include "fake_clipboard.hpp"
+#include "fake_daemon.hpp"
+#include "temp_dir.hpp"
+#include "tool_run.hpp"
 #include "wipe_watch.hpp"
 
 namespace wenvara_ui_lib::clipboard {
@@ -62,6 +65,27 @@ TEST_F(CopySensitiveText, RefusalsAndFailures) {
     EXPECT_EQ(answer.json, c.json) << c.args;
   }
   EXPECT_EQ(clipboard_.content(), std::nullopt);
+}
+
+// The headless tool has no clipboard: the copy fails with its own error, and
+// neither a refusal nor a failure says anything to the daemon.
+TEST(CopySensitiveTextTool, FailsWithoutAClipboardAndSendsNothing) {
+  wenvara_test::TempDir dir;
+  wenvara_test::FakeDaemon daemon("{}");
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"text":null})",
+       R"("invalid args `text` for command `copy_sensitive_text`: invalid type: null, expected a string")"},
+      {R"({"text":"abc"})",
+       R"({"code":"clipboard_write_failed","kind":"daemon","message":"clipboard write failed: no clipboard: the GTK main loop is not running"})"},
+  };
+  for (const auto& [args, json] : cases) {
+    const wenvara_test::ToolRun run =
+        wenvara_test::run_invoke({"copy_sensitive_text", args},
+                                 wenvara_test::tool_environment(dir.path(), daemon.socket_path()));
+    EXPECT_EQ(run.exit_code, 1) << args;
+    EXPECT_EQ(run.out, std::string(json) + "\n") << args;
+  }
+  EXPECT_TRUE(daemon.requests().empty());
 }
 
 }  // namespace

@@ -282,6 +282,10 @@ TEST(RelayUrl, OnlyHttpsOrLoopbackHttp) {
       {"ftp://relay.example.com", false},
       {"relay.example.com", false},
       {"https://", false},
+      {"https:///relay", false},
+      {"https://user@/relay", false},
+      {"https://:443/", false},
+      {"https://[::1/", false},
       {"", false},
   };
   for (const auto& [url, ok] : cases) {

@@ -293,7 +293,7 @@ TEST_F(SecretEditingInvoke, RefusedArgumentsSendNothing) {
 
 TEST_F(SecretEditingInvoke, AReplyOfAnotherKindIsUnexpected) {
   // The `ok` family answered with `describe`, the `describe` family with `ok`,
-  // the history list and the purge's token with a history.
+  // the history restore with a history.
   const std::string history = R"({"result":{"kind":"secret_history","name":"db","entries":[]}})";
   std::string scenario = "{";
   for (const char* m : {"delete", "restore", "secret_history_list"})

@@ -266,5 +266,22 @@ TEST_F(GatedCommands, AFailedReadEndsBeforeTheGate) {
   EXPECT_TRUE(reasons().empty());
 }
 
+TEST_F(GatedCommands, AChangeAnsweredWithAnotherKindIsUnexpected) {
+  prompt(Prompt::Confirm);
+  const std::string ok = R"({"result":{"kind":"ok","detail":null}})";
+  // The purge answered with a describe, each protection change with `ok`.
+  FakeDaemon daemon(
+      R"({"purge_prepare":[{"result":{"kind":"purge_token","token":"tok-81f2","expires_at":"x"}}],)"
+      R"("purge":[)" +
+      describe_reply() + R"(],"describe":[)" + describe_reply(R"("approval":"never")") + "," +
+      describe_reply(R"("allowed_paths":["/a"])") + R"(],"secret_set_never_reveal":[)" + ok +
+      R"(],"secret_set_approval":[)" + ok + R"(],"secret_set_acl":[)" + ok + "]}");
+  EXPECT_EQ(run(daemon, "purge_secret", kPurgeArgs).json, kUnexpected);
+  EXPECT_EQ(run(daemon, "set_never_reveal", R"({"name":"db","value":false})").json, kUnexpected);
+  EXPECT_EQ(run(daemon, "set_approval", R"({"name":"db","mode":"always"})").json, kUnexpected);
+  EXPECT_EQ(run(daemon, "set_acl", R"({"name":"db","allowedPaths":[]})").json, kUnexpected);
+  EXPECT_EQ(sent(daemon).size(), 7u);
+}
+
 }  // namespace
 }  // namespace wenvara_ui_lib

@@ -36,31 +36,39 @@ bool is_loopback_v4(std::string_view host) {
   return parts == 4 && first == 127;
 }
 
-bool is_loopback_host(std::string_view authority) {
-  // Anything before the last "@" is user information, not the host.
+// The authority's host: after any user information, before any port; empty
+// when there is none or the brackets of an address are not closed.
+std::string_view host_of(std::string_view authority) {
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     authority.remove_prefix(at + 1);
   }
   if (authority.starts_with('[')) {
     const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) return false;
+    if (close == std::string_view::npos) return {};
     const std::string_view rest = authority.substr(close + 1);
-    if (!rest.empty() && !rest.starts_with(':')) return false;
-    return authority.substr(1, close - 1) == "::1";
+    if (!rest.empty() && !rest.starts_with(':')) return {};
+    return authority.substr(0, close + 1);
   }
-  const std::string host = lower(authority.substr(0, authority.find(':')));
-  return host == "localhost" || is_loopback_v4(host);
+  return authority.substr(0, authority.find(':'));
+}
+
+bool is_loopback_host(std::string_view host) {
+  if (host == "[::1]") return true;
+  const std::string name = lower(host);
+  return name == "localhost" || is_loopback_v4(name);
 }
 
 }  // namespace
 
 std::expected<void, ipc::UiIpcError> check_relay_url(std::string_view url) {
-  const std::string scheme_end = lower(url.substr(0, std::min<std::size_t>(url.size(), 8)));
-  if (scheme_end.starts_with("https://") && url.size() > 8) return {};
-  if (scheme_end.starts_with("http://")) {
-    std::string_view rest = url.substr(7);
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (is_loopback_host(authority)) return {};
+  const std::size_t colon = url.find("://");
+  if (colon != std::string_view::npos) {
+    const std::string scheme = lower(url.substr(0, colon));
+    const std::string_view rest = url.substr(colon + 3);
+    const std::string_view host = host_of(rest.substr(0, rest.find_first_of("/?#")));
+    if (!host.empty() && (scheme == "https" || (scheme == "http" && is_loopback_host(host)))) {
+      return {};
+    }
   }
   return std::unexpected(ipc::UiIpcError::local("bad_argument", "relay URL must use https"));
 }
