@@ -1,4 +1,3 @@
-import { Check } from "lucide-react";
 import { useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { pairInitFinish, pairInitStart } from "../../../lib/commands";
@@ -6,6 +5,7 @@ import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
 import type { PairInitFinished, PairInitStarted } from "../../../lib/types";
 import { CopyField } from "./CopyField";
 import { newPairSessionId } from "./pairing";
+import { MessageInput, PairedCard, PairStep, StepActions } from "./pairingParts";
 import { usePairingStep } from "./usePairingStep";
 
 export interface FlowProps {
@@ -35,19 +35,9 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
       setFinished(await pairInitFinish({ pairSession: started.pair_session, peerMsgB64: reply.trim() }));
     });
 
-  const cancel = (
-    <button type="button" className="btn-ghost" onClick={onCancel}>
-      {t("common.cancel")}
-    </button>
-  );
-
   if (finished !== null) {
     return (
-      <div data-flow="initiator-done" className="card flex flex-col gap-3 p-4">
-        <h3 className="flex items-center gap-2 text-sm font-semibold text-good">
-          <Check size={16} aria-hidden="true" />
-          {t("pair.init.success")}
-        </h3>
+      <PairedCard flow="initiator-done" title={t("pair.init.success")} onDone={onDone}>
         <p className="text-sm text-paper-dim">
           {t("pair.init.success.help.pre")}
           <strong>{t("pair.mode.responder.title")}</strong>
@@ -57,48 +47,26 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
         <p className="text-sm text-paper-dim">
           {t("pair.status.repoId")}: <code className="font-mono text-paper">{finished.repo_id}</code>
         </p>
-        <div>
-          <button type="button" className="btn-primary" onClick={onDone}>
-            {t("pair.done")}
-          </button>
-        </div>
-      </div>
+      </PairedCard>
     );
   }
 
   if (started !== null) {
     return (
       <div data-flow="initiator-exchange" className="card flex flex-col gap-4 p-4">
-        <section className="flex flex-col gap-2">
-          <h3 className="text-sm font-semibold text-paper">{t("pair.init.step1.title")}</h3>
-          <p className="text-sm text-paper-dim">{t("pair.init.step1.help")}</p>
+        <PairStep title={t("pair.init.step1.title")} help={t("pair.init.step1.help")}>
           <p data-pairing-code className="font-mono text-2xl text-accent">
             {started.pairing_code.join(" ")}
           </p>
           <CopyField label={t("pair.init.qrPayload")} value={started.qr_uri} />
-        </section>
-        <section className="flex flex-col gap-2">
-          <h3 className="text-sm font-semibold text-paper">{t("pair.init.step2.title")}</h3>
-          <p className="text-sm text-paper-dim">{t("pair.init.step2.help")}</p>
+        </PairStep>
+        <PairStep title={t("pair.init.step2.title")} help={t("pair.init.step2.help")}>
           <CopyField label={t("pair.outboundMessage")} value={started.outbound_msg_b64} />
-        </section>
-        <section className="flex flex-col gap-2">
-          <h3 className="text-sm font-semibold text-paper">{t("pair.init.step3.title")}</h3>
-          <textarea
-            className="input min-h-20 font-mono text-xs"
-            aria-label={t("pair.init.step3.title")}
-            placeholder={t("pair.init.step3.placeholder")}
-            value={reply}
-            spellCheck={false}
-            onChange={(e) => setReply(e.target.value)}
-          />
-        </section>
-        <div className="flex gap-2">
-          <button type="button" className="btn-primary" disabled={busy || reply.trim() === ""} onClick={() => void finish()}>
-            {t("pair.finish")}
-          </button>
-          {cancel}
-        </div>
+        </PairStep>
+        <PairStep title={t("pair.init.step3.title")}>
+          <MessageInput label={t("pair.init.step3.title")} placeholder={t("pair.init.step3.placeholder")} value={reply} onChange={setReply} />
+        </PairStep>
+        <StepActions label={t("pair.finish")} disabled={busy || reply.trim() === ""} onClick={() => void finish()} onCancel={onCancel} />
       </div>
     );
   }
@@ -116,12 +84,7 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
         spellCheck={false}
         onChange={(e) => setRelay(e.target.value)}
       />
-      <div className="flex gap-2">
-        <button type="button" className="btn-primary" disabled={busy || relay.trim() === ""} onClick={() => void generate()}>
-          {t("pair.init.generate")}
-        </button>
-        {cancel}
-      </div>
+      <StepActions label={t("pair.init.generate")} disabled={busy || relay.trim() === ""} onClick={() => void generate()} onCancel={onCancel} />
     </div>
   );
 }

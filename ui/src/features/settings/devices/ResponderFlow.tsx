@@ -1,4 +1,3 @@
-import { Check } from "lucide-react";
 import { useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { pairAcceptFinish, pairAcceptStart } from "../../../lib/commands";
@@ -6,6 +5,7 @@ import type { PairAcceptStarted } from "../../../lib/types";
 import { CopyField } from "./CopyField";
 import type { FlowProps } from "./InitiatorFlow";
 import { isCompleteCode } from "./pairing";
+import { MessageInput, PairedCard, PairStep, StepActions } from "./pairingParts";
 import { usePairingStep } from "./usePairingStep";
 
 /** The new device: types the code, sends its reply, takes the sealed key. */
@@ -36,72 +36,34 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
       setRepoId(done.repo_id);
     });
 
-  const cancel = (
-    <button type="button" className="btn-ghost" onClick={onCancel}>
-      {t("common.cancel")}
-    </button>
-  );
-
   if (repoId !== null) {
     return (
-      <div data-flow="responder-done" className="card flex flex-col gap-3 p-4">
-        <h3 className="flex items-center gap-2 text-sm font-semibold text-good">
-          <Check size={16} aria-hidden="true" />
-          {t("pair.resp.paired")}
-        </h3>
+      <PairedCard flow="responder-done" title={t("pair.resp.paired")} onDone={onDone}>
         <p className="text-sm text-paper-dim">
           {t("pair.status.repoId")}: <code className="font-mono text-paper">{repoId}</code>
         </p>
-        <div>
-          <button type="button" className="btn-primary" onClick={onDone}>
-            {t("pair.done")}
-          </button>
-        </div>
-      </div>
+      </PairedCard>
     );
   }
 
   if (started !== null) {
     return (
       <div data-flow="responder-exchange" className="card flex flex-col gap-4 p-4">
-        <section className="flex flex-col gap-2">
-          <h3 className="text-sm font-semibold text-paper">{t("pair.resp.step1.title")}</h3>
-          <p className="text-sm text-paper-dim">{t("pair.resp.step1.help")}</p>
+        <PairStep title={t("pair.resp.step1.title")} help={t("pair.resp.step1.help")}>
           <CopyField label={t("pair.outboundMessage")} value={started.outbound_msg_b64} />
-        </section>
-        <section className="flex flex-col gap-2">
-          <h3 className="text-sm font-semibold text-paper">{t("pair.resp.step2.title")}</h3>
-          <textarea
-            className="input min-h-20 font-mono text-xs"
-            aria-label={t("pair.resp.step2.title")}
-            placeholder={t("pair.resp.step2.placeholder")}
-            value={peerMsg}
-            spellCheck={false}
-            onChange={(e) => setPeerMsg(e.target.value)}
-          />
-        </section>
-        <section className="flex flex-col gap-2">
-          <h3 className="text-sm font-semibold text-paper">{t("pair.resp.step3.title")}</h3>
-          <textarea
-            className="input min-h-20 font-mono text-xs"
-            aria-label={t("pair.resp.step3.title")}
-            placeholder={t("pair.resp.step3.placeholder")}
-            value={handoff}
-            spellCheck={false}
-            onChange={(e) => setHandoff(e.target.value)}
-          />
-        </section>
-        <div className="flex gap-2">
-          <button
-            type="button"
-            className="btn-primary"
-            disabled={busy || peerMsg.trim() === "" || handoff.trim() === ""}
-            onClick={() => void finish()}
-          >
-            {t("pair.finish")}
-          </button>
-          {cancel}
-        </div>
+        </PairStep>
+        <PairStep title={t("pair.resp.step2.title")}>
+          <MessageInput label={t("pair.resp.step2.title")} placeholder={t("pair.resp.step2.placeholder")} value={peerMsg} onChange={setPeerMsg} />
+        </PairStep>
+        <PairStep title={t("pair.resp.step3.title")}>
+          <MessageInput label={t("pair.resp.step3.title")} placeholder={t("pair.resp.step3.placeholder")} value={handoff} onChange={setHandoff} />
+        </PairStep>
+        <StepActions
+          label={t("pair.finish")}
+          disabled={busy || peerMsg.trim() === "" || handoff.trim() === ""}
+          onClick={() => void finish()}
+          onCancel={onCancel}
+        />
       </div>
     );
   }
@@ -120,12 +82,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
         spellCheck={false}
         onChange={(e) => setCode(e.target.value)}
       />
-      <div className="flex gap-2">
-        <button type="button" className="btn-primary" disabled={busy || !isCompleteCode(code)} onClick={() => void start()}>
-          {t("pair.resp.continue")}
-        </button>
-        {cancel}
-      </div>
+      <StepActions label={t("pair.resp.continue")} disabled={busy || !isCompleteCode(code)} onClick={() => void start()} onCancel={onCancel} />
     </div>
   );
 }
