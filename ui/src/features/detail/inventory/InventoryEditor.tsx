@@ -1,5 +1,5 @@
 import { Plus, X } from "lucide-react";
-import { useEffect, useId, useState } from "react";
+import { useEffect, useId, useState, type ReactNode } from "react";
 import { ComboInput } from "../../../components/ComboInput";
 import { SheetDialog } from "../../../components/dialog";
 import { ProviderPicker } from "../../../components/ProviderPicker";
@@ -33,6 +33,19 @@ export interface InventoryEditorProps {
 }
 
 /** Edits the inventory and sends only the difference, as one patch. */
+/** One entry of a draft list with its remove button. */
+function RemovableRow({ children, onRemove }: { children: ReactNode; onRemove: () => void }) {
+  const t = useTranslate();
+  return (
+    <li className="flex items-center gap-2 text-sm">
+      {children}
+      <button type="button" className="btn-icon" title={t("secrets.inv.remove")} aria-label={t("secrets.inv.remove")} onClick={onRemove}>
+        <X size={12} aria-hidden="true" />
+      </button>
+    </li>
+  );
+}
+
 export function InventoryEditor({ open, secret, all, onClose, onSaved }: InventoryEditorProps) {
   const t = useTranslate();
   const titleId = useId();
@@ -208,22 +221,13 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
           <span className="text-sm font-semibold">{t("secrets.inventory.usages")}</span>
           <ul className="flex flex-col gap-1">
             {draft.usages.map((u, i) => (
-              <li key={i} className="flex items-center gap-2 text-sm">
+              <RemovableRow key={i} onRemove={() => setDraft((d) => ({ ...d, usages: d.usages.filter((_, j) => j !== i) }))}>
                 <span className="flex-1">
                   <span className="font-mono">{u.platform}</span>
                   {u.project_name && <> · {u.project_name}</>}
                   {u.env && <> [{u.env}]</>}
                 </span>
-                <button
-                  type="button"
-                  className="btn-icon"
-                  title={t("secrets.inv.remove")}
-                  aria-label={t("secrets.inv.remove")}
-                  onClick={() => setDraft((d) => ({ ...d, usages: d.usages.filter((_, j) => j !== i) }))}
-                >
-                  <X size={12} aria-hidden="true" />
-                </button>
-              </li>
+              </RemovableRow>
             ))}
           </ul>
           <div className="grid grid-cols-2 gap-2">
@@ -250,20 +254,11 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
           <span className="text-sm font-semibold">{t("secrets.inventory.links")}</span>
           <ul className="flex flex-col gap-1">
             {draft.links.map((l, i) => (
-              <li key={i} className="flex items-center gap-2 text-sm">
+              <RemovableRow key={i} onRemove={() => setDraft((d) => ({ ...d, links: d.links.filter((_, j) => j !== i) }))}>
                 <span className="flex-1 break-all">
                   {l.label} · {l.url}
                 </span>
-                <button
-                  type="button"
-                  className="btn-icon"
-                  title={t("secrets.inv.remove")}
-                  aria-label={t("secrets.inv.remove")}
-                  onClick={() => setDraft((d) => ({ ...d, links: d.links.filter((_, j) => j !== i) }))}
-                >
-                  <X size={12} aria-hidden="true" />
-                </button>
-              </li>
+              </RemovableRow>
             ))}
           </ul>
           <div className="grid grid-cols-2 gap-2">
