@@ -1,11 +1,11 @@
-import { Archive, LoaderCircle } from "lucide-react";
+import { Archive } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { backupExport } from "../../../lib/commands";
 import { downloadDir, joinPath, saveFileDialog } from "../../../lib/fileDialogs";
 import { SettingsCard } from "../SettingsCard";
 import { BACKUP_EXTENSIONS, backupErrorText, defaultBackupName, exportMissing } from "./backupModel";
-import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
+import { CardAction, FailureLine, SuccessLine } from "./cardParts";
 import { NewPassphraseFields } from "./NewPassphraseFields";
 import { useNewPassphrase } from "./useNewPassphrase";
 
@@ -96,13 +96,7 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
         passLabel={t("settings.backup.export.passLabel")}
         confirmLabel={t("settings.backup.export.confirmLabel")}
       />
-      <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
-          {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
-          {busy ? t("settings.backup.export.busy") : t("settings.backup.export.cta")}
-        </button>
-        {!busy && <MissingHint keys={missing} />}
-      </div>
+      <CardAction label={t("settings.backup.export.cta")} busyLabel={t("settings.backup.export.busy")} busy={busy} missing={missing} onClick={run} />
       {written !== null && <SuccessLine>{t("settings.backup.export.ok", { dest: written })}</SuccessLine>}
       <FailureLine text={error} />
     </SettingsCard>

@@ -1,4 +1,4 @@
-import { LoaderCircle, TriangleAlert, Upload } from "lucide-react";
+import { TriangleAlert, Upload } from "lucide-react";
 import { useState } from "react";
 import { SegmentedChoice } from "../../../components/SegmentedChoice";
 import { useTranslate } from "../../../i18n";
@@ -7,7 +7,7 @@ import { openFileDialog } from "../../../lib/fileDialogs";
 import type { BackupImportReport } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { BACKUP_EXTENSIONS, BACKUP_POLICIES, backupErrorText, importMissing, type BackupPolicy } from "./backupModel";
-import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
+import { CardAction, FailureLine, SuccessLine } from "./cardParts";
 import { PassphraseField } from "./PassphraseField";
 
 export function BackupImportCard({ onChanged }: { onChanged: () => void }) {
@@ -78,13 +78,7 @@ export function BackupImportCard({ onChanged }: { onChanged: () => void }) {
           {t(`settings.backup.import.policyHelp.${policy}`)}
         </p>
       </div>
-      <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
-          {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
-          {busy ? t("settings.backup.import.busy") : t("settings.backup.import.cta")}
-        </button>
-        {!busy && <MissingHint keys={missing} />}
-      </div>
+      <CardAction label={t("settings.backup.import.cta")} busyLabel={t("settings.backup.import.busy")} busy={busy} missing={missing} onClick={run} />
       {report !== null && <SuccessLine>{t("settings.backup.import.report", { ...report })}</SuccessLine>}
       <FailureLine text={error} />
     </SettingsCard>

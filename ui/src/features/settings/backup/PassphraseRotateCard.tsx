@@ -1,4 +1,4 @@
-import { KeyRound, LoaderCircle } from "lucide-react";
+import { KeyRound } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
 import { useTranslate } from "../../../i18n";
@@ -6,7 +6,7 @@ import { rotatePassphrase } from "../../../lib/commands";
 import { useManagedTimeouts } from "../../../lib/useManagedTimeouts";
 import { SettingsCard } from "../SettingsCard";
 import { backupErrorText, rotateMissing } from "./backupModel";
-import { FailureLine, MissingHint, SuccessLine } from "./cardParts";
+import { CardAction, FailureLine, SuccessLine } from "./cardParts";
 import { NewPassphraseFields } from "./NewPassphraseFields";
 import { useNewPassphrase } from "./useNewPassphrase";
 
@@ -62,13 +62,7 @@ export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
         passLabel={t("settings.backup.rotate.passLabel")}
         confirmLabel={t("settings.backup.rotate.confirmLabel")}
       />
-      <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={run}>
-          {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
-          {busy ? t("settings.backup.rotate.busy") : t("settings.backup.rotate.cta")}
-        </button>
-        {!busy && <MissingHint keys={missing} />}
-      </div>
+      <CardAction label={t("settings.backup.rotate.cta")} busyLabel={t("settings.backup.rotate.busy")} busy={busy} missing={missing} onClick={run} />
       {rotated && <SuccessLine>{t("settings.backup.rotate.ok")}</SuccessLine>}
       <FailureLine text={error} />
     </SettingsCard>

@@ -1,4 +1,4 @@
-import { CircleCheck, TriangleAlert } from "lucide-react";
+import { CircleCheck, LoaderCircle, TriangleAlert } from "lucide-react";
 import type { ReactNode } from "react";
 import { useTranslate } from "../../../i18n";
 
@@ -7,6 +7,31 @@ export function MissingHint({ keys }: { keys: readonly string[] }) {
   const t = useTranslate();
   if (keys.length === 0) return null;
   return <p className="text-xs text-paper-faint">{t("settings.backup.missingHint", { items: keys.map((key) => t(key)).join(" · ") })}</p>;
+}
+
+/** A card's action button, disabled while busy or while something is missing, which the hint lists. */
+export function CardAction({
+  label,
+  busyLabel,
+  busy,
+  missing,
+  onClick,
+}: {
+  label: string;
+  busyLabel: string;
+  busy: boolean;
+  missing: readonly string[];
+  onClick: () => void;
+}) {
+  return (
+    <div className="flex flex-wrap items-center gap-3">
+      <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={onClick}>
+        {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
+        {busy ? busyLabel : label}
+      </button>
+      {!busy && <MissingHint keys={missing} />}
+    </div>
+  );
 }
 
 /** A completed action's line in the good colour. */
