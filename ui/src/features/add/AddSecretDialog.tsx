@@ -1,7 +1,6 @@
 import { Eye, EyeOff, Plus, Sparkles, Upload, X } from "lucide-react";
 import { useId, useState, type CSSProperties } from "react";
 import { SheetDialog } from "../../components/dialog";
-import { ProviderPicker } from "../../components/ProviderPicker";
 import { TypedStrengthMeter } from "../../components/StrengthMeter";
 import { GeneratorPanel } from "../../components/GeneratorPanel";
 import { useTranslate } from "../../i18n";
@@ -11,9 +10,10 @@ import type { GeneratorOptions } from "../../lib/strength";
 import { fieldKindIcons, fieldKindLabelKey, fieldKinds, fieldInputFor, kindTemplates, normaliseFieldId, templateFor } from "../../lib/templates";
 import { toast } from "../../lib/toast";
 import type { SpaceWithMembers } from "../../lib/types";
-import type { FieldKind, SecretEnv, SecretKind, SecretTier } from "../../lib/types/secret";
+import type { FieldKind, SecretKind } from "../../lib/types/secret";
 import { VALUE_INPUT } from "../../lib/valueInput";
-import { addErrorText, buildAddPayload, isValidSecretName, missingRequired, parseTags, type FieldRow } from "./addModel";
+import { addErrorText, buildAddPayload, emptyOrganize, isValidSecretName, missingRequired, type FieldRow } from "./addModel";
+import { OrganizeSection } from "./OrganizeSection";
 
 export interface AddSecretDialogProps {
   existingNames: string[];
@@ -27,9 +27,6 @@ export interface AddSecretDialogProps {
   onAdded: (name: string) => void;
 }
 
-const ENVS: SecretEnv[] = ["dev", "staging", "prod"];
-const TIERS: SecretTier[] = ["free", "test", "paid"];
-const ROTATIONS = [0, 30, 60, 90, 180, 365];
 
 // Text areas have no password type: a masked value is drawn as discs.
 const MASKED = { WebkitTextSecurity: "disc" } as CSSProperties;
@@ -63,15 +60,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   const [neverReveal, setNeverReveal] = useState(false);
   const [rows, setRows] = useState<FieldRow[]>([]);
   const [generator, setGenerator] = useState<GeneratorOptions>({});
-  const [provider, setProvider] = useState("");
-  const [tagsText, setTagsText] = useState("");
-  const [spaceId, setSpaceId] = useState<string | null>(props.defaultSpaceId);
-  const [env, setEnv] = useState<SecretEnv | null>(null);
-  const [tier, setTier] = useState<SecretTier | null>(null);
-  const [client, setClient] = useState("");
-  const [project, setProject] = useState("");
-  const [rotationDays, setRotationDays] = useState(0);
-  const [notes, setNotes] = useState("");
+  const [organize, setOrganize] = useState(() => emptyOrganize(props.defaultSpaceId));
   const [attempted, setAttempted] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState<"store" | "generate" | null>(null);
@@ -111,7 +100,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
       return;
     }
     const payload = buildAddPayload(
-      { name, kind, mode, purpose, value, neverReveal, rows, generator, provider, tagsText, spaceId, env, tier, client, project, rotationDays, notes },
+      { name, kind, mode, purpose, value, neverReveal, rows, generator, ...organize },
       (key) => t(key),
     );
     setRunning(mode);
@@ -129,7 +118,6 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   };
 
   const HeaderIcon = template?.icon ?? Plus;
-  const tags = parseTags(tagsText);
   const modeDetail = t(mode === "generate" ? "secrets.add.mode.generate.detail" : "secrets.add.mode.paste.detail");
 
   return (
@@ -349,107 +337,15 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
                 </div>
               </section>
 
-              <details open className="card p-3">
-                <summary className="font-semibold">{t("create.organize.title")}</summary>
-                <div className="flex flex-col gap-2">
-                  <label className="flex flex-col gap-1">
-                    <span>{t("secrets.add.provider")}</span>
-                    <ProviderPicker
-                      value={provider}
-                      onChange={setProvider}
-                      inUse={props.providers}
-                      detected={detectProvider(name, mode === "store" ? value : null)}
-                      ariaLabel={t("secrets.add.provider")}
-                    />
-                    <span className="text-xs text-paper-dim">{t("secrets.add.provider.hint")}</span>
-                  </label>
-                  <label className="flex flex-col gap-1">
-                    <span>{t("create.organize.tags")}</span>
-                    <input className="input" placeholder={t("create.organize.tags.placeholder")} value={tagsText} onChange={(event) => setTagsText(event.target.value)} />
-                  </label>
-                  {tags.length > 0 && (
-                    <div className="flex flex-wrap gap-1" data-tags="">
-                      {tags.map((tag) => (
-                        <span key={tag} className="chip">
-                          #{tag}
-                        </span>
-                      ))}
-                    </div>
-                  )}
-                  {props.storedSpaces.length > 0 && (
-                    <label className="flex flex-col gap-1">
-                      <span>{t("create.organize.space")}</span>
-                      <select className="input" value={spaceId ?? ""} onChange={(event) => setSpaceId(event.target.value === "" ? null : event.target.value)}>
-                        <option value="">{t("create.organize.space.none")}</option>
-                        {props.storedSpaces.map(({ space }) => (
-                          <option key={space.id} value={space.id}>
-                            {space.name}
-                          </option>
-                        ))}
-                      </select>
-                    </label>
-                  )}
-                  <div className="flex gap-2">
-                    <label className="flex flex-1 flex-col gap-1">
-                      <span>{t("create.organize.env")}</span>
-                      <select className="input" value={env ?? ""} onChange={(event) => setEnv(event.target.value === "" ? null : (event.target.value as SecretEnv))}>
-                        <option value="">{t("create.organize.unset")}</option>
-                        {ENVS.map((e) => (
-                          <option key={e} value={e}>
-                            {e}
-                          </option>
-                        ))}
-                      </select>
-                    </label>
-                    <label className="flex flex-1 flex-col gap-1">
-                      <span>{t("create.organize.tier")}</span>
-                      <select className="input" value={tier ?? ""} onChange={(event) => setTier(event.target.value === "" ? null : (event.target.value as SecretTier))}>
-                        <option value="">{t("create.organize.unset")}</option>
-                        {TIERS.map((e) => (
-                          <option key={e} value={e}>
-                            {e}
-                          </option>
-                        ))}
-                      </select>
-                    </label>
-                  </div>
-                  <div className="flex gap-2">
-                    <label className="flex flex-1 flex-col gap-1">
-                      <span>{t("create.organize.client")}</span>
-                      <input className="input" list={`${titleId}-clients`} value={client} onChange={(event) => setClient(event.target.value)} />
-                      <datalist id={`${titleId}-clients`}>
-                        {props.clients.map((c) => (
-                          <option key={c} value={c} />
-                        ))}
-                      </datalist>
-                    </label>
-                    <label className="flex flex-1 flex-col gap-1">
-                      <span>{t("create.organize.project")}</span>
-                      <input className="input" list={`${titleId}-projects`} value={project} onChange={(event) => setProject(event.target.value)} />
-                      <datalist id={`${titleId}-projects`}>
-                        {props.projects.map((p) => (
-                          <option key={p} value={p} />
-                        ))}
-                      </datalist>
-                    </label>
-                  </div>
-                  <label className="flex flex-col gap-1">
-                    <span>{t("create.organize.rotation")}</span>
-                    <select className="input" value={rotationDays} onChange={(event) => setRotationDays(Number(event.target.value))}>
-                      {ROTATIONS.map((days) => (
-                        <option key={days} value={days}>
-                          {days === 0 ? t("create.organize.rotation.none") : t("create.organize.rotation.days", { days })}
-                        </option>
-                      ))}
-                    </select>
-                  </label>
-                  <label className="flex flex-col gap-1">
-                    <span>{t("create.organize.notes")}</span>
-                    <textarea className="input" rows={2} placeholder={t("create.organize.notes.placeholder")} value={notes} onChange={(event) => setNotes(event.target.value)} />
-                    <span className="text-xs text-paper-dim">{t("create.organize.notes.hint")}</span>
-                  </label>
-                </div>
-              </details>
+              <OrganizeSection
+                value={organize}
+                onChange={(patch) => setOrganize((current) => ({ ...current, ...patch }))}
+                providers={props.providers}
+                detected={detectProvider(name, mode === "store" ? value : null)}
+                storedSpaces={props.storedSpaces}
+                clients={props.clients}
+                projects={props.projects}
+              />
 
               {error !== null && (
                 <div role="alert" className="card border-bad/50 p-3 text-sm text-bad">

@@ -57,6 +57,13 @@ export interface AddForm {
   notes: string;
 }
 
+/** The optional settings of a new secret. */
+export type Organize = Pick<AddForm, "provider" | "tagsText" | "spaceId" | "env" | "tier" | "client" | "project" | "rotationDays" | "notes">;
+
+export function emptyOrganize(spaceId: string | null): Organize {
+  return { provider: "", tagsText: "", spaceId, env: null, tier: null, client: "", project: "", rotationDays: 0, notes: "" };
+}
+
 function trimmedOrNull(text: string): string | null {
   const trimmed = text.trim();
   return trimmed === "" ? null : trimmed;
