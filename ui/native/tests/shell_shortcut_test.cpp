@@ -27,7 +27,8 @@ struct FakeHotKeys {
 };
 
 ShortcutEvent chord_warning(std::string_view chord) {
-  return {Level::Warning, CHORD_UNAVAILABLE, "grab failed: " + std::string(chord), chord};
+  return {Level::Warning, CHORD_UNAVAILABLE, "grab failed: " + std::string(chord),
+          std::string(chord)};
 }
 
 TEST(QuickAccessChord, FirstFreeChordWinsAndTheRestAreNotTried) {
@@ -56,7 +57,7 @@ TEST(QuickAccessChord, FirstFreeChordWinsAndTheRestAreNotTried) {
     std::vector<ShortcutEvent> expected;
     for (std::size_t i = 0; i + 1 < c.tried.size(); ++i)
       expected.push_back(chord_warning(QUICK_ACCESS_CHORDS[i]));
-    expected.push_back({Level::Info, CHORD_REGISTERED, std::nullopt, c.chosen});
+    expected.push_back({Level::Info, CHORD_REGISTERED, std::nullopt, std::string(c.chosen)});
     EXPECT_EQ(outcome.events, expected) << c.chosen;
   }
 }
@@ -96,6 +97,93 @@ TEST(QuickAccessChord, RegisteredChordIsKeptForTheStatusCommand) {
   FakeHotKeys keys{.taken = {"CmdOrCtrl+Shift+Space"}};
   (void)register_quick_access_shortcut(state, {}, keys.try_register());
   EXPECT_EQ(state.active_shortcut(), "CmdOrCtrl+Alt+Space");
+}
+
+}  // namespace
+}  // namespace wenvara_ui_lib::shell
+
+namespace wenvara_ui_lib::shell {
+namespace {
+
+TEST(PortalShortcut, ChordsInTheDesktopsTriggerSyntax) {
+  const struct {
+    std::string_view chord;
+    std::optional<std::string> trigger;
+  } cases[] = {
+      {"CmdOrCtrl+Shift+Space", "CTRL+SHIFT+space"}, {"CmdOrCtrl+Alt+Space", "CTRL+ALT+space"},
+      {"CmdOrCtrl+Shift+K", "CTRL+SHIFT+k"},         {"Super+K", std::nullopt},
+      {"CmdOrCtrl+Shift+F1", std::nullopt},          {"", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(portal_trigger(c.chord), c.trigger) << c.chord;
+}
+
+TEST(PortalShortcut, GrantedTriggerReadsAsOurChord) {
+  const struct {
+    std::string_view description;
+    std::optional<std::string> chord;
+  } cases[] = {
+      {"Ctrl+Shift+Space", "CmdOrCtrl+Shift+Space"},
+      {"Shift+Ctrl+space", "CmdOrCtrl+Shift+Space"},  // another modifier order
+      {"CTRL+ALT+space", "CmdOrCtrl+Alt+Space"},
+      {"Control+Shift+k", "CmdOrCtrl+Shift+K"},
+      {"Ctrl + Alt + J", "CmdOrCtrl+Alt+J"},  // not a candidate, but the one granted
+      {"", std::nullopt},
+      {"Meta+Q", std::nullopt},
+      {"Ctrl+F12", std::nullopt},
+      {"Ctrl++", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(chord_from_trigger(c.description), c.chord) << c.description;
+}
+
+TEST(PortalShortcut, BindingOutcomes) {
+  const auto asked = std::string(QUICK_ACCESS_CHORDS.front());
+  const ShortcutEvent none{Level::Warning, NO_CHORD_REGISTERED, {}, {}};
+  const struct {
+    std::expected<std::string, std::string> granted;
+    std::optional<std::string> chord;
+    std::vector<ShortcutEvent> events;
+  } cases[] = {
+      {"Ctrl+Alt+Space",
+       "CmdOrCtrl+Alt+Space",
+       {{Level::Info, CHORD_REGISTERED, {}, "CmdOrCtrl+Alt+Space"}}},
+      {std::unexpected(std::string("the desktop did not bind the shortcut (response 1)")),
+       std::nullopt,
+       {{Level::Warning, CHORD_UNAVAILABLE, "the desktop did not bind the shortcut (response 1)",
+         asked},
+        none}},
+      {"",
+       std::nullopt,
+       {{Level::Warning, CHORD_UNAVAILABLE, "the desktop assigned no keys to the shortcut", asked},
+        none}},
+      {"Meta+Q",
+       std::nullopt,
+       {{Level::Warning, CHORD_UNAVAILABLE,
+         "the desktop assigned keys this program cannot show: Meta+Q", asked},
+        none}},
+  };
+  for (const auto& c : cases) {
+    const ShortcutOutcome outcome = portal_binding_outcome(c.granted);
+    EXPECT_EQ(outcome.chord, c.chord) << c.granted.value_or(c.granted ? "" : c.granted.error());
+    EXPECT_EQ(outcome.events, c.events);
+  }
+}
+
+TEST(PortalShortcut, RequestPathFromOurBusName) {
+  EXPECT_EQ(portal_request_path(":1.42", "wenvara1"),
+            "/org/freedesktop/portal/desktop/request/1_42/wenvara1");
+  EXPECT_EQ(portal_request_path(":12.7.3", "t"),
+            "/org/freedesktop/portal/desktop/request/12_7_3/t");
+}
+
+TEST(X11Grab, OnlyAnX11SessionGrabsForEveryApplication) {
+  EXPECT_TRUE(x11_grab_facility(true, false).has_value());
+  const auto no_display = x11_grab_facility(false, false);
+  ASSERT_FALSE(no_display);
+  EXPECT_EQ(no_display.error(), "global hot keys need an X11 display");
+  EXPECT_FALSE(x11_grab_facility(true, true));  // XWayland under a Wayland session
+  EXPECT_FALSE(x11_grab_facility(false, true));
 }
 
 }  // namespace

@@ -138,6 +138,10 @@ void on_activate(GApplication* app, gpointer user_data) {
 
 void run(int argc, char** argv) {
   core::install_panic_evidence_hook();
+  // On a Wayland session that also offers X11 the windows run on XWayland: a
+  // Wayland client cannot place its own windows, and the popover belongs
+  // under the tray icon. GDK_BACKEND still overrides this.
+  gdk_set_allowed_backends("x11,wayland");
   GtkApplication* app =
       gtk_application_new(std::string(platform::APP_ID).c_str(), G_APPLICATION_DEFAULT_FLAGS);
   AppState state;

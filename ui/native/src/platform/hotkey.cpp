@@ -3,31 +3,49 @@
 #include <gtk/gtk.h>
 #include <keybinder.h>
 
-#include <cctype>
+#include <cstdlib>
 #include <expected>
-#include <ranges>
 
 #include <fmt/format.h>
 
 #include "platform/gtk_shell.hpp"
+#include "platform/hotkey_portal.hpp"
+#include "platform/tray.hpp"
 #include "shell/shortcut.hpp"
 
 namespace wenvara_ui_lib::platform {
 namespace {
 
-void on_chord_pressed(const char*, void* user_data) {
-  // The grab reports key presses only, so a release never toggles.
-  static_cast<GtkShell*>(user_data)->toggle_quick_access();
+void toggle_quick_access(GtkShell& shell) {
+  shell.toggle_quick_access();
+#ifdef WENVARA_TEST_HOOKS
+  report_small_window(shell, core::WindowLabel::QuickAccess);
+#endif
 }
 
-std::expected<void, std::string> hotkey_facility() {
+void on_chord_pressed(const char*, void* user_data) {
+  // The grab reports key presses only, so a release never toggles.
+  toggle_quick_access(*static_cast<GtkShell*>(user_data));
+}
+
+bool wayland_session() {
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  return std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         (type != nullptr && std::string_view(type) == "wayland");
+}
+
+std::expected<void, std::string> hotkey_facility(const std::optional<std::string>& no_portal) {
   GdkDisplay* display = gdk_display_get_default();
   // By type name: the X11 header's macros clash with ordinary C++ names.
-  if (display == nullptr || std::string_view(G_OBJECT_TYPE_NAME(display)) != "GdkX11Display") {
-    return std::unexpected(std::string("global hot keys need an X11 display"));
+  const bool x11 =
+      display != nullptr && std::string_view(G_OBJECT_TYPE_NAME(display)) == "GdkX11Display";
+  auto facility = shell::x11_grab_facility(x11, wayland_session());
+  if (facility) {
+    keybinder_init();
+  } else if (no_portal) {
+    facility.error() += fmt::format("; no global-shortcuts portal: {}", *no_portal);
   }
-  keybinder_init();
-  return {};
+  return facility;
 }
 
 void log_event(const shell::ShortcutEvent& event) {
@@ -41,37 +59,18 @@ void log_event(const shell::ShortcutEvent& event) {
 }  // namespace
 
 std::optional<std::string> gtk_accelerator(std::string_view chord) {
+  const auto keys = shell::parse_chord(chord);
+  if (!keys) return std::nullopt;
   std::string out;
-  std::string key;
-  for (auto part : chord | std::views::split('+')) {
-    const std::string_view p(part.begin(), part.end());
-    if (!key.empty()) {
-      // Only the last part is the key; what came before it was a modifier.
-      if (key == "CmdOrCtrl" || key == "Ctrl" || key == "Control") {
-        out += "<Control>";
-      } else if (key == "Shift") {
-        out += "<Shift>";
-      } else if (key == "Alt") {
-        out += "<Alt>";
-      } else {
-        return std::nullopt;
-      }
-    }
-    key = p;
-    if (key.empty()) return std::nullopt;
-  }
-  if (key.empty()) return std::nullopt;
-  if (key == "Space") {
-    out += "space";
-  } else if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-  } else {
-    return std::nullopt;
-  }
-  return out;
+  if (keys->ctrl) out += "<Control>";
+  if (keys->shift) out += "<Shift>";
+  if (keys->alt) out += "<Alt>";
+  return out + shell::keysym_name(*keys);
 }
 
-void register_quick_access_shortcut(GtkShell& shell) {
+namespace {
+
+void register_x11_grab(GtkShell& shell, const std::optional<std::string>& no_portal) {
   const auto try_register = [&shell](std::string_view chord) -> std::expected<void, std::string> {
     const auto accel = gtk_accelerator(chord);
     if (!accel) return std::unexpected(fmt::format("cannot parse the chord {}", chord));
@@ -81,9 +80,41 @@ void register_quick_access_shortcut(GtkShell& shell) {
     return {};
   };
   const shell::ShortcutOutcome outcome = shell::register_quick_access_shortcut(
-      shell.services().shell, hotkey_facility(), try_register);
+      shell.services().shell, hotkey_facility(no_portal), try_register);
   for (const shell::ShortcutEvent& event : outcome.events)
     log_event(event);
+}
+
+}  // namespace
+
+void register_quick_access_shortcut(GtkShell& shell) {
+  // Where the desktop offers its global-shortcuts portal (Wayland sessions of
+  // KDE and recent GNOME, and some X11 ones) it owns the keys; elsewhere an
+  // X11 key grab does the job.
+  GError* error = nullptr;
+  GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (connection == nullptr) {
+    register_x11_grab(shell, fmt::format("no session bus ({})", error->message));
+    g_error_free(error);
+    return;
+  }
+  bind_portal_shortcut(connection,
+                       {
+                           .offered =
+                               [&shell](const std::expected<void, std::string>& offered) {
+                                 if (!offered) register_x11_grab(shell, offered.error());
+                               },
+                           .bound =
+                               [&shell](const std::expected<std::string, std::string>& granted) {
+                                 const shell::ShortcutOutcome outcome =
+                                     shell::portal_binding_outcome(granted);
+                                 if (outcome.chord)
+                                   shell.services().shell.set_active_shortcut(*outcome.chord);
+                                 for (const shell::ShortcutEvent& event : outcome.events)
+                                   log_event(event);
+                               },
+                           .activated = [&shell] { toggle_quick_access(shell); },
+                       });
 }
 
 }  // namespace wenvara_ui_lib::platform

@@ -9,6 +9,8 @@
 #include "platform/embedded_page.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
+#include "platform/tray_sni.hpp"
+#include "shell/tray_item.hpp"
 #include "shell/tray_logic.hpp"
 #include "vault/lock.hpp"
 
@@ -39,6 +41,9 @@ void run_action(GtkShell& shell, shell::TrayAction action) {
       break;
     case shell::TrayAction::TogglePopover:
       shell.toggle_popover();
+#ifdef WENVARA_TEST_HOOKS
+      report_small_window(shell, core::WindowLabel::Popover);
+#endif
       break;
     case shell::TrayAction::None:
       break;
@@ -48,6 +53,10 @@ void run_action(GtkShell& shell, shell::TrayAction action) {
 void on_menu_item(GtkMenuItem* item, gpointer user_data) {
   const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "wenvara-id"));
   run_action(*static_cast<GtkShell*>(user_data), shell::tray_menu_action(id));
+}
+
+void handle_icon_event(GtkShell& shell, const shell::TrayIconEvent& event) {
+  run_action(shell, shell::handle_tray_icon_event(shell::tray_rect_cache(), event));
 }
 
 std::optional<shell::TrayRect> icon_rect(GtkStatusIcon* icon) {
@@ -71,8 +80,7 @@ gboolean on_button(GtkStatusIcon* icon, GdkEventButton* event, gpointer user_dat
           event->type == GDK_BUTTON_RELEASE ? shell::ButtonState::Up : shell::ButtonState::Down,
       .rect = icon_rect(icon),
   };
-  run_action(*static_cast<GtkShell*>(user_data),
-             shell::handle_tray_icon_event(shell::tray_rect_cache(), tray_event));
+  handle_icon_event(*static_cast<GtkShell*>(user_data), tray_event);
   return FALSE;  // the right button still pops the menu up
 }
 
@@ -102,6 +110,7 @@ std::expected<GtkWidget*, std::string> tray_menu(GtkShell& shell) {
       }
       gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
     }
+    gtk_widget_set_sensitive(item, entry.enabled);
     g_signal_connect(item, "activate", G_CALLBACK(on_menu_item), &shell);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   }
@@ -125,7 +134,65 @@ std::expected<GdkPixbuf*, std::string> tray_image() {
   return image;
 }
 
+StatusNotifierImage item_image(GdkPixbuf* image) {
+  GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(image) ? GDK_PIXBUF(g_object_ref(image))
+                                                    : gdk_pixbuf_add_alpha(image, FALSE, 0, 0, 0);
+  const int width = gdk_pixbuf_get_width(rgba);
+  const int height = gdk_pixbuf_get_height(rgba);
+  const std::span<const std::uint8_t> pixels(gdk_pixbuf_read_pixels(rgba),
+                                             gdk_pixbuf_get_byte_length(rgba));
+  StatusNotifierImage out{
+      width, height,
+      shell::argb32_network_order(pixels, width, height, gdk_pixbuf_get_rowstride(rgba))};
+  g_object_unref(rgba);
+  return out;
+}
+
+// Desktops whose tray speaks StatusNotifierItem (GNOME's tray extension, KDE,
+// Wayland bars) show the item; the XEmbed icon stands in while none does.
+void offer_status_notifier_item(GtkShell& shell, GdkPixbuf* image, GtkStatusIcon* icon,
+                                GtkWidget* menu) {
+  // The application's own session-bus connection (shared), kept for good.
+  GError* error = nullptr;
+  GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (connection == nullptr) {
+    fmt::print(stderr, "WARN no session bus; the tray icon is an XEmbed icon only error=\"{}\"\n",
+               error->message);
+    g_error_free(error);
+    return;
+  }
+  export_status_notifier_item(
+      connection, item_image(image),
+      {
+          .icon_event =
+              [&shell](const shell::TrayIconEvent& event) { handle_icon_event(shell, event); },
+          .context_menu = [menu] { gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr); },
+          .menu_item =
+              [&shell](std::string_view id) { run_action(shell, shell::tray_menu_action(id)); },
+          .shown = [icon](bool shown) { gtk_status_icon_set_visible(icon, !shown); },
+      });
+}
+
 }  // namespace
+
+#ifdef WENVARA_TEST_HOOKS
+void report_small_window(GtkShell& shell, core::WindowLabel label) {
+  GtkWindow* window = shell.window(label);
+  const auto rect = shell::tray_rect_cache().load();
+  std::string at = "none";
+  if (rect) {
+    if (const auto* p = std::get_if<shell::PhysicalPosition>(&rect->position)) {
+      at = fmt::format("{},{}", p->x, p->y);
+    } else if (const auto* l = std::get_if<shell::LogicalPosition>(&rect->position)) {
+      at = fmt::format("{},{}", l->x, l->y);
+    }
+  }
+  fmt::print("test-hook-window: {} visible={} tray={}\n",
+             label == core::WindowLabel::Popover ? "popover" : "quick-access",
+             window != nullptr && gtk_widget_get_visible(GTK_WIDGET(window)) ? 1 : 0, at);
+  std::fflush(stdout);
+}
+#endif
 
 std::expected<void, std::string> create_tray(GtkShell& shell) {
   auto image = tray_image();
@@ -136,13 +203,14 @@ std::expected<void, std::string> create_tray(GtkShell& shell) {
     return std::unexpected(menu.error());
   }
   GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(*image);
-  g_object_unref(*image);
   gtk_status_icon_set_name(icon, std::string(shell::TRAY_ICON_ID).c_str());
   gtk_status_icon_set_tooltip_text(icon, std::string(shell::TRAY_TOOLTIP).c_str());
   gtk_status_icon_set_title(icon, std::string(shell::TRAY_TITLE).c_str());
   g_signal_connect(icon, "button-press-event", G_CALLBACK(on_button), &shell);
   g_signal_connect(icon, "button-release-event", G_CALLBACK(on_button), &shell);
   g_signal_connect(icon, "popup-menu", G_CALLBACK(on_popup_menu), *menu);
+  offer_status_notifier_item(shell, *image, icon, *menu);
+  g_object_unref(*image);
   // The icon and its menu live as long as the process: never released.
   return {};
 }

@@ -1,5 +1,8 @@
 #include "shell/shortcut.hpp"
 
+#include <cctype>
+#include <ranges>
+
 namespace wenvara_ui_lib::shell {
 
 ShortcutOutcome choose_quick_access_chord(const std::expected<void, std::string>& facility,
@@ -13,12 +16,12 @@ ShortcutOutcome choose_quick_access_chord(const std::expected<void, std::string>
   for (const std::string_view chord : QUICK_ACCESS_CHORDS) {
     auto registered = try_register(chord);
     if (registered) {
-      outcome.chord = chord;
-      outcome.events.push_back({Level::Info, CHORD_REGISTERED, {}, chord});
+      outcome.chord = std::string(chord);
+      outcome.events.push_back({Level::Info, CHORD_REGISTERED, {}, std::string(chord)});
       return outcome;
     }
     outcome.events.push_back(
-        {Level::Warning, CHORD_UNAVAILABLE, std::move(registered.error()), chord});
+        {Level::Warning, CHORD_UNAVAILABLE, std::move(registered.error()), std::string(chord)});
   }
   outcome.events.push_back({Level::Warning, NO_CHORD_REGISTERED, {}, {}});
   return outcome;
@@ -28,8 +31,109 @@ ShortcutOutcome register_quick_access_shortcut(ShellState& state,
                                                const std::expected<void, std::string>& facility,
                                                const TryRegister& try_register) {
   ShortcutOutcome outcome = choose_quick_access_chord(facility, try_register);
-  if (outcome.chord) state.set_active_shortcut(std::string(*outcome.chord));
+  if (outcome.chord) state.set_active_shortcut(*outcome.chord);
   return outcome;
+}
+
+}  // namespace wenvara_ui_lib::shell
+
+namespace wenvara_ui_lib::shell {
+std::optional<ChordKeys> parse_chord(std::string_view text) {
+  ChordKeys chord;
+  std::vector<std::string> parts;
+  for (auto part : text | std::views::split('+')) {
+    std::string p;
+    for (const char c : std::string_view(part.begin(), part.end())) {
+      if (c != ' ') p += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    parts.push_back(std::move(p));
+  }
+  if (parts.empty()) return std::nullopt;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const std::string& mod = parts[i];
+    if (mod == "cmdorctrl" || mod == "ctrl" || mod == "control" || mod == "primary") {
+      chord.ctrl = true;
+    } else if (mod == "shift") {
+      chord.shift = true;
+    } else if (mod == "alt") {
+      chord.alt = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  const std::string& key = parts.back();
+  if (key == "space") {
+    chord.key = "Space";
+  } else if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
+    chord.key = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+  } else {
+    return std::nullopt;
+  }
+  return chord;
+}
+
+std::string keysym_name(const ChordKeys& chord) {
+  if (chord.key == "Space") return "space";
+  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(chord.key[0]))));
+}
+
+std::expected<void, std::string> x11_grab_facility(bool x11_display, bool wayland_session) {
+  if (!x11_display) return std::unexpected(std::string("global hot keys need an X11 display"));
+  if (wayland_session) {
+    return std::unexpected(
+        std::string("global hot keys need an X11 session; under Wayland they go through the "
+                    "desktop's global-shortcuts service, which this session does not offer"));
+  }
+  return {};
+}
+
+std::optional<std::string> portal_trigger(std::string_view chord) {
+  const auto parsed = parse_chord(chord);
+  if (!parsed) return std::nullopt;
+  std::string out;
+  if (parsed->ctrl) out += "CTRL+";
+  if (parsed->shift) out += "SHIFT+";
+  if (parsed->alt) out += "ALT+";
+  return out + keysym_name(*parsed);
+}
+
+std::optional<std::string> chord_from_trigger(std::string_view description) {
+  const auto parsed = parse_chord(description);
+  if (!parsed) return std::nullopt;
+  std::string out;
+  if (parsed->ctrl) out += "CmdOrCtrl+";
+  if (parsed->shift) out += "Shift+";
+  if (parsed->alt) out += "Alt+";
+  return out + parsed->key;
+}
+
+ShortcutOutcome portal_binding_outcome(const std::expected<std::string, std::string>& granted) {
+  using Level = ShortcutEvent::Level;
+  const std::string asked(QUICK_ACCESS_CHORDS.front());
+  ShortcutOutcome outcome;
+  std::string error;
+  if (!granted) {
+    error = granted.error();
+  } else if (auto chord = chord_from_trigger(*granted)) {
+    outcome.chord = *chord;
+    outcome.events.push_back({Level::Info, CHORD_REGISTERED, {}, std::move(chord)});
+    return outcome;
+  } else if (granted->empty()) {
+    error = "the desktop assigned no keys to the shortcut";
+  } else {
+    error = "the desktop assigned keys this program cannot show: " + *granted;
+  }
+  outcome.events.push_back({Level::Warning, CHORD_UNAVAILABLE, std::move(error), asked});
+  outcome.events.push_back({Level::Warning, NO_CHORD_REGISTERED, {}, {}});
+  return outcome;
+}
+
+std::string portal_request_path(std::string_view unique_name, std::string_view token) {
+  std::string sender;
+  for (const char c : unique_name.starts_with(':') ? unique_name.substr(1) : unique_name) {
+    sender += c == '.' ? '_' : c;
+  }
+  return "/org/freedesktop/portal/desktop/request/" + sender + "/" + std::string(token);
 }
 
 }  // namespace wenvara_ui_lib::shell

@@ -30,13 +30,13 @@ struct ShortcutEvent {
   Level level = Level::Warning;
   std::string_view message;
   std::optional<std::string> error;
-  std::optional<std::string_view> shortcut;
+  std::optional<std::string> shortcut;
   bool operator==(const ShortcutEvent&) const = default;
 };
 
 struct ShortcutOutcome {
-  std::optional<std::string_view> chord;  // the registered chord; none without one
-  std::vector<ShortcutEvent> events;      // in the order they happened
+  std::optional<std::string> chord;   // the registered chord; none without one
+  std::vector<ShortcutEvent> events;  // in the order they happened
 };
 
 // Registers one chord on the event-loop thread; the error says why not
@@ -53,5 +53,52 @@ using TryRegister = std::function<std::expected<void, std::string>(std::string_v
 ShortcutOutcome register_quick_access_shortcut(ShellState& state,
                                                const std::expected<void, std::string>& facility,
                                                const TryRegister& try_register);
+
+// A chord's modifiers and key.
+struct ChordKeys {
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  std::string key;  // "Space", or one upper-case letter or digit
+};
+
+// "CmdOrCtrl+Shift+Space" and the desktop's descriptions of a trigger alike:
+// Ctrl (also "CmdOrCtrl", "Control"), Shift and Alt in any order and case,
+// then one key. None when a part is not understood.
+[[nodiscard]] std::optional<ChordKeys> parse_chord(std::string_view text);
+
+// The key's X keysym name, as GTK, the desktop's triggers and menus name it:
+// "space", or the lower-case letter or the digit.
+[[nodiscard]] std::string keysym_name(const ChordKeys& chord);
+
+// Key grabs on an X display reach us from every application only in an X11
+// session: under XWayland they see keys typed into X11 windows alone.
+[[nodiscard]] std::expected<void, std::string> x11_grab_facility(bool x11_display,
+                                                                 bool wayland_session);
+
+// The desktop's global-shortcuts service binds one shortcut and lets the
+// desktop (or the user) pick its trigger; the first chord is the one we ask for.
+inline constexpr std::string_view PORTAL_SHORTCUT_ID = "quick-access";
+inline constexpr std::string_view PORTAL_SHORTCUT_DESCRIPTION = "Open or close Quick Access";
+
+// A chord text in the desktop's trigger syntax: "CmdOrCtrl+Shift+Space" is
+// "CTRL+SHIFT+space" (modifier names in capitals, the key's keysym name).
+// None when a part is not understood.
+[[nodiscard]] std::optional<std::string> portal_trigger(std::string_view chord);
+
+// The desktop's description of the trigger it granted ("Ctrl+Shift+Space",
+// "Shift+Ctrl+space", "CTRL+ALT+space", ...) as our chord text with the
+// modifiers in our order, so a granted candidate reads exactly as written.
+// None for an empty description or one with parts we cannot show.
+[[nodiscard]] std::optional<std::string> chord_from_trigger(std::string_view description);
+
+// What binding through the desktop came to: the description of the granted
+// trigger, or why the desktop bound nothing.
+[[nodiscard]] ShortcutOutcome portal_binding_outcome(
+    const std::expected<std::string, std::string>& granted);
+
+// The object path of the desktop's answer to a request sent with `token`
+// from the connection `unique_name` (":1.42").
+[[nodiscard]] std::string portal_request_path(std::string_view unique_name, std::string_view token);
 
 }  // namespace wenvara_ui_lib::shell

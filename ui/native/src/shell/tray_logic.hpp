@@ -23,6 +23,7 @@ struct TrayMenuEntry {
   std::string_view id;
   std::string_view text;
   std::optional<std::string_view> accelerator;
+  bool enabled = true;
 };
 
 inline constexpr std::array<TrayMenuEntry, 6> TRAY_MENU = {{

@@ -1,0 +1,454 @@
+#include "platform/tray_sni.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "shell/tray_item.hpp"
+
+namespace wenvara_ui_lib::platform {
+namespace {
+
+constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+
+constexpr const char* kInterfaces = R"xml(<node>
+ <interface name="org.kde.StatusNotifierItem">
+  <property name="Category" type="s" access="read"/>
+  <property name="Id" type="s" access="read"/>
+  <property name="Title" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="WindowId" type="i" access="read"/>
+  <property name="IconName" type="s" access="read"/>
+  <property name="IconPixmap" type="a(iiay)" access="read"/>
+  <property name="OverlayIconName" type="s" access="read"/>
+  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionIconName" type="s" access="read"/>
+  <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionMovieName" type="s" access="read"/>
+  <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+  <property name="ItemIsMenu" type="b" access="read"/>
+  <property name="Menu" type="o" access="read"/>
+  <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+  <signal name="NewTitle"/>
+  <signal name="NewIcon"/>
+  <signal name="NewAttentionIcon"/>
+  <signal name="NewOverlayIcon"/>
+  <signal name="NewToolTip"/>
+  <signal name="NewStatus"><arg name="status" type="s"/></signal>
+ </interface>
+ <interface name="com.canonical.dbusmenu">
+  <property name="Version" type="u" access="read"/>
+  <property name="TextDirection" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="IconThemePath" type="as" access="read"/>
+  <method name="GetLayout">
+   <arg name="parentId" type="i" direction="in"/>
+   <arg name="recursionDepth" type="i" direction="in"/>
+   <arg name="propertyNames" type="as" direction="in"/>
+   <arg name="revision" type="u" direction="out"/>
+   <arg name="layout" type="(ia{sv}av)" direction="out"/>
+  </method>
+  <method name="GetGroupProperties">
+   <arg name="ids" type="ai" direction="in"/>
+   <arg name="propertyNames" type="as" direction="in"/>
+   <arg name="properties" type="a(ia{sv})" direction="out"/>
+  </method>
+  <method name="GetProperty">
+   <arg name="id" type="i" direction="in"/>
+   <arg name="name" type="s" direction="in"/>
+   <arg name="value" type="v" direction="out"/>
+  </method>
+  <method name="Event">
+   <arg name="id" type="i" direction="in"/>
+   <arg name="eventId" type="s" direction="in"/>
+   <arg name="data" type="v" direction="in"/>
+   <arg name="timestamp" type="u" direction="in"/>
+  </method>
+  <method name="EventGroup">
+   <arg name="events" type="a(isvu)" direction="in"/>
+   <arg name="idErrors" type="ai" direction="out"/>
+  </method>
+  <method name="AboutToShow">
+   <arg name="id" type="i" direction="in"/>
+   <arg name="needUpdate" type="b" direction="out"/>
+  </method>
+  <method name="AboutToShowGroup">
+   <arg name="ids" type="ai" direction="in"/>
+   <arg name="updatesNeeded" type="ai" direction="out"/>
+   <arg name="idErrors" type="ai" direction="out"/>
+  </method>
+  <signal name="ItemsPropertiesUpdated">
+   <arg name="updatedProps" type="a(ia{sv})"/>
+   <arg name="removedProps" type="a(ias)"/>
+  </signal>
+  <signal name="LayoutUpdated"><arg name="revision" type="u"/><arg name="parent" type="i"/></signal>
+  <signal name="ItemActivationRequested"><arg name="id" type="i"/><arg name="timestamp" type="u"/></signal>
+ </interface>
+</node>)xml";
+
+// The menu never changes, so its layout keeps its first revision.
+constexpr guint32 kMenuRevision = 1;
+
+struct Item {
+  GDBusConnection* connection = nullptr;
+  StatusNotifierImage image;
+  StatusNotifierHandlers handlers;
+  std::vector<shell::ExportedMenuItem> menu = shell::exported_menu();
+};
+
+GVariant* pixmaps(const StatusNotifierImage& image) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
+  if (!image.argb.empty()) {
+    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, image.argb.data(),
+                                                image.argb.size(), sizeof(std::uint8_t));
+    g_variant_builder_add(&builder, "(ii@ay)", image.width, image.height, bytes);
+  }
+  return g_variant_builder_end(&builder);
+}
+
+GVariant* no_pixmaps() {
+  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+}
+
+GVariant* item_property(const Item& item, std::string_view name) {
+  const std::string title(shell::TRAY_TITLE);
+  if (name == "Category") return g_variant_new_string("ApplicationStatus");
+  if (name == "Id") return g_variant_new_string(std::string(shell::TRAY_ICON_ID).c_str());
+  if (name == "Title") return g_variant_new_string(title.c_str());
+  if (name == "Status") return g_variant_new_string("Active");
+  if (name == "WindowId") return g_variant_new_int32(0);
+  if (name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName" ||
+      name == "AttentionMovieName") {
+    return g_variant_new_string("");
+  }
+  if (name == "IconPixmap") return pixmaps(item.image);
+  if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
+  if (name == "ToolTip") {
+    return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(),
+                         std::string(shell::TRAY_TOOLTIP).c_str(), "");
+  }
+  // The left click toggles the popover; the menu is for the right click.
+  if (name == "ItemIsMenu") return g_variant_new_boolean(shell::TRAY_MENU_ON_LEFT_CLICK);
+  if (name == "Menu") return g_variant_new_object_path(kMenuPath);
+  return nullptr;
+}
+
+GVariant* menu_property(std::string_view name) {
+  if (name == "Version") return g_variant_new_uint32(3);
+  if (name == "TextDirection") return g_variant_new_string("ltr");
+  if (name == "Status") return g_variant_new_string("normal");
+  if (name == "IconThemePath") return g_variant_new_strv(nullptr, 0);
+  return nullptr;
+}
+
+bool wanted(GVariant* names, const char* name) {
+  if (names == nullptr || g_variant_n_children(names) == 0) return true;
+  GVariantIter iter;
+  g_variant_iter_init(&iter, names);
+  const char* each = nullptr;
+  while (g_variant_iter_next(&iter, "&s", &each)) {
+    if (std::string_view(each) == name) return true;
+  }
+  return false;
+}
+
+const shell::ExportedMenuItem* find_item(const Item& item, gint32 id) {
+  for (const auto& entry : item.menu) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+// An entry's properties (the root's when `entry` is null), limited to `names`
+// unless that is empty.
+GVariant* entry_properties(const shell::ExportedMenuItem* entry, GVariant* names) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  const auto add = [&](const char* name, GVariant* value) {
+    if (wanted(names, name)) {
+      g_variant_builder_add(&builder, "{sv}", name, value);
+    } else {
+      g_variant_unref(g_variant_ref_sink(value));
+    }
+  };
+  if (entry == nullptr) {
+    add("children-display", g_variant_new_string("submenu"));
+  } else if (entry->separator) {
+    add("type", g_variant_new_string("separator"));
+  } else {
+    add("label", g_variant_new_string(entry->label.c_str()));
+    add("enabled", g_variant_new_boolean(entry->enabled));
+    add("visible", g_variant_new_boolean(TRUE));
+    if (!entry->shortcut.empty()) {
+      GVariantBuilder keys;
+      g_variant_builder_init(&keys, G_VARIANT_TYPE("as"));
+      for (const std::string& key : entry->shortcut)
+        g_variant_builder_add(&keys, "s", key.c_str());
+      GVariantBuilder chords;
+      g_variant_builder_init(&chords, G_VARIANT_TYPE("aas"));
+      g_variant_builder_add_value(&chords, g_variant_builder_end(&keys));
+      add("shortcut", g_variant_builder_end(&chords));
+    }
+  }
+  return g_variant_builder_end(&builder);
+}
+
+GVariant* layout(const Item& item, const shell::ExportedMenuItem* entry, gint32 depth,
+                 GVariant* names) {
+  GVariantBuilder children;
+  g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
+  if (entry == nullptr && depth != 0) {
+    for (const auto& child : item.menu) {
+      g_variant_builder_add(&children, "v", layout(item, &child, depth - 1, names));
+    }
+  }
+  return g_variant_new("(i@a{sv}av)", entry == nullptr ? 0 : entry->id,
+                       entry_properties(entry, names), &children);
+}
+
+void invalid_id(GDBusMethodInvocation* invocation, gint32 id) {
+  g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                        "no menu item %d", id);
+}
+
+// Ids 0 (the root) to the last entry; separators take events but do nothing.
+bool known_id(const Item& item, gint32 id) {
+  return id == 0 || find_item(item, id) != nullptr;
+}
+
+void menu_event(Item& item, gint32 id, std::string_view event) {
+  if (event != "clicked") return;
+  if (const auto entry_id = shell::exported_menu_entry_id(id)) item.handlers.menu_item(*entry_id);
+}
+
+void call_menu(Item& item, std::string_view method, GVariant* params,
+               GDBusMethodInvocation* invocation) {
+  if (method == "GetLayout") {
+    gint32 parent = 0;
+    gint32 depth = 0;
+    GVariant* names = nullptr;
+    g_variant_get(params, "(ii@as)", &parent, &depth, &names);
+    if (!known_id(item, parent)) {
+      g_variant_unref(names);
+      return invalid_id(invocation, parent);
+    }
+    GVariant* tree = layout(item, parent == 0 ? nullptr : find_item(item, parent), depth, names);
+    g_variant_unref(names);
+    return g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(u@(ia{sv}av))", kMenuRevision, tree));
+  }
+  if (method == "GetGroupProperties") {
+    GVariant* ids = nullptr;
+    GVariant* names = nullptr;
+    g_variant_get(params, "(@ai@as)", &ids, &names);
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(ia{sv})"));
+    const auto add = [&](gint32 id) {
+      if (known_id(item, id)) {
+        g_variant_builder_add(&builder, "(i@a{sv})", id,
+                              entry_properties(id == 0 ? nullptr : find_item(item, id), names));
+      }
+    };
+    if (g_variant_n_children(ids) == 0) {
+      add(0);
+      for (const auto& entry : item.menu)
+        add(entry.id);
+    } else {
+      GVariantIter iter;
+      g_variant_iter_init(&iter, ids);
+      gint32 id = 0;
+      while (g_variant_iter_next(&iter, "i", &id))
+        add(id);
+    }
+    g_variant_unref(ids);
+    g_variant_unref(names);
+    return g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&builder)));
+  }
+  if (method == "GetProperty") {
+    gint32 id = 0;
+    const char* name = nullptr;
+    g_variant_get(params, "(i&s)", &id, &name);
+    if (!known_id(item, id)) return invalid_id(invocation, id);
+    GVariant* props = entry_properties(id == 0 ? nullptr : find_item(item, id), nullptr);
+    GVariant* value = g_variant_lookup_value(props, name, nullptr);
+    g_variant_unref(g_variant_ref_sink(props));
+    if (value == nullptr) {
+      return g_dbus_method_invocation_return_error(
+          invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "no property %s", name);
+    }
+    return g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+  }
+  if (method == "Event") {
+    gint32 id = 0;
+    const char* event = nullptr;
+    g_variant_get(params, "(i&svu)", &id, &event, nullptr, nullptr);
+    if (!known_id(item, id)) return invalid_id(invocation, id);
+    // Answer first: the handler may quit the program.
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    return menu_event(item, id, event);
+  }
+  if (method == "EventGroup") {
+    GVariantIter* events = nullptr;
+    g_variant_get(params, "(a(isvu))", &events);
+    GVariantBuilder errors;
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    std::vector<std::pair<gint32, std::string>> run;
+    gint32 id = 0;
+    const char* event = nullptr;
+    while (g_variant_iter_next(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
+      if (known_id(item, id)) {
+        run.emplace_back(id, event);
+      } else {
+        g_variant_builder_add(&errors, "i", id);
+      }
+    }
+    g_variant_iter_free(events);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+    for (const auto& [each, name] : run)
+      menu_event(item, each, name);
+    return;
+  }
+  if (method == "AboutToShow") {
+    gint32 id = 0;
+    g_variant_get(params, "(i)", &id);
+    if (!known_id(item, id)) return invalid_id(invocation, id);
+    return g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+  }
+  if (method == "AboutToShowGroup") {
+    GVariantIter* ids = nullptr;
+    g_variant_get(params, "(ai)", &ids);
+    GVariantBuilder errors;
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    gint32 id = 0;
+    while (g_variant_iter_next(ids, "i", &id)) {
+      if (!known_id(item, id)) g_variant_builder_add(&errors, "i", id);
+    }
+    g_variant_iter_free(ids);
+    return g_dbus_method_invocation_return_value(
+        invocation,
+        g_variant_new("(@aiai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0), &errors));
+  }
+  g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
+                                        "no method %s", std::string(method).c_str());
+}
+
+void call_item(Item& item, std::string_view method, GVariant* params,
+               GDBusMethodInvocation* invocation) {
+  if (method == "Scroll") return g_dbus_method_invocation_return_value(invocation, nullptr);
+  gint32 x = 0;
+  gint32 y = 0;
+  g_variant_get(params, "(ii)", &x, &y);
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+  // The host's clicks arrive once the button is released.
+  shell::TrayIconEvent event{.kind = shell::TrayEventKind::Click,
+                             .button = shell::MouseButton::Left,
+                             .state = shell::ButtonState::Up,
+                             .rect = shell::tray_rect_from_click(x, y)};
+  if (method == "ContextMenu") {
+    event.button = shell::MouseButton::Right;
+  } else if (method == "SecondaryActivate") {
+    event.button = shell::MouseButton::Middle;
+  }
+  item.handlers.icon_event(event);
+  if (method == "ContextMenu") item.handlers.context_menu();
+}
+
+void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
+               const gchar* method, GVariant* params, GDBusMethodInvocation* invocation,
+               gpointer user_data) {
+  auto& item = *static_cast<Item*>(user_data);
+  if (std::string_view(interface) == "com.canonical.dbusmenu") {
+    call_menu(item, method, params, invocation);
+  } else {
+    call_item(item, method, params, invocation);
+  }
+}
+
+GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
+                          const gchar* name, GError** error, gpointer user_data) {
+  const auto& item = *static_cast<Item*>(user_data);
+  GVariant* value = std::string_view(interface) == "com.canonical.dbusmenu"
+                        ? menu_property(name)
+                        : item_property(item, name);
+  if (value == nullptr) {
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "no property %s", name);
+  }
+  return value;
+}
+
+void on_registered(GObject* source, GAsyncResult* result, gpointer user_data) {
+  auto& item = *static_cast<Item*>(user_data);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply == nullptr) {
+    fmt::print(stderr, "WARN the tray's StatusNotifierWatcher refused the icon error=\"{}\"\n",
+               error->message);
+    g_error_free(error);
+    item.handlers.shown(false);
+    return;
+  }
+  g_variant_unref(reply);
+  fmt::print(stderr, "INFO tray icon registered with the StatusNotifierWatcher\n");
+  item.handlers.shown(true);
+}
+
+void on_watcher_appeared(GDBusConnection* connection, const gchar*, const gchar* owner,
+                         gpointer user_data) {
+  // Our connection's own name: the watcher finds the item at its usual path.
+  g_dbus_connection_call(connection, owner, kWatcherPath, kWatcherName,
+                         "RegisterStatusNotifierItem",
+                         g_variant_new("(s)", g_dbus_connection_get_unique_name(connection)),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &on_registered, user_data);
+}
+
+void on_watcher_vanished(GDBusConnection* connection, const gchar*, gpointer user_data) {
+  // Called once at the start when there is no watcher: nothing changed then.
+  if (connection == nullptr) return;
+  auto& item = *static_cast<Item*>(user_data);
+  fmt::print(stderr, "INFO no StatusNotifierWatcher on the bus; the tray icon is an XEmbed icon\n");
+  item.handlers.shown(false);
+}
+
+}  // namespace
+
+void export_status_notifier_item(GDBusConnection* connection, StatusNotifierImage image,
+                                 StatusNotifierHandlers handlers) {
+  static const GDBusInterfaceVTable vtable = {&on_method, &on_get_property, nullptr, {}};
+  GError* error = nullptr;
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaces, &error);
+  if (node == nullptr) {
+    fmt::print(stderr, "WARN tray item interfaces error=\"{}\"\n", error->message);
+    g_error_free(error);
+    return;
+  }
+  // Lives as long as the process, as the icon does.
+  auto* item = new Item{connection, std::move(image), std::move(handlers)};
+  const std::pair<const char*, GDBusInterfaceInfo*> objects[] = {
+      {kItemPath, g_dbus_node_info_lookup_interface(node, "org.kde.StatusNotifierItem")},
+      {kMenuPath, g_dbus_node_info_lookup_interface(node, "com.canonical.dbusmenu")},
+  };
+  for (const auto& [path, interface] : objects) {
+    if (g_dbus_connection_register_object(connection, path, interface, &vtable, item, nullptr,
+                                          &error) == 0) {
+      fmt::print(stderr, "WARN the tray icon cannot be offered over D-Bus error=\"{}\"\n",
+                 error->message);
+      g_error_free(error);
+      g_dbus_node_info_unref(node);
+      return;
+    }
+  }
+  g_dbus_node_info_unref(node);
+  g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                 &on_watcher_appeared, &on_watcher_vanished, item, nullptr);
+}
+
+}  // namespace wenvara_ui_lib::platform

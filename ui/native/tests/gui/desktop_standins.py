@@ -1,0 +1,167 @@
+"""Stand-ins for the desktop's side of the session bus: a StatusNotifierWatcher
+that records the tray items registered with it, and a GlobalShortcuts portal
+that records the shortcuts bound and grants one trigger of its choosing.
+
+Both run on the caller's session bus connection; a GLib main loop on a thread
+of its own answers their calls while the test drives the program.
+"""
+
+import threading
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+WATCHER_NAME = "org.kde.StatusNotifierWatcher"
+PORTAL_NAME = "org.freedesktop.portal.Desktop"
+PORTAL_PATH = "/org/freedesktop/portal/desktop"
+
+WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
+ <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+ <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+ <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+ <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+ <property name="ProtocolVersion" type="i" access="read"/>
+ <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+</interface></node>"""
+
+PORTAL_XML = """<node><interface name="org.freedesktop.portal.GlobalShortcuts">
+ <property name="version" type="u" access="read"/>
+ <method name="CreateSession">
+  <arg name="options" type="a{sv}" direction="in"/><arg name="handle" type="o" direction="out"/>
+ </method>
+ <method name="BindShortcuts">
+  <arg name="session_handle" type="o" direction="in"/>
+  <arg name="shortcuts" type="a(sa{sv})" direction="in"/>
+  <arg name="parent_window" type="s" direction="in"/>
+  <arg name="options" type="a{sv}" direction="in"/>
+  <arg name="request_handle" type="o" direction="out"/>
+ </method>
+ <signal name="Activated">
+  <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
+ </signal>
+ <signal name="Deactivated">
+  <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
+ </signal>
+</interface></node>"""
+
+
+def bus():
+    return Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+
+def start_main_loop():
+    loop = GLib.MainLoop()
+    threading.Thread(target=loop.run, daemon=True).start()
+    return loop
+
+
+def own_name(connection, name):
+    # DBUS_NAME_FLAG_DO_NOT_QUEUE; 1 = became the primary owner.
+    (reply,) = connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "RequestName",
+                                    GLib.Variant("(su)", (name, 4)), GLib.VariantType("(u)"),
+                                    Gio.DBusCallFlags.NONE, 5000, None).unpack()
+    if reply != 1:
+        raise RuntimeError(f"could not own {name}: {reply}")
+
+
+def release_name(connection, name):
+    connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "ReleaseName", GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                         Gio.DBusCallFlags.NONE, 5000, None)
+
+
+class Watcher:
+    """Records (sender, service) for every item registration."""
+
+    def __init__(self, connection):
+        self.connection = connection
+        self.registrations = []
+        self.lock = threading.Lock()
+        info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
+        connection.register_object("/StatusNotifierWatcher", info, self._call, self._get, None)
+        own_name(connection, WATCHER_NAME)
+
+    def _call(self, connection, sender, path, interface, method, params, invocation):
+        if method == "RegisterStatusNotifierItem":
+            with self.lock:
+                self.registrations.append((sender, params.unpack()[0]))
+        invocation.return_value(None)
+
+    def _get(self, connection, sender, path, interface, name):
+        with self.lock:
+            items = [service for _, service in self.registrations]
+        return {"RegisteredStatusNotifierItems": GLib.Variant("as", items),
+                "IsStatusNotifierHostRegistered": GLib.Variant("b", True),
+                "ProtocolVersion": GLib.Variant("i", 0)}[name]
+
+    def count(self):
+        with self.lock:
+            return len(self.registrations)
+
+    def last(self):
+        with self.lock:
+            return self.registrations[-1]
+
+    def leave_and_return(self):
+        """The watcher leaves the bus and comes back, as when the desktop's
+        tray restarts."""
+        release_name(self.connection, WATCHER_NAME)
+        own_name(self.connection, WATCHER_NAME)
+
+
+class Portal:
+    """Opens one session per CreateSession and grants `grant` as the trigger
+    of every shortcut bound."""
+
+    def __init__(self, connection, grant):
+        self.connection = connection
+        self.grant = grant
+        self.bound = []  # (session, shortcuts as unpacked)
+        self.sessions = []  # (sender, session handle)
+        self.lock = threading.Lock()
+        info = Gio.DBusNodeInfo.new_for_xml(PORTAL_XML).interfaces[0]
+        connection.register_object(PORTAL_PATH, info, self._call, self._get, None)
+        own_name(connection, PORTAL_NAME)
+
+    @staticmethod
+    def _escaped(sender):
+        return sender[1:].replace(".", "_")
+
+    def _respond(self, sender, options, results):
+        path = f"{PORTAL_PATH}/request/{self._escaped(sender)}/{options['handle_token']}"
+        return path, lambda: self.connection.emit_signal(
+            sender, path, "org.freedesktop.portal.Request", "Response",
+            GLib.Variant("(ua{sv})", (0, results)))
+
+    def _call(self, connection, sender, path, interface, method, params, invocation):
+        if method == "CreateSession":
+            (options,) = params.unpack()
+            session = (f"{PORTAL_PATH}/session/{self._escaped(sender)}/"
+                       f"{options['session_handle_token']}")
+            with self.lock:
+                self.sessions.append((sender, session))
+            request, respond = self._respond(
+                sender, options, {"session_handle": GLib.Variant("s", session)})
+        else:
+            session, shortcuts, _parent, options = params.unpack()
+            with self.lock:
+                self.bound.append((session, shortcuts))
+            granted = [(sid, {"description": GLib.Variant("s", props.get("description", "")),
+                              "trigger_description": GLib.Variant("s", self.grant)})
+                       for sid, props in shortcuts]
+            request, respond = self._respond(
+                sender, options, {"shortcuts": GLib.Variant("a(sa{sv})", granted)})
+        invocation.return_value(GLib.Variant("(o)", (request,)))
+        respond()
+
+    def _get(self, connection, sender, path, interface, name):
+        return GLib.Variant("u", 1)
+
+    def press(self, shortcut_id, signal="Activated"):
+        with self.lock:
+            sender, session = self.sessions[-1]
+        self.connection.emit_signal(sender, PORTAL_PATH, "org.freedesktop.portal.GlobalShortcuts",
+                                    signal, GLib.Variant("(osta{sv})", (session, shortcut_id, 0, {})))
