@@ -231,17 +231,18 @@ export async function unlock(driver: WebDriver): Promise<void> {
 }
 
 /**
- * Loads a route of the main window afresh (a hash such as "#/settings#trash"), so no dialog or
- * state of an earlier step stays, and waits for `ready`. The vault stays unlocked in the daemon.
+ * Loads the main window's page afresh, so no dialog or state of an earlier step stays, then
+ * goes to a route (a hash such as "#/settings#trash") and waits for `ready`. The vault stays
+ * unlocked in the daemon; the page shows its cover until its first status poll says so.
  */
 export async function go(driver: WebDriver, hash: string, ready: string): Promise<void> {
   // The mark goes with the old document, so the wait below sees only the reloaded one.
-  await driver.executeScript("window.__leaving = true; location.hash = arguments[0]; location.reload();", hash);
-  await until(
-    driver,
-    `!window.__leaving && document.querySelector(${JSON.stringify(ready)}) && !document.querySelector('.lock-overlay')`,
-    `${hash}: ${ready}`,
-  );
+  await driver.executeScript("window.__leaving = true; location.reload();");
+  await until(driver, "!window.__leaving && document.querySelector('.app-header') && !document.querySelector('.lock-overlay')", "the page reloaded");
+  // Coming out from under the cover may move the page to its start route: go after that.
+  await driver.sleep(300);
+  await driver.executeScript("location.hash = arguments[0];", hash);
+  await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
 }
 
 /** The page's uncaught errors and policy violations so far, and the error screen when it shows. */
@@ -264,6 +265,17 @@ export async function byText(driver: WebDriver, css: string, text: string): Prom
     20_000,
     `${css} with "${text}"`,
   );
+  return found as unknown as WebElement;
+}
+
+/** The input a visible label names (by its `for`, nesting or the input's aria-label), waited for. */
+export async function labelled(driver: WebDriver, label: string): Promise<WebElement> {
+  const find = `const text = arguments[0];
+    const owner = [...document.querySelectorAll('label')].find((l) => l.getClientRects().length > 0 && l.textContent.trim() === text);
+    const input = owner ? (owner.htmlFor ? document.getElementById(owner.htmlFor) : owner.querySelector('input, select, textarea')) : null;
+    return input ?? document.querySelector('[aria-label="' + CSS.escape(text) + '"]');`;
+  let found: WebElement | null = null;
+  await driver.wait(async () => (found = (await driver.executeScript(find, label)) as WebElement | null) !== null, 20_000, `the input labelled "${label}"`);
   return found as unknown as WebElement;
 }
 
