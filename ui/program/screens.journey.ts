@@ -27,25 +27,26 @@ function sent(method: string, from = 0) {
     .map((r) => r.method);
 }
 
-/** Opens a route and checks its screen is drawn (a box with content) without a page fault. */
-async function opens(hash: string, screen: string, shot: string) {
+/** Opens a route and checks its screen draws its main element (`content`) without a page fault. */
+async function opens(hash: string, screen: string, content: string, shot: string) {
   const { driver } = program;
-  await go(driver, hash, `[data-screen='${screen}']`);
-  const seen = await look(driver, `[data-screen='${screen}']`);
+  const main = `[data-screen='${screen}'] ${content}`;
+  await go(driver, hash, main);
+  const seen = await look(driver, main);
   expect(seen?.visible).toBe(true);
-  expect(seen?.rect.height).toBeGreaterThan(100);
+  expect(seen?.rect.height).toBeGreaterThan(20);
   await screenshot(driver, shot);
   expect(await pageFaults(driver)).toEqual([]);
 }
 
 describe("the main screens", () => {
   it.each([
-    ["#/", "StatusPage", "status"],
-    ["#/activity", "ActivityPage", "activity"],
-    ["#/approvals", "ApprovalsPage", "approvals"],
-    ["#/health", "VaultHealthPage", "health"],
-  ])("%s opens its screen", async (hash, screen, shot) => {
-    await opens(hash, screen, shot);
+    ["#/", "StatusPage", "section.card", "status"],
+    ["#/activity", "ActivityPage", "ul li", "activity"],
+    ["#/approvals", "ApprovalsPage", "button.btn-primary", "approvals"],
+    ["#/health", "VaultHealthPage", "[data-detector] li", "health"],
+  ])("%s opens its screen", async (hash, screen, content, shot) => {
+    await opens(hash, screen, content, shot);
   });
 
   it("the activity log lists the vault's audit entries", async () => {
