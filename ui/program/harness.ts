@@ -324,5 +324,7 @@ export async function screenshot(driver: WebDriver, name: string): Promise<void>
   const folder = process.env.WENVARA_SCREENSHOTS;
   if (!folder) return;
   mkdirSync(folder, { recursive: true });
+  // A frame for the last change to be painted: the picture is taken from the last painted one.
+  await driver.executeAsyncScript("requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]));");
   writeFileSync(path.join(folder, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
 }

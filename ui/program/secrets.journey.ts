@@ -154,3 +154,34 @@ describe("a secret's page", () => {
     expect(await pageFaults(driver)).toEqual([]);
   });
 });
+
+describe("at 767 px wide", () => {
+  beforeAll(async () => {
+    await program.driver.manage().window().setRect({ width: 767, height: 820 });
+  });
+
+  it("the workspace and a secret's page still show their content", async () => {
+    const { driver } = program;
+    await go(driver, "#/secrets", "[data-secret='cloud-console']");
+    expect((await look(driver, "[data-secret='cloud-console']"))?.visible).toBe(true);
+    await screenshot(driver, "narrow-secrets-list");
+    await go(driver, "#/secrets/shared-team-login", "[data-field='username']");
+    const line = await look(driver, "[data-field='username']");
+    expect(line?.visible).toBe(true);
+    expect(line?.rect.right).toBeLessThanOrEqual(767);
+    await screenshot(driver, "narrow-secret-page");
+    expect(await pageFaults(driver)).toEqual([]);
+  });
+
+  it("the add dialog stacks its side column under the main one", async () => {
+    const { driver } = program;
+    await openAddDialog();
+    await click(driver, await driver.findElement(By.css("[data-kind=token]")));
+    await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
+    await screenshot(driver, "narrow-add-dialog-form");
+    const main = await look(driver, ".add-secret-main");
+    const side = await look(driver, ".add-secret-side");
+    expect(main?.visible && side?.visible).toBe(true);
+    expect(side?.rect.top).toBeGreaterThanOrEqual(main?.rect.bottom ?? Infinity);
+  });
+});
