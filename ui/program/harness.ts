@@ -239,10 +239,15 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
   // The mark goes with the old document, so the wait below sees only the reloaded one.
   await driver.executeScript("window.__leaving = true; location.reload();");
   await until(driver, "!window.__leaving && document.querySelector('.app-header') && !document.querySelector('.lock-overlay')", "the page reloaded");
-  // Coming out from under the cover may move the page to its start route: go after that.
-  await driver.sleep(300);
-  await driver.executeScript("location.hash = arguments[0];", hash);
-  await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
+  // A reveal request the page has not seen yet (a reload forgets what it saw) brings it to the
+  // secrets: go again when that moved it away from the route.
+  for (let attempt = 0; ; attempt++) {
+    await driver.executeScript("location.hash = arguments[0];", hash);
+    await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
+    await driver.sleep(400);
+    const stayed = (await driver.executeScript("return location.hash === arguments[0];", hash)) as boolean;
+    if (stayed || attempt === 2) break;
+  }
 }
 
 /** The page's uncaught errors and policy violations so far, and the error screen when it shows. */
