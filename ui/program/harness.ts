@@ -8,9 +8,11 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { Builder, Capabilities, type WebDriver } from "selenium-webdriver";
+import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
+/** The stand-in tovrik tool (doctor report, agent wiring, service start). */
+const TOOL_DIR = fileURLToPath(new URL("../../tests/fake_daemon/bin", import.meta.url));
 /** The stand-in vault opens with its sample's demo passphrase. */
 export const DEMO_PASSPHRASE = "correct horse demo";
 const READY_MS = 20_000;
@@ -19,6 +21,8 @@ export interface Program {
   driver: WebDriver;
   /** The requests the daemon received so far, secret members redacted. */
   requests(): { method: { method: string } & Record<string, unknown> }[];
+  /** The private home the program runs in (its downloads folder, settings and the tool's state). */
+  home: string;
   /** Runs one command through the headless invoke tool against the same daemon: its output line. */
   invoke(command: string, args: object): string;
   stop(): Promise<void>;
@@ -131,7 +135,15 @@ export async function startProgram(): Promise<Program> {
   writeFileSync(path.join(home, ".tovrik", "install.json"), "{}");
   const socket = path.join(home, "tovrik.sock");
   const log = path.join(home, "requests.jsonl");
-  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home, TOVRIK_SOCKET: socket, NO_AT_BRIDGE: "1" };
+  // Every presence prompt is confirmed (a test-build switch), so reveals and copies go through.
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    HOME: home,
+    TOVRIK_SOCKET: socket,
+    NO_AT_BRIDGE: "1",
+    WENVARA_TEST_PRESENCE: "confirm",
+    PATH: `${TOOL_DIR}${path.delimiter}${process.env.PATH ?? ""}`,
+  };
   delete env.WENVARA_BACKGROUND;
   delete env.WENVARA_TEST_HOOK_SCRIPT;
 
@@ -168,6 +180,7 @@ export async function startProgram(): Promise<Program> {
     );
     return {
       driver,
+      home,
       requests() {
         let text = "";
         try {
@@ -207,4 +220,116 @@ export async function inPage<T>(driver: WebDriver, body: string, ...args: unknow
 /** Polls `check` in the current window until it returns true. */
 export async function until(driver: WebDriver, check: string, what: string, timeout = 20_000): Promise<void> {
   await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, timeout, what);
+}
+
+/** Types the demo passphrase on the lock cover and waits for the cover to go. */
+export async function unlock(driver: WebDriver): Promise<void> {
+  await until(driver, "document.querySelector('.lock-overlay input[type=password]')", "the unlock form");
+  const input = await driver.findElement(By.css(".lock-overlay input[type=password]"));
+  await input.sendKeys(DEMO_PASSPHRASE, Key.ENTER);
+  await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+}
+
+/**
+ * Loads the main window's page afresh, so no dialog or state of an earlier step stays, then
+ * goes to a route (a hash such as "#/settings#trash") and waits for `ready`. The vault stays
+ * unlocked in the daemon; the page shows its cover until its first status poll says so.
+ */
+export async function go(driver: WebDriver, hash: string, ready: string): Promise<void> {
+  // The mark goes with the old document, so the wait below sees only the reloaded one.
+  await driver.executeScript("window.__leaving = true; location.reload();");
+  await until(driver, "!window.__leaving && document.querySelector('.app-header') && !document.querySelector('.lock-overlay')", "the page reloaded");
+  // A reveal request the page has not seen yet (a reload forgets what it saw) brings it to the
+  // secrets: go again when that moved it away from the route.
+  for (let attempt = 0; ; attempt++) {
+    await driver.executeScript("location.hash = arguments[0];", hash);
+    await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
+    await driver.sleep(400);
+    const stayed = (await driver.executeScript("return location.hash === arguments[0];", hash)) as boolean;
+    if (stayed || attempt === 2) break;
+  }
+}
+
+/** The page's uncaught errors and policy violations so far, and the error screen when it shows. */
+export async function pageFaults(driver: WebDriver): Promise<string[]> {
+  return (await driver.executeScript(`return [
+    ...(window.__testPageErrors ?? []),
+    ...(window.__testPolicyViolations ?? []),
+    ...[...document.querySelectorAll('[role=alertdialog] h1')]
+      .filter((h) => h.textContent === 'Something went wrong').map((h) => 'error screen: ' + h.textContent),
+  ];`)) as string[];
+}
+
+/** The first shown element matching `css` whose text contains `text`, waited for. */
+export async function byText(driver: WebDriver, css: string, text: string): Promise<WebElement> {
+  const find = `return [...document.querySelectorAll(arguments[0])]
+    .find((e) => e.getClientRects().length > 0 && e.textContent.includes(arguments[1])) ?? null;`;
+  let found: WebElement | null = null;
+  await driver.wait(
+    async () => (found = (await driver.executeScript(find, css, text)) as WebElement | null) !== null,
+    20_000,
+    `${css} with "${text}"`,
+  );
+  return found as unknown as WebElement;
+}
+
+/** The input a visible label names (by its `for`, nesting or the input's aria-label), waited for. */
+export async function labelled(driver: WebDriver, label: string): Promise<WebElement> {
+  const find = `const text = arguments[0];
+    const owner = [...document.querySelectorAll('label')].find((l) => l.getClientRects().length > 0 && l.textContent.trim() === text);
+    const input = owner ? (owner.htmlFor ? document.getElementById(owner.htmlFor) : owner.querySelector('input, select, textarea')) : null;
+    return input ?? document.querySelector('[aria-label="' + CSS.escape(text) + '"]');`;
+  let found: WebElement | null = null;
+  await driver.wait(async () => (found = (await driver.executeScript(find, label)) as WebElement | null) !== null, 20_000, `the input labelled "${label}"`);
+  return found as unknown as WebElement;
+}
+
+/** Clicks an element as a user would, after scrolling it into view. */
+export async function click(driver: WebDriver, element: WebElement): Promise<void> {
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
+  await element.click();
+}
+
+export interface Look {
+  visible: boolean;
+  rect: { top: number; left: number; bottom: number; right: number; width: number; height: number };
+  style: Record<string, string>;
+}
+
+/** How the first element matching `css` is drawn: its box and a few computed style values. */
+export async function look(driver: WebDriver, css: string, properties: string[] = []): Promise<Look | null> {
+  return (await driver.executeScript(
+    `const e = document.querySelector(arguments[0]);
+     if (!e) return null;
+     const s = getComputedStyle(e);
+     const r = e.getBoundingClientRect();
+     return {
+       visible: r.width > 0 && r.height > 0 && s.visibility !== 'hidden' && s.display !== 'none',
+       rect: { top: r.top, left: r.left, bottom: r.bottom, right: r.right, width: r.width, height: r.height },
+       style: Object.fromEntries(arguments[1].map((p) => [p, s.getPropertyValue(p)])),
+     };`,
+    css,
+    properties,
+  )) as Look | null;
+}
+
+/** Whether a form control is drawn as one: a visible border, padding and rounded corners. */
+export async function drawnAsControl(driver: WebDriver, css: string): Promise<boolean> {
+  const seen = await look(driver, css, ["border-top-width", "border-top-style", "padding-left", "padding-top", "border-top-left-radius"]);
+  if (!seen?.visible) return false;
+  const px = (name: string) => parseFloat(seen.style[name] ?? "0");
+  return px("border-top-width") > 0 && seen.style["border-top-style"] !== "none" && px("padding-left") >= 8 && px("padding-top") >= 6 && px("border-top-left-radius") > 0;
+}
+
+/**
+ * Saves a PNG of the current window as NAME.png in the folder WENVARA_SCREENSHOTS names,
+ * when it names one (the screenshot tour); does nothing otherwise.
+ */
+export async function screenshot(driver: WebDriver, name: string): Promise<void> {
+  const folder = process.env.WENVARA_SCREENSHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  // A frame for the last change to be painted: the picture is taken from the last painted one.
+  await driver.executeAsyncScript("requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]));");
+  writeFileSync(path.join(folder, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
 }

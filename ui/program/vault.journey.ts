@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { DEMO_PASSPHRASE, inPage, startProgram, until, type Program } from "./harness";
+import { DEMO_PASSPHRASE, inPage, screenshot, startProgram, until, type Program } from "./harness";
 
 let program: Program;
 
@@ -16,6 +16,7 @@ describe("unlocking and Quick Access in the program", () => {
   it("a typed passphrase reaches the daemon as an unlock request and the page shows the vault unlocked", async () => {
     const { driver } = program;
     const input = await driver.wait(when.elementLocated(By.css(".lock-overlay input[type=password]")), 20_000);
+    await screenshot(driver, "lock-cover");
     await input.sendKeys(DEMO_PASSPHRASE, Key.ENTER);
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
     expect(await driver.executeScript("return document.querySelector('.app-header').hasAttribute('inert');")).toBe(false);
@@ -34,6 +35,7 @@ describe("unlocking and Quick Access in the program", () => {
     const search = await driver.wait(when.elementLocated(By.css("input[aria-label='Search secrets']")), 20_000);
     await search.sendKeys("stripe-live");
     await driver.wait(when.elementLocated(By.css("#quick-access-row-0")), 20_000);
+    await screenshot(driver, "quick-access");
     await search.sendKeys(Key.chord(Key.CONTROL, Key.ENTER));
     await until(driver, "document.visibilityState === 'hidden'", "Quick Access hidden");
 

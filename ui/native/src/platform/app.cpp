@@ -153,6 +153,8 @@ void run(int argc, char** argv) {
   // Never destroyed: the process ends with _Exit while tasks may still run.
   auto* services = new core::Services;
   services->version = std::string(context.version);
+  // Test builds may script the presence answer; a release build has no such switch.
+  if (const auto* presence = platform::scripted_presence()) services->presence = presence;
   state.services = services;
 
   GError* error = nullptr;

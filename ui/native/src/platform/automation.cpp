@@ -3,11 +3,13 @@
 #ifdef WENVARA_TEST_HOOKS
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "core/window.hpp"
 #include "platform/gtk_shell.hpp"
+#include "tovrik_presence/scripted_provider.hpp"
 
 namespace wenvara_ui_lib::platform {
 namespace {
@@ -66,6 +68,20 @@ WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager*
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                       "user-content-manager", manager,
                                       "is-controlled-by-automation", driven, nullptr));
+}
+
+const tovrik_presence::PresenceProvider* scripted_presence() {
+  using tovrik_presence::ScriptedProvider;
+  const char* wanted = std::getenv("WENVARA_TEST_PRESENCE");
+  if (wanted == nullptr) return nullptr;
+  const std::string_view answer(wanted);
+  static const ScriptedProvider confirm(ScriptedProvider::Answer::Confirm);
+  static const ScriptedProvider decline(ScriptedProvider::Answer::Decline);
+  static const ScriptedProvider fail(ScriptedProvider::Answer::Fail);
+  if (answer == "confirm") return &confirm;
+  if (answer == "decline") return &decline;
+  if (answer == "fail") return &fail;
+  return nullptr;
 }
 
 }  // namespace wenvara_ui_lib::platform

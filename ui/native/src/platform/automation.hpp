@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "tovrik_presence/provider.hpp"
+
 namespace wenvara_ui_lib::platform {
 
 class GtkShell;
@@ -22,6 +24,11 @@ void allow_automation(GtkShell& shell);
 // once one drives the context.
 [[nodiscard]] WebKitWebView* new_web_view(WebKitWebContext* context,
                                           WebKitUserContentManager* manager);
+
+// The presence answer that WENVARA_TEST_PRESENCE scripts for every prompt
+// ("confirm", "decline" or "fail"), so driven journeys can reveal and copy;
+// null when it scripts none and the system's prompt stays.
+[[nodiscard]] const tovrik_presence::PresenceProvider* scripted_presence();
 #else
 [[nodiscard]] inline bool automation_requested(int, char**) {
   return false;
@@ -31,6 +38,9 @@ inline void allow_automation(GtkShell&) {}
                                                  WebKitUserContentManager* manager) {
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                       "user-content-manager", manager, nullptr));
+}
+[[nodiscard]] inline const tovrik_presence::PresenceProvider* scripted_presence() {
+  return nullptr;
 }
 #endif
 

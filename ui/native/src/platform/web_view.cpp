@@ -207,12 +207,16 @@ WebKitUserContentManager* content_manager(const AppContext& context) {
     webkit_user_script_unref(user_script);
   }
 #ifdef WENVARA_TEST_HOOKS
-  // Test builds only: the GUI test checks that the page loads without any
-  // content-security-policy violation.
+  // Test builds only: the GUI tests check that the page loads without any
+  // content-security-policy violation and runs without an uncaught error.
   WebKitUserScript* recorder = webkit_user_script_new(
       "window.__testPolicyViolations = [];"
       "document.addEventListener('securitypolicyviolation', (e) =>"
-      "  window.__testPolicyViolations.push(e.violatedDirective + ' ' + e.blockedURI));",
+      "  window.__testPolicyViolations.push(e.violatedDirective + ' ' + e.blockedURI));"
+      "window.__testPageErrors = [];"
+      "window.addEventListener('error', (e) => window.__testPageErrors.push(String(e.message)));"
+      "window.addEventListener('unhandledrejection', (e) =>"
+      "  window.__testPageErrors.push('unhandled rejection: ' + String(e.reason)));",
       WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
       nullptr);
   webkit_user_content_manager_add_script(manager, recorder);

@@ -1,0 +1,164 @@
+import { By } from "selenium-webdriver";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
+
+// The dashboard, activity, approvals, health and settings screens in the program, against the
+// stand-in vault and the stand-in tovrik tool.
+let program: Program;
+
+const REAL_EXPORTS = fileURLToPath(new URL("../../../shared/conformance/real-exports/", import.meta.url));
+
+beforeAll(async () => {
+  program = await startProgram();
+  await unlock(program.driver);
+});
+
+afterAll(async () => {
+  await program?.stop();
+});
+
+function sent(method: string, from = 0) {
+  return program
+    .requests()
+    .slice(from)
+    .filter((r) => r.method.method === method)
+    .map((r) => r.method);
+}
+
+/** Opens a route and checks its screen draws its main element (`content`) without a page fault. */
+async function opens(hash: string, screen: string, content: string, shot: string) {
+  const { driver } = program;
+  const main = `[data-screen='${screen}'] ${content}`;
+  await go(driver, hash, main);
+  const seen = await look(driver, main);
+  expect(seen?.visible).toBe(true);
+  expect(seen?.rect.height).toBeGreaterThan(20);
+  await screenshot(driver, shot);
+  expect(await pageFaults(driver)).toEqual([]);
+}
+
+describe("the main screens", () => {
+  it.each([
+    ["#/", "StatusPage", "section.card", "status"],
+    ["#/activity", "ActivityPage", "ul li", "activity"],
+    ["#/approvals", "ApprovalsPage", "button.btn-primary", "approvals"],
+    ["#/health", "VaultHealthPage", "[data-detector] li", "health"],
+  ])("%s opens its screen", async (hash, screen, content, shot) => {
+    await opens(hash, screen, content, shot);
+  });
+
+  it("the activity log lists the vault's audit entries", async () => {
+    const { driver } = program;
+    await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
+    const rows = (await driver.executeScript("return document.querySelectorAll(\"[data-screen='ActivityPage'] ul li\").length;")) as number;
+    expect(rows).toBeGreaterThan(3);
+  });
+
+  it("an agent's approval request is approved from the approvals screen", async () => {
+    const { driver } = program;
+    await go(driver, "#/approvals", "[data-screen='ApprovalsPage']");
+    const approve = await byText(driver, "[data-screen='ApprovalsPage'] button", "Approve");
+    const from = program.requests().length;
+    await click(driver, approve);
+    await driver.wait(() => sent("approval_decide", from).length > 0, 20_000, "the decision sent");
+    expect(sent("approval_decide", from).map((m) => [m.request_id, m.approve])).toEqual([["apr_demo01", true]]);
+  });
+
+  it("the health page applies a repair through the daemon", async () => {
+    const { driver } = program;
+    await go(driver, "#/health", "[data-detector='kind_mismatch'] li button");
+    const from = program.requests().length;
+    await click(driver, await driver.findElement(By.css("[data-detector='kind_mismatch'] li button")));
+    await click(driver, await byText(driver, "dialog[open] button", "Apply"));
+    await driver.wait(() => sent("secret_retype", from).length > 0, 20_000, "the repair sent");
+    expect(sent("secret_retype", from).map((m) => [m.name, m.kind])).toEqual([["ci-runner-account", "login"]]);
+    await until(driver, "!document.querySelector(\"[data-detector='kind_mismatch'] a[title='ci-runner-account']\")", "the finding gone");
+    expect(await pageFaults(driver)).toEqual([]);
+  });
+});
+
+describe("the settings tabs", () => {
+  it.each(["security", "health", "agents", "browser", "contacts", "trash", "backup", "devices", "appearance", "about"])(
+    "#%s opens its panel",
+    async (tab) => {
+      const { driver } = program;
+      await go(driver, `#/settings#${tab}`, `[role=tabpanel][data-tab='${tab}']`);
+      await until(driver, `document.querySelector("[role=tab][aria-selected='true']")?.id.endsWith('-${tab}')`, "the tab selected");
+      const panel = await look(driver, "[role=tabpanel]");
+      expect(panel?.visible).toBe(true);
+      expect(panel?.rect.height).toBeGreaterThan(60);
+      // Let the panel's first load settle before the picture and the fault check.
+      await driver.sleep(1500);
+      await screenshot(driver, `settings-${tab}`);
+      expect(await pageFaults(driver)).toEqual([]);
+    },
+  );
+
+  it("Health shows the tool's doctor report and its Connect Claude repair wires Claude", async () => {
+    const { driver } = program;
+    await go(driver, "#/settings#health", "[data-screen='DoctorTab']");
+    await byText(driver, "[data-screen='DoctorTab']", "claude.hooks");
+    await click(driver, await byText(driver, "[data-screen='DoctorTab'] button", "Connect Claude"));
+    // The report is asked for again after the repair; the stand-in now passes the check.
+    await until(driver, "![...document.querySelectorAll(\"[data-screen='DoctorTab'] button\")].some((b) => b.textContent.includes('Connect Claude'))", "the repair gone");
+  });
+
+  it("Agents connects an agent through the tool and shows it connected", async () => {
+    const { driver } = program;
+    await go(driver, "#/settings#agents", "[aria-label='Connect Cursor']");
+    await click(driver, await driver.findElement(By.css("[aria-label='Connect Cursor']")));
+    await until(driver, "document.querySelector(\"[aria-label='Re-connect Cursor']\")", "Cursor connected");
+  });
+
+  it("Appearance switches the theme", async () => {
+    const { driver } = program;
+    await go(driver, "#/settings#appearance", "[data-tab='appearance'] button");
+    const before = (await driver.executeScript("return document.documentElement.dataset.theme;")) as string;
+    const wanted = before === "light" ? "dark" : "light";
+    await click(driver, await byText(driver, "[data-tab='appearance'] button", wanted === "light" ? "Light" : "Dark"));
+    await until(driver, `document.documentElement.dataset.theme === '${wanted}'`, "the theme applied");
+  });
+
+  it("Backup exports an encrypted backup to the offered destination", async () => {
+    const { driver } = program;
+    await go(driver, "#/settings#backup", "[data-tab='backup']");
+    const destination = await labelled(driver, "Destination file");
+    // Without a pick the card offers a new file in the downloads folder.
+    await driver.wait(async () => (await destination.getAttribute("value")) !== "", 20_000, "a destination offered");
+    const dest = (await destination.getAttribute("value")) ?? "";
+    expect(dest.startsWith(program.home)).toBe(true);
+    await (await labelled(driver, "Backup passphrase (min 8 chars)")).sendKeys("journey backup phrase");
+    await (await labelled(driver, "Confirm passphrase")).sendKeys("journey backup phrase");
+    const from = program.requests().length;
+    await click(driver, await byText(driver, "button", "Export backup"));
+    await byText(driver, "[data-tab='backup']", `Backup written to ${dest}`);
+    expect(sent("backup_export", from).map((m) => [m.dest, m.backup_passphrase, m.force])).toEqual([[dest, "<redacted>", false]]);
+    await screenshot(driver, "settings-backup-exported");
+  });
+
+  it("Backup previews a real password-manager export dropped on the window", async () => {
+    const { driver } = program;
+    await go(driver, "#/settings#backup", "[data-tab='backup']");
+    const file = path.join(REAL_EXPORTS, "bitwarden_export.json");
+    const expected = JSON.parse(program.invoke("import_preview", { path: file, format: null })) as { items: unknown[] };
+    await byText(driver, "button", "Choose export file");
+    // As the native side hands a drop from the file manager to the page.
+    await driver.executeScript("window.__WENVARA__.__deliver('file-drop', { paths: [arguments[0]] });", file);
+    await byText(driver, "code", "bitwarden_export.json");
+    await click(driver, await byText(driver, "button", "Preview import"));
+    await until(driver, "document.querySelector('tbody tr[data-row]')", "the preview rows");
+    const rows = (await driver.executeScript("return document.querySelectorAll('tbody tr[data-row]').length;")) as number;
+    expect(rows).toBe(expected.items.length);
+    await screenshot(driver, "settings-backup-import-preview");
+    expect(await pageFaults(driver)).toEqual([]);
+  });
+
+  it("draws the backup card's inputs as form controls", async () => {
+    const { driver } = program;
+    await go(driver, "#/settings#backup", "[data-tab='backup']");
+    await labelled(driver, "Destination file");
+    expect(await drawnAsControl(driver, "[data-tab='backup'] input.field-control[aria-label='Destination file']")).toBe(true);
+  });
+});
