@@ -4,7 +4,9 @@
 // nlohmann::json for the JSON file, the CSV record splitter alone for the CSV
 // file. Prints the best of several runs in milliseconds and the ratios.
 // Targets on the release build: each preview under 100 ms, and the JSON
-// preview at most 1.0x the plain nlohmann parse.
+// preview at most 1.0x the plain nlohmann parse. Then the browser CSV with one
+// title on every row (20,000 numbered names) against the distinct titles:
+// target at most 2.0x.
 
 #include <unistd.h>
 
@@ -47,12 +49,18 @@ std::string bitwarden_export() {
   return out.str();
 }
 
-std::string browser_export() {
+// `repeated`: every row has the same title, so every name after the first is numbered.
+std::string browser_export(bool repeated = false) {
   std::ostringstream out;
   out << "name,url,username,password,note\n";
   for (int i = 0; i < kItems; ++i) {
-    out << "service" << i << ".example.com,https://service" << i << ".example.com/login,user" << i
-        << "@example.com,pw-" << i * 7919 << "-Zq8!,";
+    if (repeated) {
+      out << "service.example.com";
+    } else {
+      out << "service" << i << ".example.com";
+    }
+    out << ",https://service" << i << ".example.com/login,user" << i << "@example.com,pw-"
+        << i * 7919 << "-Zq8!,";
     if (i % 5 == 0) out << "\"a note, with a comma\"";
     out << '\n';
   }
@@ -87,10 +95,13 @@ int main() {
   fs::create_directories(dir);
   const fs::path json_path = dir / "bitwarden.json";
   const fs::path csv_path = dir / "browser.csv";
+  const fs::path repeated_path = dir / "repeated.csv";
   const std::string json = bitwarden_export();
   const std::string csv = browser_export();
+  const std::string repeated = browser_export(true);
   std::ofstream(json_path, std::ios::binary) << json;
   std::ofstream(csv_path, std::ios::binary) << csv;
+  std::ofstream(repeated_path, std::ios::binary) << repeated;
 
   std::size_t sink = 0;
   const double json_preview = best_ms([&] { sink += preview_items(json_path); });
@@ -104,12 +115,16 @@ int main() {
       sink += (*record)->cells.size();
     }
   });
+  const double repeated_preview = best_ms([&] { sink += preview_items(repeated_path); });
   fs::remove_all(dir);
 
   std::printf("bitwarden json (%zu bytes): preview %.2f ms, nlohmann parse %.2f ms, ratio %.2fx\n",
               json.size(), json_preview, json_plain, json_preview / json_plain);
   std::printf("browser csv (%zu bytes):    preview %.2f ms, record splitter %.2f ms, ratio %.2fx\n",
               csv.size(), csv_preview, csv_plain, csv_preview / csv_plain);
+  std::printf(
+      "one repeated title (%zu bytes): preview %.2f ms, distinct titles %.2f ms, ratio %.2fx\n",
+      repeated.size(), repeated_preview, csv_preview, repeated_preview / csv_preview);
   std::printf("(%zu)\n", sink);
   return 0;
 }

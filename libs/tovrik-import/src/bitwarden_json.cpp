@@ -75,6 +75,16 @@ void read_login(const std::optional<Value>& s, Builder& b) {
   }
 }
 
+// The last two characters, not bytes: years are digits in practice.
+std::string_view last_two_chars(std::string_view text) {
+  std::size_t count = 0;
+  for (std::string_view t = text; !t.empty(); ++count)
+    t.remove_prefix(tovrik_proto::text::first_code_point(t).length);
+  for (; count > 2; --count)
+    text.remove_prefix(tovrik_proto::text::first_code_point(text).length);
+  return text;
+}
+
 void read_card(const std::optional<Value>& s, Builder& b) {
   b.set_value(text(s, "number"));
   b.field("cardholder", FieldKind::Text, std::nullopt, text(s, "cardholderName"));
@@ -83,26 +93,15 @@ void read_card(const std::optional<Value>& s, Builder& b) {
     const auto month = string_member(*s, "expMonth");
     const auto year = string_member(*s, "expYear");
     if (month && year) {
-      std::string mm(chars::trim(*month));
-      if (mm.size() < 2) mm.insert(0, 2 - mm.size(), '0');
-      std::string_view yy = chars::trim(*year);
-      // The year's last two characters, not bytes: years are digits in practice.
-      if (const std::size_t count =
-              [&] {
-                std::size_t c = 0;
-                for (std::string_view t = yy; !t.empty(); ++c) {
-                  t.remove_prefix(tovrik_proto::text::first_code_point(t).length);
-                }
-                return c;
-              }();
-          count > 1) {
-        std::string_view t = yy;
-        for (std::size_t skip = count - 2; skip > 0; --skip) {
-          t.remove_prefix(tovrik_proto::text::first_code_point(t).length);
-        }
-        yy = t;
-      }
-      b.field("expiration", FieldKind::Text, std::nullopt, mm + "/" + std::string(yy));
+      // Built in wiping storage: the expiry is card data.
+      SecretString expiry;
+      const std::string_view mm = chars::trim(*month);
+      for (std::size_t pad = mm.size(); pad < 2; ++pad)
+        expiry.push_back('0');
+      expiry.append(mm);
+      expiry.push_back('/');
+      expiry.append(last_two_chars(chars::trim(*year)));
+      b.field("expiration", FieldKind::Text, std::nullopt, expiry.view());
     }
   }
   b.field("card_type", FieldKind::Text, "Brand", text(s, "brand"));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,30 +20,37 @@ std::optional<std::string> extension_of(const std::filesystem::path& path) {
   return ext;
 }
 
-// The first line, invalid sequences replaced, ASCII lower-cased.
-std::string header_line(std::string_view data) {
-  data = data.substr(0, data.find('\n'));
-  std::string out;
-  out.reserve(data.size());
+// The header never needs more: a CSV whose first line ends only in CR (as
+// some spreadsheet programs write) must not bring its rows along.
+constexpr std::size_t kMaxHeaderBytes = 4096;
+
+// The first line (up to LF or CR, at most kMaxHeaderBytes), invalid sequences
+// replaced, ASCII lower-cased. It may hold a row of secrets, so it lives in
+// wiping storage.
+SecretString header_line(std::string_view data) {
+  data = data.substr(0, std::min(data.find_first_of("\n\r"), kMaxHeaderBytes));
+  SecretString out;
+  out.reserve(data.size() + data.size() / 2);
   while (!data.empty()) {
     const auto cp = tovrik_proto::text::first_code_point(data);
     if (cp.value == 0xFFFD && cp.length == 1 && static_cast<unsigned char>(data[0]) >= 0x80) {
       out.append("\xEF\xBF\xBD");
     } else {
-      out.append(data.substr(0, cp.length));
+      for (const char c : data.substr(0, cp.length))
+        out.push_back(chars::lower(c));
     }
     data.remove_prefix(cp.length);
   }
-  return chars::ascii_lower(out);
+  return out;
 }
 
-std::string clean_cell(std::string_view cell) {
+std::string_view clean_cell(std::string_view cell) {
   cell = chars::trim(cell);
   while (cell.starts_with('"'))
     cell.remove_prefix(1);
   while (cell.ends_with('"'))
     cell.remove_suffix(1);
-  return std::string(chars::trim(cell));
+  return chars::trim(cell);
 }
 
 }  // namespace
@@ -60,9 +68,9 @@ std::expected<Format, ImportError> detect(const std::filesystem::path& path,
     return Format::OnePux;
   }
 
-  std::vector<std::string> cells;
-  const std::string header = header_line(data);
-  std::string_view rest = header;
+  std::vector<std::string_view> cells;
+  const SecretString header = header_line(data);
+  std::string_view rest = header.view();
   while (true) {
     const auto comma = rest.find(',');
     cells.push_back(clean_cell(rest.substr(0, comma)));
@@ -70,7 +78,7 @@ std::expected<Format, ImportError> detect(const std::filesystem::path& path,
     rest.remove_prefix(comma + 1);
   }
   auto has = [&](std::string_view word) {
-    for (const std::string& c : cells) {
+    for (const std::string_view c : cells) {
       if (c == word) return true;
     }
     return false;

@@ -91,12 +91,24 @@ std::string derive_name(std::string_view title, std::optional<std::string_view> 
   return cut_name(std::move(name), kMaxNameBytes);
 }
 
-std::string unique_name(std::string_view base, std::unordered_set<std::string>& used) {
-  if (used.insert(std::string(base)).second) return std::string(base);
-  for (std::size_t n = 2;; ++n) {
-    const std::string suffix = "_" + std::to_string(n);
-    std::string candidate = cut_name(std::string(base), kMaxNameBytes - suffix.size()) + suffix;
-    if (used.insert(candidate).second) return candidate;
+std::string unique_name(std::string_view base, UsedNames& used) {
+  if (used.names.insert(std::string(base)).second) return std::string(base);
+  // The numbers of one digit count share one cut of the base; the key names
+  // that run of candidates, and every number before its counter is taken.
+  std::size_t first = 2;
+  for (std::size_t digits = 1;; ++digits) {
+    const std::size_t end = first < 10 ? 10 : first * 10;
+    const std::string stem = cut_name(std::string(base), kMaxNameBytes - 1 - digits);
+    std::size_t& next =
+        used.next_number.try_emplace(std::to_string(digits) + ':' + stem, first).first->second;
+    for (; next < end; ++next) {
+      std::string candidate = stem + "_" + std::to_string(next);
+      if (used.names.insert(candidate).second) {
+        ++next;
+        return candidate;
+      }
+    }
+    first = end;
   }
 }
 

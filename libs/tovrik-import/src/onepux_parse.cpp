@@ -230,25 +230,32 @@ std::expected<Drafts, ImportError> map_document(const Value& root) {
   return out;
 }
 
-// The member's JSON document; the decompressed bytes are wiped as soon as it is parsed.
-std::expected<Document, ImportError> read_document(std::string_view bytes) {
-  auto member = zipread::read_member(bytes, "export.data");
-  if (!member) return std::unexpected(std::move(member.error()));
-  auto doc = tovrik_proto::json::parse(member->view());
-  member->release();
+// A node of the document takes 16 bytes. Real exports hold one for every 9
+// bytes or more even without white space; a member packed tighter (`[0,0,...]`
+// holds one per 2 bytes) would make the node table several times the size of
+// the text, so it is refused.
+constexpr std::size_t kMinBytesPerNode = 4;
+constexpr std::size_t kFreeNodes = 1024;
+
+}  // namespace
+
+std::expected<Drafts, ImportError> parse(std::string_view bytes) {
+  const auto member = zipread::read_member(bytes, "export.data");
+  if (!member) return std::unexpected(member.error());
+  // The document reads the member in place; the member is wiped and released
+  // once the drafts, which hold their own copies, are made.
+  const std::string_view text = member->view();
+  if (tovrik_proto::json::node_bound(text) > text.size() / kMinBytesPerNode + kFreeNodes) {
+    return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
+  }
+  const auto doc =
+      tovrik_proto::json::StreamReader(text, tovrik_proto::json::StreamReader::Source::Borrow)
+          .parse_document();
   if (!doc) {
     return std::unexpected(
         ImportError::malformed("invalid JSON at line " + std::to_string(doc.error().position.line) +
                                " column " + std::to_string(doc.error().position.column)));
   }
-  return std::move(*doc);
-}
-
-}  // namespace
-
-std::expected<Drafts, ImportError> parse(std::string_view bytes) {
-  const auto doc = read_document(bytes);
-  if (!doc) return std::unexpected(doc.error());
   return map_document(doc->root());
 }
 

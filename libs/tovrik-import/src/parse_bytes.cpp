@@ -1,5 +1,4 @@
 #include <string>
-#include <unordered_set>
 
 #include "chars.hpp"
 #include "tovrik_import/names.hpp"
@@ -27,7 +26,7 @@ ImportBatch assemble(Drafts drafts, Format format) {
   batch.format = format;
   batch.skipped = std::move(drafts.skipped);
   batch.items.reserve(drafts.items.size());
-  std::unordered_set<std::string> used;
+  UsedNames used;
   for (ItemDraft& d : drafts.items) {
     std::optional<std::string_view> first_url;
     if (!d.urls.empty()) first_url = d.urls.front();

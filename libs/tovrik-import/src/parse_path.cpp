@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ class FileBuffer {
   std::size_t capacity_;
   const std::function<void(std::string_view)>& before_release_;
 };
+
+static_assert(std::tuple_size_v<decltype(FileReading::digest)> == crypto_hash_sha256_BYTES);
 
 ImportError io_from_errno(int e) {
   return ImportError::io(os_error_kind(e));
@@ -123,8 +126,14 @@ std::expected<ImportBatch, ImportError> parse_path(const std::filesystem::path& 
   }
   auto batch = parse_bytes(bytes, chosen);
   if (batch) {
-    batch->file = FileIdentity{.device = static_cast<std::uint64_t>(st.st_dev),
-                               .inode = static_cast<std::uint64_t>(st.st_ino)};
+    FileReading& file = batch->file.emplace();
+    file.identity = FileIdentity{.device = static_cast<std::uint64_t>(st.st_dev),
+                                 .inode = static_cast<std::uint64_t>(st.st_ino)};
+    file.size = static_cast<std::uint64_t>(st.st_size);
+    file.modified_sec = st.st_mtim.tv_sec;
+    file.modified_nsec = st.st_mtim.tv_nsec;
+    crypto_hash_sha256(file.digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size());
   }
   return batch;
 }

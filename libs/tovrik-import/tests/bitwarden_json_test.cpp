@@ -3,6 +3,10 @@
 #include "fixture.hpp"
 #include "tovrik_import/read.hpp"
 
+#ifdef WENVARA_TEST_HOOKS
+#include "wipe_watch.hpp"
+#endif
+
 namespace tovrik_import {
 namespace {
 
@@ -88,6 +92,20 @@ TEST(BitwardenJson, CardAndIdentityEdges) {
   EXPECT_EQ(batch->items[2].value, "Nobody");
   EXPECT_EQ(batch->skipped, (std::vector<SkippedItem>{{"no password", SkipReason::NoValue}}));
 }
+
+#ifdef WENVARA_TEST_HOOKS
+// The expiry is put together in wiping storage: the watch sees it released
+// while the batch still holds its own copy.
+TEST(BitwardenJson, CardExpiryIsBuiltInWipingStorage) {
+  const std::string doc =
+      R"({"items":[{"type":3,"name":"c","card":{"number":"1","expMonth":" 7","expYear":"2093"}}]})";
+  wenvara_test::WipeWatch watch;
+  auto batch = parse_bytes(doc, Format::BitwardenJson);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(field(batch->items[0], "expiration")->value, "07/93");
+  EXPECT_TRUE(watch.wiped("07/93"));
+}
+#endif
 
 TEST(BitwardenJson, DocumentErrors) {
   struct Case {

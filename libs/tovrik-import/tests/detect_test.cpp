@@ -2,6 +2,10 @@
 
 #include "tovrik_import/read.hpp"
 
+#ifdef WENVARA_TEST_HOOKS
+#include "wipe_watch.hpp"
+#endif
+
 namespace tovrik_import {
 namespace {
 
@@ -33,6 +37,9 @@ TEST(Detect, RulesInOrder) {
       {"x.csv", "\nname,password\n", std::nullopt},
       {"x.csv", "", std::nullopt},
       {"x.csv", "na\xFFme,pass\xC3word,username\n", Format::ChromeCsv},
+      // A CR ends the first line as an LF does.
+      {"x.csv", "name,url,username,password\rsite,u,me,pw\r", Format::ChromeCsv},
+      {"x.csv", "title,notes\rname,password\r", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto got = detect(c.name, c.data);
@@ -44,6 +51,30 @@ TEST(Detect, RulesInOrder) {
     }
   }
 }
+
+#ifdef WENVARA_TEST_HOOKS
+// The header may be a row of secrets: it is read in wiping storage, and no
+// further than its line or a few KiB.
+TEST(Detect, HeaderIsReadInWipingStorageAndNoFurther) {
+  {
+    wenvara_test::WipeWatch watch;
+    EXPECT_EQ(detect("x.csv", "name,url,username,password\rsite,https://x,me,SECRET-PW\r"),
+              Format::ChromeCsv);
+    EXPECT_TRUE(watch.wiped("name,url,username,password"));
+    EXPECT_FALSE(watch.wiped("secret-pw"));
+  }
+  {
+    const std::string long_line = "name,password," + std::string(100'000, 'x') + "-END";
+    wenvara_test::WipeWatch watch;
+    EXPECT_EQ(detect("x.csv", long_line), Format::ChromeCsv);
+    const auto held = watch.capacities_holding("name,password,xxxx");
+    ASSERT_FALSE(held.empty());
+    for (const std::size_t capacity : held)
+      EXPECT_LE(capacity, 8192u);
+    EXPECT_FALSE(watch.wiped("x-end"));
+  }
+}
+#endif
 
 TEST(ParseBytes, OnePuxGoesToTheArchiveReader) {
   auto batch = parse_bytes("PK\x03\x04", Format::OnePux);

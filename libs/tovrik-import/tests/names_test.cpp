@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <unordered_set>
+#include <vector>
 
 namespace tovrik_import {
 namespace {
@@ -47,7 +50,7 @@ TEST(DeriveName, Table) {
 }
 
 TEST(UniqueName, NumbersRepeatsWithinTheLimit) {
-  std::unordered_set<std::string> used;
+  UsedNames used;
   EXPECT_EQ(unique_name("GITHUB", used), "GITHUB");
   EXPECT_EQ(unique_name("GITHUB", used), "GITHUB_2");
   EXPECT_EQ(unique_name("GITHUB", used), "GITHUB_3");
@@ -58,6 +61,66 @@ TEST(UniqueName, NumbersRepeatsWithinTheLimit) {
   const std::string underscored = std::string(61, 'A') + "_BC";
   EXPECT_EQ(unique_name(underscored, used), underscored);
   EXPECT_EQ(unique_name(underscored, used), std::string(61, 'A') + "_2");
+}
+
+// A title that reads like a numbered name, given before or after the numbers
+// run into it, is never given twice.
+TEST(UniqueName, NumberedNamesMeetRealTitles) {
+  const std::string a62(62, 'A');
+  const std::string a61(61, 'A');
+  struct Case {
+    std::vector<std::string> bases;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"GITHUB", "GITHUB", "GITHUB_3", "GITHUB", "GITHUB_2"},
+       {"GITHUB", "GITHUB_2", "GITHUB_3", "GITHUB_4", "GITHUB_2_2"}},
+      {{"GITHUB_2", "GITHUB", "GITHUB", "GITHUB"}, {"GITHUB_2", "GITHUB", "GITHUB_3", "GITHUB_4"}},
+      // Two long titles that share their cut share its numbers.
+      {{a62 + "XY", a62 + "XY", a62 + "ZZ", a62 + "ZZ", a62 + "XY"},
+       {a62 + "XY", a62 + "_2", a62 + "ZZ", a62 + "_3", a62 + "_4"}},
+      // Past nine the number takes a byte more from the cut.
+      {{a62 + "XY", a62 + "_9", a62 + "XY", a62 + "XY", a62 + "XY", a62 + "XY", a62 + "XY",
+        a62 + "XY", a62 + "XY", a61 + "_10", a62 + "XY"},
+       {a62 + "XY", a62 + "_9", a62 + "_2", a62 + "_3", a62 + "_4", a62 + "_5", a62 + "_6",
+        a62 + "_7", a62 + "_8", a61 + "_10", a61 + "_11"}},
+  };
+  for (const Case& c : cases) {
+    UsedNames used;
+    std::vector<std::string> names;
+    for (const std::string& base : c.bases)
+      names.push_back(unique_name(base, used));
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+// The names are those of trying every number in turn, on a mix that makes
+// numbered names collide with titles and with each other.
+TEST(UniqueName, SameNamesAsTryingEveryNumber) {
+  const auto slow = [](std::string_view base, std::unordered_set<std::string>& used) {
+    if (used.insert(std::string(base)).second) return std::string(base);
+    for (std::size_t n = 2;; ++n) {
+      const std::string suffix = "_" + std::to_string(n);
+      std::string stem(base.substr(0, std::min(base.size(), kMaxNameBytes - suffix.size())));
+      if (base.size() > stem.size()) {
+        while (!stem.empty() && stem.back() == '_')
+          stem.pop_back();
+      }
+      if (used.insert(stem + suffix).second) return stem + suffix;
+    }
+  };
+  const std::string bases[] = {"GITHUB",
+                               "GITHUB_2",
+                               "GITHUB_12",
+                               std::string(63, 'B'),
+                               std::string(62, 'B') + "_3",
+                               std::string(61, 'B') + "_10"};
+  UsedNames used;
+  std::unordered_set<std::string> slow_used;
+  for (std::size_t i = 0; i < 400; ++i) {
+    const std::string& base = bases[(i * 7 + i / 5) % std::size(bases)];
+    ASSERT_EQ(unique_name(base, used), slow(base, slow_used)) << i;
+  }
 }
 
 TEST(ValidateName, Messages) {

@@ -43,7 +43,10 @@ TEST_F(ParsePath, DetectsReadsAndReportsTheFile) {
   EXPECT_EQ(batch->format, Format::BitwardenJson);
   struct stat st {};
   ASSERT_EQ(::stat(p.c_str(), &st), 0);
-  EXPECT_EQ(batch->file, (FileIdentity{st.st_dev, st.st_ino}));
+  ASSERT_TRUE(batch->file);
+  EXPECT_EQ(batch->file->identity, (FileIdentity{st.st_dev, st.st_ino}));
+  EXPECT_EQ(batch->file->size, static_cast<std::uint64_t>(st.st_size));
+  EXPECT_EQ(batch->file->modified_nsec, st.st_mtim.tv_nsec);
   // A given format is used as it is.
   EXPECT_EQ(error_text(parse_path(p, Format::ChromeCsv)),
             "malformed export: CSV has no password or notes column");

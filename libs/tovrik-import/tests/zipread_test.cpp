@@ -1,6 +1,11 @@
 // The archive half of the 1PUX reader: finding, checking and inflating
 // "export.data". Fixtures come from fixtures/onepux/make_fixtures.py.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,7 +147,6 @@ TEST(ZipRead, ErrorsReachTheUserAsImportTexts) {
   EXPECT_EQ(batch.error().text(), "the export file is too large");
 }
 
-#ifdef WENVARA_TEST_HOOKS
 std::string le(std::uint64_t value, int width) {
   std::string out;
   for (int i = 0; i < width; ++i)
@@ -150,20 +154,98 @@ std::string le(std::uint64_t value, int width) {
   return out;
 }
 
-// One stored "export.data" whose central header declares `declared` bytes.
-std::string stored_archive(std::string_view data, std::uint32_t declared) {
+// One "export.data" of `method` whose headers hold `data` as its compressed
+// bytes, with `crc` and `declared` as the CRC-32 and uncompressed size.
+std::string member_archive(std::string_view data, std::uint16_t method, std::uint32_t crc,
+                           std::uint32_t declared) {
   const std::string name = "export.data";
-  const std::string sizes = le(0, 4) + le(data.size(), 4) + le(declared, 4);  // crc, sizes
-  std::string out = le(0x04034b50, 4) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + sizes +
+  const std::string sizes = le(crc, 4) + le(data.size(), 4) + le(declared, 4);
+  std::string out = le(0x04034b50, 4) + le(20, 2) + le(0, 2) + le(method, 2) + le(0, 4) + sizes +
                     le(name.size(), 2) + le(0, 2) + name;
   out.append(data);
   const std::size_t directory = out.size();
-  out += le(0x02014b50, 4) + le(20, 2) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + sizes +
+  out += le(0x02014b50, 4) + le(20, 2) + le(20, 2) + le(0, 2) + le(method, 2) + le(0, 4) + sizes +
          le(name.size(), 2) + le(0, 6) + le(0, 2) + le(0, 4) + le(0, 4) + name;
   const std::size_t directory_size = out.size() - directory;
   out += le(0x06054b50, 4) + le(0, 4) + le(1, 2) + le(1, 2) + le(directory_size, 4) +
          le(directory, 4) + le(0, 2);
   return out;
+}
+
+// `text` deflated into an archive (level 9: `[0,0,...]` of 128 MiB takes ~130 KB).
+std::string deflated_archive(std::string_view text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string data(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(data.data());
+  z.avail_out = static_cast<uInt>(data.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  data.resize(z.total_out);
+  deflateEnd(&z);
+  const auto crc = crc32_z(0L, reinterpret_cast<const Bytef*>(text.data()), text.size());
+  return member_archive(data, 8, static_cast<std::uint32_t>(crc),
+                        static_cast<std::uint32_t>(text.size()));
+}
+
+// Values packed tighter than an export holds them are refused before their
+// node table is made; a member of ordinary density still reads.
+TEST(ZipRead, DenselyPackedValuesAreTooLarge) {
+  std::string packed = "[";
+  for (int i = 0; i < 5000; ++i)
+    packed += "0,";
+  packed += "0]";
+  EXPECT_EQ(outcome(deflated_archive(packed)), "too large");
+  // Commas and colons inside strings make no nodes.
+  EXPECT_EQ(
+      outcome(deflated_archive(R"({"accounts":[],"pad":")" + std::string(20'000, ',') + R"("})")),
+      "ok 0 0");
+}
+
+// `[0,0,...]` inflating to the member limit from a ~130 KB archive: answered
+// as too large within an address space that holds the member and not much
+// more (a child process, so the limit binds nothing else).
+TEST(ZipRead, MemberOfTinyValuesAtTheLimitIsTooLargeInBoundedMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+  std::string bytes;
+  {
+    std::string text(zipread::kMaxMemberBytes, ',');
+    text.front() = '[';
+    for (std::size_t i = 1; i + 2 < text.size(); i += 2)
+      text[i] = '0';
+    text[text.size() - 3] = '0';
+    text[text.size() - 2] = ']';
+    text.back() = '\n';
+    bytes = deflated_archive(text);
+  }
+  ASSERT_LT(bytes.size(), 200'000u);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{.rlim_cur = 512u << 20, .rlim_max = 512u << 20};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+    // Never back into the test runner: a failed allocation is an outcome too.
+    int code = 3;
+    try {
+      const auto drafts = onepux::parse(bytes);
+      code = !drafts && drafts.error().kind == ImportError::Kind::TooLarge ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another outcome, 3: out of memory";
+}
+
+#ifdef WENVARA_TEST_HOOKS
+// One stored "export.data" whose central header declares `declared` bytes.
+std::string stored_archive(std::string_view data, std::uint32_t declared) {
+  return member_archive(data, 0, 0, declared);
 }
 
 TEST(ZipRead, StoredMemberOverTheLimitIsNeverCopied) {

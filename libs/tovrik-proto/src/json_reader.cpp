@@ -17,19 +17,31 @@ bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// At most this many nodes: every key is followed by a colon, every member
-// value by its key's colon, every array element but the first in each array
-// by a comma. The same bytes inside strings only raise the bound.
+}  // namespace
+
+// Every key is followed by a colon, every member value by its key's colon,
+// every array element but the first in each array by a comma. What strings
+// hold is skipped as the reader skips it, so a long text in one string does
+// not raise the bound.
 std::size_t node_bound(std::string_view text) {
   std::size_t bound = 1;
-  for (const char c : text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char c = *p++;
+    if (c == '"') {
+      while (p < end) {
+        const char s = *p++;
+        if (s == '"') break;
+        if (s == '\\' && p < end) ++p;
+      }
+      continue;
+    }
     bound += static_cast<std::size_t>(c == ',') + static_cast<std::size_t>(c == '[') +
              2 * static_cast<std::size_t>(c == ':');
   }
   return bound;
 }
-
-}  // namespace
 
 StreamReader::StreamReader(std::string_view text, Source source) {
   Document& doc = doc_;

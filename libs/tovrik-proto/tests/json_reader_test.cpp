@@ -414,5 +414,18 @@ TEST(JsonReader, PageArgumentErrorsAreTheReadersErrors) {
   EXPECT_EQ(doc.error().text(), "trailing comma at line 1 column 8");
 }
 
+// Separators count where the reader would meet them, never inside strings,
+// escaped quotes included.
+TEST(JsonReader, NodeBoundSkipsStrings) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"[0,0,0]", 4},
+      {R"({"a":1,"b":[2]})", 7},
+      {R"(["a,b:[", "\",:[\\", "]"])", 4},
+      {R"("unterminated, [)", 1},
+  };
+  for (const auto& [text, bound] : cases)
+    EXPECT_EQ(node_bound(text), bound) << text;
+}
+
 }  // namespace
 }  // namespace tovrik_proto::json

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,19 +175,17 @@ TEST_F(ImportCommitInProcess, PreparationFailuresSendNothing) {
   EXPECT_EQ(daemon.requests().size(), before);
 }
 
-// Only the item count is compared: an edited file with as many items is
-// imported as it is now, and the file stays previewed for another commit.
-TEST_F(ImportCommitInProcess, AnEditedFileWithTheSameCountIsImportedAsItIsNow) {
+// The file stays previewed: a second commit of the unchanged file goes through too.
+TEST_F(ImportCommitInProcess, TheUnchangedFileCommitsAgain) {
   wenvara_test::TempDir dir;
   const fs::path file = dir.path() / "export.csv";
-  std::ofstream(file) << "name,url,username,password\nAlpha,,,pa\n";
+  std::ofstream(file) << "name,url,username,password\nZulu,,,pz\n";
   FakeDaemon daemon(
       R"({"list":)" + kEmptyList + R"(,"add_with_fields":[)" + kOk + R"(],"update_metadata":[)" +
       kOk +
       R"(],"space_update":[{"result":{"kind":"space","space":{"id":" S ","name":"S","slug":"s","created_at":"t0"}}}]})");
   use(daemon);
   preview(file.string());
-  std::ofstream(file) << "name,url,username,password\nZulu,,,pz\n";
   wenvara_test::WipeWatch watch;
   for (int i = 0; i < 2; ++i) {
     const auto answer =
@@ -203,6 +203,60 @@ TEST_F(ImportCommitInProcess, AnEditedFileWithTheSameCountIsImportedAsItIsNow) {
   // The Space id goes out as the page wrote it.
   EXPECT_EQ(methods[4],
             R"({"method":"space_update","id":" S ","patch":{"add_include":["ZULU"]},"role":"ui"})");
+}
+
+// A file with as many items as the preview showed, but not the file the
+// preview read as it was then, is refused before anything is sent.
+TEST_F(ImportCommitInProcess, AChangedFileWithTheSameCountIsRefused) {
+  const std::string previewed = "name,url,username,password\nAlpha,,,pa\n";
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> change;
+  };
+  const auto write = [](const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+  };
+  const Case cases[] = {
+      {"swapped for another file with other items",
+       [&](const fs::path& file) {
+         write(file.parent_path() / "other.csv", "name,url,username,password\nZulu,,,pz\n");
+         fs::rename(file.parent_path() / "other.csv", file);
+       }},
+      {"swapped for a copy",
+       [&](const fs::path& file) {
+         write(file.parent_path() / "other.csv", previewed);
+         fs::rename(file.parent_path() / "other.csv", file);
+       }},
+      {"rewritten in place, same size and time",
+       [&](const fs::path& file) {
+         const auto time = fs::last_write_time(file);
+         write(file, "name,url,username,password\nAlpha,,,pz\n");
+         fs::last_write_time(file, time);
+       }},
+      {"touched",
+       [&](const fs::path& file) {
+         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wenvara_test::TempDir dir;
+    const fs::path file = dir.path() / "export.csv";
+    write(file, previewed);
+    FakeDaemon daemon(R"({"list":)" + kEmptyList + R"(,"add_with_fields":[)" + kOk +
+                      R"(],"update":[)" + kOk + R"(],"update_metadata":[)" + kOk + "]}");
+    use(daemon);
+    preview(file.string());
+    const auto before = daemon.requests().size();
+    c.change(file);
+    const auto answer = run("import_commit", commit_args(file.string(), R"("chrome_csv")", 1,
+                                                         R"([[0,"update","ALPHA"]])"));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(
+        answer.json,
+        R"({"code":"import_file_changed","kind":"local","message":"the file changed since it was previewed; preview it again"})");
+    EXPECT_EQ(daemon.requests().size(), before);
+  }
 }
 
 TEST_F(ImportCommitInProcess, AnEmptyPlanSendsNothing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -89,12 +90,24 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// One reading of a file: which file, its size and modification time as the
+// descriptor saw them, and the SHA-256 of the bytes read. Two readings that
+// differ in any of these may have read different contents.
+struct FileReading {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified_sec = 0;
+  std::int64_t modified_nsec = 0;
+  std::array<unsigned char, 32> digest{};
+  friend bool operator==(const FileReading&, const FileReading&) = default;
+};
+
 struct ImportBatch {
   std::vector<ImportItem> items;
   std::vector<SkippedItem> skipped;
   Format format = Format::BitwardenJson;
   // Set by parse_path.
-  std::optional<FileIdentity> file;
+  std::optional<FileReading> file;
 };
 
 // What a reader hands to batch assembly.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "tovrik_import/format.hpp"
@@ -19,8 +20,17 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 // UPPER_SNAKE, or empty when nothing usable (or only a leading digit) is left.
 [[nodiscard]] std::string normalize_name(std::string_view text);
 [[nodiscard]] std::string derive_name(std::string_view title, std::optional<std::string_view> url);
-// Records the result in `used`.
-[[nodiscard]] std::string unique_name(std::string_view base, std::unordered_set<std::string>& used);
+// The names given so far in one file, and for each run of numbered candidates
+// the first number not yet known to be taken, so that many entries with one
+// title cost one step each rather than a walk over every earlier number.
+struct UsedNames {
+  std::unordered_set<std::string> names;
+  std::unordered_map<std::string, std::size_t> next_number;
+};
+
+// `base`, or else the first of `base`_2, `base`_3, ... (cut to fit 64 bytes)
+// not yet used. Records the result in `used`.
+[[nodiscard]] std::string unique_name(std::string_view base, UsedNames& used);
 [[nodiscard]] std::expected<void, std::string> validate_name(std::string_view name);
 [[nodiscard]] std::optional<std::string> sanitize_tag(std::string_view text);
 // "imported/<source>" and "imported-<date>".

@@ -132,7 +132,10 @@ asio::awaitable<std::expected<CommitResult, UiIpcError>> commit(core::Services& 
   std::string parse_path = *canonical_path;
   auto batch = co_await parse(svc, std::move(parse_path), *chosen);
   if (!batch) co_return std::unexpected(std::move(batch.error()));
-  if (batch->items.size() != expected_count) {
+  // Another file, or the same one rewritten or touched, may hold as many items
+  // as the preview showed, but not the ones the plan's rows refer to.
+  const auto seen = previewed(svc).reading(*canonical_path);
+  if (batch->items.size() != expected_count || !seen || !batch->file || *seen != *batch->file) {
     co_return std::unexpected(UiIpcError::local(
         "import_file_changed", "the file changed since it was previewed; preview it again"));
   }

@@ -43,7 +43,8 @@ struct CommitResult {
 void fail(CommitResult& result, std::string_view name, std::string_view code);
 
 // `import_commit`: reads the previewed file again as `format`, checks that it
-// still has `expected_count` items, then works through the plan.
+// is the file the preview read, unchanged, with `expected_count` items, then
+// works through the plan.
 asio::awaitable<std::expected<CommitResult, ipc::UiIpcError>> commit(core::Services& svc,
                                                                      std::string path,
                                                                      std::string format,

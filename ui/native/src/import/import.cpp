@@ -69,7 +69,7 @@ asio::awaitable<std::expected<tovrik_import::ImportBatch, UiIpcError>> parse(
 }
 
 void remember(core::Services& svc, const std::string& path,
-              std::optional<tovrik_import::FileIdentity> file) {
+              std::optional<tovrik_import::FileReading> file) {
   previewed(svc).remember(path, file);
 }
 

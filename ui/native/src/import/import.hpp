@@ -33,7 +33,7 @@ asio::awaitable<std::expected<tovrik_import::ImportBatch, ipc::UiIpcError>> pars
     core::Services& svc, std::string path, std::optional<tovrik_import::Format> format);
 
 void remember(core::Services& svc, const std::string& path,
-              std::optional<tovrik_import::FileIdentity> file);
+              std::optional<tovrik_import::FileReading> file);
 [[nodiscard]] std::expected<void, ipc::UiIpcError> require_previewed(core::Services& svc,
                                                                      const std::string& path);
 void forget(core::Services& svc, const std::string& path);

@@ -22,6 +22,11 @@ struct SyntaxError {
   [[nodiscard]] std::string text() const;
 };
 
+// The most nodes a parse of `text` can make (exact enough to size the node
+// table, and to refuse text that packs more values into its bytes than a
+// caller allows).
+[[nodiscard]] std::size_t node_bound(std::string_view text);
+
 // Reads JSON text value by value, for readers that walk an outer object
 // themselves and must stop at the first fault in reading order. Every value
 // read lands in the one document the reader owns; the reader must not move
