@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -67,12 +67,19 @@ std::expected<Target, int> target_of(const std::string& dest) {
 // read it back would widen files other threads create meanwhile). Unknown:
 // the narrowest mask.
 mode_t process_umask() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("Umask:"))
-      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  std::string text(4096, '\0');
+  const ssize_t n = status.get() < 0 ? -1 : ::read(status.get(), text.data(), text.size());
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t field = text.find("\nUmask:");
+  if (field == std::string::npos) return 077;
+  const std::size_t digits = text.find_first_not_of(" \t", field + 7);
+  unsigned mask = 0;
+  if (digits == std::string::npos ||
+      std::from_chars(text.data() + digits, text.data() + text.size(), mask, 8).ec != std::errc{}) {
+    return 077;
   }
-  return 077;
+  return static_cast<mode_t>(mask & 0777);
 }
 
 int write_all(int fd, std::string_view text) {
