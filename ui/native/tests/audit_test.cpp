@@ -260,7 +260,10 @@ TEST_F(AuditCommands, ALinkLeadsOnlyToAnExistingFile) {
 // and then gets its final mode: 0666 minus the umask for a new file, the old
 // mode for a replaced one.
 TEST_F(AuditCommands, TheFileIsPrivateUntilItGetsItsFinalMode) {
-  const mode_t saved = ::umask(0);
+  struct UmaskGuard {
+    mode_t saved = ::umask(0);
+    ~UmaskGuard() { ::umask(saved); }
+  } const guard;
   auto created = wenvara_ui_lib::audit::create_private_temporary(dir_.path() / "a.csv");
   ASSERT_TRUE(created) << created.error();
   struct stat st {};
@@ -294,7 +297,6 @@ TEST_F(AuditCommands, TheFileIsPrivateUntilItGetsItsFinalMode) {
     ASSERT_EQ(::stat(dest.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.expected) << dest;
   }
-  ::umask(saved);
 }
 
 TEST_F(AuditCommands, ADirectoryIsNotWritten) {
