@@ -2,6 +2,7 @@
 // JSON, the page cap, the late format check, and a file replaced whole or
 // not at all.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,11 +13,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "audit/csv.hpp"
+#include "audit/replace_file.hpp"
 #include "command_invoke.hpp"
 #include "fake_daemon.hpp"
 #include "temp_dir.hpp"
@@ -219,6 +222,81 @@ TEST_F(AuditCommands, ReplacesTheFileTheLinkNamesAndKeepsItsMode) {
   ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
+}
+
+// A link is followed as opening it would follow it, also a relative one into
+// another folder; a link to a folder or to nothing is not written through.
+TEST_F(AuditCommands, ALinkLeadsOnlyToAnExistingFile) {
+  FakeDaemon daemon(kTwoEntries);
+  use(daemon);
+  fs::create_directory(dir_.path() / "links");
+  fs::create_directory(dir_.path() / "files");
+  const fs::path target = dir_.path() / "files" / "target.csv";
+  std::ofstream(target) << "old";
+  const fs::path relative = dir_.path() / "links" / "relative.csv";
+  fs::create_symlink("../files/target.csv", relative);
+  ASSERT_EQ(run("export_audit", export_args("csv", relative)).json, "2");
+  EXPECT_TRUE(fs::is_symlink(relative));
+  EXPECT_EQ(read_all(target), kCsv);
+
+  const fs::path to_folder = dir_.path() / "links" / "folder.csv";
+  fs::create_symlink(dir_.path() / "files", to_folder);
+  EXPECT_EQ(run("export_audit", export_args("csv", to_folder)).json,
+            R"({"code":"io_error","kind":"local","message":"writing )" + to_folder.string() +
+                ": Is a directory (os error 21)\"}");
+  const fs::path dangling = dir_.path() / "links" / "dangling.csv";
+  fs::create_symlink(dir_.path() / "files" / "missing.csv", dangling);
+  EXPECT_EQ(run("export_audit", export_args("csv", dangling)).json,
+            R"({"code":"io_error","kind":"local","message":"writing )" + dangling.string() +
+                ": No such file or directory (os error 2)\"}");
+
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "files"), fs::directory_iterator()),
+            1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "links"), fs::directory_iterator()),
+            3);
+}
+
+// Under any umask the new file is the owner's alone until it is complete,
+// and then gets its final mode: 0666 minus the umask for a new file, the old
+// mode for a replaced one.
+TEST_F(AuditCommands, TheFileIsPrivateUntilItGetsItsFinalMode) {
+  struct UmaskGuard {
+    mode_t saved = ::umask(0);
+    ~UmaskGuard() { ::umask(saved); }
+  } const guard;
+  auto created = wenvara_ui_lib::audit::create_private_temporary(dir_.path() / "a.csv");
+  ASSERT_TRUE(created) << created.error();
+  struct stat st {};
+  ASSERT_EQ(::fstat(created->fd.get(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600U);
+  EXPECT_NE(::fcntl(created->fd.get(), F_GETFD) & FD_CLOEXEC, 0);
+  fs::remove(created->path);
+
+  FakeDaemon daemon(audit_reply(""));
+  use(daemon);
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> existing;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {0, std::nullopt, 0666}, {022, std::nullopt, 0644}, {077, std::nullopt, 0600},
+      {0, 0640, 0640},         {077, 0664, 0664},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dest = dir_.path() / ("out" + std::to_string(n++) + ".csv");
+    if (c.existing) {
+      std::ofstream(dest) << "old";
+      ASSERT_EQ(::chmod(dest.c_str(), *c.existing), 0);
+    }
+    ::umask(c.umask);
+    const auto answer = run("export_audit", export_args("csv", dest));
+    ::umask(0);
+    ASSERT_EQ(answer.json, "0") << dest;
+    ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << dest;
+  }
 }
 
 TEST_F(AuditCommands, ADirectoryIsNotWritten) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_invoke.hpp"
+#include "core/unique_fd.hpp"
 #include "fake_daemon.hpp"
 #include "import/import.hpp"
 #include "import/shred.hpp"
@@ -34,13 +35,22 @@ std::string read_all(const fs::path& p) {
   return out.str();
 }
 
+// What the file behind `fd` holds now, also after its name is gone.
+std::string read_fd(int fd) {
+  std::string out;
+  char buffer[65'536];
+  for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(out.size()))) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
+  return out;
+}
+
 tovrik_import::FileIdentity identity_of(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0);
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// A second name for the file keeps its inode alive after the shredding, so
+// A descriptor opened before keeps the inode alive after the shredding, so
 // what was written to it can be read back.
 TEST(ShredFile, OverwritesInBlocksThenRemoves) {
   struct Case {
@@ -56,7 +66,7 @@ TEST(ShredFile, OverwritesInBlocksThenRemoves) {
     wenvara_test::TempDir dir;
     const fs::path file = dir.path() / "export.csv";
     std::ofstream(file, std::ios::binary) << std::string(c.size, 'x');
-    fs::create_hard_link(file, dir.path() / "keep");
+    const wenvara_ui_lib::core::UniqueFd kept(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     std::vector<std::size_t> writes;
     ShredSeams seams;
     seams.write_at = [&](int fd, const void* data, std::size_t n, off_t at) {
@@ -66,7 +76,7 @@ TEST(ShredFile, OverwritesInBlocksThenRemoves) {
     ASSERT_TRUE(shred_file(file.string(), identity_of(file), seams)) << c.size;
     EXPECT_EQ(writes, c.writes) << c.size;
     EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << c.size;
-    EXPECT_EQ(read_all(dir.path() / "keep"), std::string(c.size, '\0')) << c.size;
+    EXPECT_EQ(read_fd(kept.get()), std::string(c.size, '\0')) << c.size;
   }
 }
 
@@ -75,13 +85,13 @@ TEST(ShredFile, ShortWritesAreCompleted) {
   wenvara_test::TempDir dir;
   const fs::path file = dir.path() / "export.csv";
   std::ofstream(file, std::ios::binary) << std::string(70'000, 'x');
-  fs::create_hard_link(file, dir.path() / "keep");
+  const wenvara_ui_lib::core::UniqueFd kept(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   ShredSeams seams;
   seams.write_at = [](int fd, const void* data, std::size_t n, off_t at) {
     return ::pwrite(fd, data, std::min<std::size_t>(n, 1000), at);
   };
   ASSERT_TRUE(shred_file(file.string(), identity_of(file), seams));
-  EXPECT_EQ(read_all(dir.path() / "keep"), std::string(70'000, '\0'));
+  EXPECT_EQ(read_fd(kept.get()), std::string(70'000, '\0'));
 }
 
 TEST(ShredFile, WhatIsNotThePreviewedFileIsLeftAlone) {
@@ -203,6 +213,25 @@ TEST_F(ShredCommand, OnlyAPreviewedFileOnce) {
   EXPECT_EQ(run("import_commit", file, commit).json, kNotPreviewed);
   EXPECT_EQ(run("import_shred_file", file).json, kNotPreviewed);
   EXPECT_EQ(read_all(file), text);
+}
+
+// Zeroing a file with a second name would empty that name too: refused
+// before anything is written, and the entry stays.
+TEST_F(ShredCommand, AFileWithOtherNamesIsLeftWhole) {
+  wenvara_test::TempDir dir;
+  const fs::path file = dir.path() / "export.csv";
+  const std::string text = "name,url,username,password\nA,,,1\n";
+  std::ofstream(file) << text;
+  preview(file);
+  const fs::path other = dir.path() / "other-name.csv";
+  fs::create_hard_link(file, other);
+
+  EXPECT_EQ(
+      run("import_shred_file", file).json,
+      R"({"code":"shred_failed","kind":"local","message":"could not delete the file: it has other hard links"})");
+  EXPECT_EQ(read_all(file), text);
+  EXPECT_EQ(read_all(other), text);
+  EXPECT_TRUE(wenvara_ui_lib::import::require_previewed(services_, fs::canonical(file).string()));
 }
 
 // A file put in the previewed one's place is not shredded, and the entry

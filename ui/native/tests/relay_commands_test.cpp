@@ -120,10 +120,10 @@ TEST(RelayCommands, PairingAndSync) {
        R"({"method":"sync_status","role":"ui"})",
        R"({"paired":false,"repo_id":null,"device_id":"d","paired_at":null,"relay_url":null,"bearer_set":false})"},
       {"sync_configure",
-       "{\"relayUrl\":\" \\t https://r.example/a b\\n\",\"clearRelayUrl\":false,"
+       "{\"relayUrl\":\" \\t https://r.example/a%20b\\n\",\"clearRelayUrl\":false,"
        "\"bearerToken\":\"\\u00a0\\u3000\",\"clearBearerToken\":false}",
        R"({"kind":"ok","detail":null})",
-       R"({"method":"sync_configure","relay_url":"https://r.example/a b","clear_relay_url":false,"bearer_token":null,"clear_bearer_token":false,"role":"ui"})",
+       R"({"method":"sync_configure","relay_url":"https://r.example/a%20b","clear_relay_url":false,"bearer_token":null,"clear_bearer_token":false,"role":"ui"})",
        "null"},
       {"sync_configure",
        R"({"relayUrl":"   ","clearRelayUrl":true,"bearerToken":" tok ","clearBearerToken":true})",
@@ -204,7 +204,7 @@ TEST(RelayCommands, RelayUrlTableForBothCommands) {
       {"look-alike host", R"("http://localhost.relay.example")", "", "", refused},
       {"other scheme", R"("ftp://relay.example")", "", "", refused},
       {"websocket", R"("wss://relay.example")", "", "", refused},
-      {"unparsable", R"("not a url")", "", "", refused},
+      {"unparsable", R"("not-a-url")", "", "", refused},
       {"absent", "", "", "null", missing},
   };
   // One daemon for the table, with a reply for every request an accepted URL sends.
@@ -264,36 +264,73 @@ TEST(RelayCommands, DaemonErrorsPassThroughUnchanged) {
   EXPECT_EQ(answer.json, R"({"code":"locked","kind":"daemon","message":"vault is locked"})");
 }
 
-TEST(RelayUrl, OnlyHttpsOrLoopbackHttp) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"https://relay.example.com", true},
-      {"HTTPS://relay.example.com/x", true},
-      {"http://localhost:8080/relay", true},
-      {"http://127.0.0.1", true},
-      {"http://127.45.0.9:9/", true},
-      {"http://[::1]:8443/", true},
-      {"http://user@localhost/", true},
-      {"http://relay.example.com", false},
-      {"http://localhost.evil.com/", false},
-      {"http://127.0.0.1.evil.com/", false},
-      {"http://localhost@evil.com/", false},
-      {"http://128.0.0.1/", false},
-      {"http://[::2]/", false},
-      {"ftp://relay.example.com", false},
-      {"relay.example.com", false},
-      {"https://", false},
-      {"https:///relay", false},
-      {"https://user@/relay", false},
-      {"https://:443/", false},
-      {"https://[::1/", false},
-      {"", false},
+// Accepted: https anywhere, plain http only to this machine. Refused as
+// well: whatever URL parsers may read differently, since the daemon parses
+// the URL again and a host read as loopback here must be the one it reaches.
+TEST(RelayUrl, OnlyHttpsOrLoopbackHttpReadOneWay) {
+  const std::string https = "relay URL must use https";
+  const std::string characters =
+      "relay URL must not contain white space, control characters or backslashes";
+  const std::string user = "relay URL must not contain a user name or password";
+  const std::string host = "relay URL must name its host plainly";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"https://relay.example.com", ""},
+      {"HTTPS://relay.example.com/x", ""},
+      {"http://localhost:8080/relay", ""},
+      {"HTTP://LOCALHOST", ""},
+      {"http://127.0.0.1", ""},
+      {"http://127.45.0.9:9/", ""},
+      {"http://[::1]:8443/", ""},
+      {"https://relay.example.com:/x?q#f", ""},
+      {"http://relay.example.com", https},
+      {"http://localhost.evil.com/", https},
+      {"http://127.0.0.1.evil.com/", https},
+      {"http://128.0.0.1/", https},
+      {"http://[::2]/", https},
+      {"http://[::ffff:127.0.0.1]/", https},
+      {"ftp://relay.example.com", https},
+      {"wss://relay.example.com", https},
+      {"relay.example.com", https},
+      {"https://", https},
+      {"https://:443/", https},
+      {"https://[::1/", https},
+      {"", https},
+      // A backslash is a slash to some parsers and part of the user name to
+      // others: the host is 127.0.0.1 to one and relay.example to the other.
+      {"http://relay.example\\@127.0.0.1/", characters},
+      {"http://127.0.0.1\\@relay.example/", characters},
+      {"http:\\\\localhost/", characters},
+      {"http://local\thost/", characters},
+      {"http://localhost\n.evil.com/", characters},
+      {"http://localhost\r/", characters},
+      {std::string("http://localhost") + '\0' + ".evil.com/", characters},
+      {"http://localhost /", characters},
+      {"https://r.example/a b", characters},
+      {"https://r\u00a0.example/", characters},
+      {"https://user@relay.example", user},
+      {"https://:secret@relay.example", user},
+      {"https://@relay.example", user},
+      {"http://user@localhost/", user},
+      {"http://localhost@evil.com/", user},
+      {"http://127.0.0.1:80@evil.com/", user},
+      // Percent-encoded, shortened or rewritten hosts, and a missing "//".
+      {"http://%6c%6fcalhost/", host},
+      {"https://%72elay.example/", host},
+      {"http://127.1/", host},
+      {"http://0x7f000001/", host},
+      {"http://2130706433/", host},
+      {"http://[0:0:0:0:0:0:0:1]/", host},
+      {"http://[::1%25lo]/", host},
+      {"http:/localhost/", host},
+      {"https:///relay", host},
   };
-  for (const auto& [url, ok] : cases) {
+  for (const auto& [url, message] : cases) {
     const auto checked = sync::check_relay_url(url);
-    EXPECT_EQ(checked.has_value(), ok) << url;
+    EXPECT_EQ(checked.has_value(), message.empty()) << url;
     if (!checked) {
       EXPECT_EQ(checked.error().page_object(),
-                R"({"code":"bad_argument","kind":"local","message":"relay URL must use https"})");
+                R"({"code":"bad_argument","kind":"local","message":")" + message + R"("})")
+          << url;
     }
   }
 }

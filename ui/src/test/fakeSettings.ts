@@ -4,17 +4,35 @@
 import type { AgentStatus, BrowserSetupStatus, DoctorCheck, Party, PartyPatch, SyncStatus } from "../lib/types";
 import type { FakeBridge, FakeError, Handler } from "./fakeBridge";
 
-const RELAY_REFUSED: FakeError = { code: "bad_argument", kind: "local", message: "relay URL must use https" };
+function relayRefusal(message: string): FakeError {
+  return { code: "bad_argument", kind: "local", message };
+}
 
-// The native side refuses a relay URL that is neither https nor plain http to this machine.
-function relayRefused(url: unknown): boolean {
-  if (typeof url !== "string") return false;
+// The native side refuses a relay URL that is neither https nor plain http to this machine, and
+// the forms URL parsers read differently: white space, control characters or backslashes, a user
+// part, a host not written as it is read (the fake looks only for percent-encoding there).
+function relayRefusalOf(url: unknown): FakeError | null {
+  if (typeof url !== "string") return null;
   const text = url.trim();
-  if (/^https:\/\/./i.test(text)) return false;
-  const http = /^http:\/\/(?:[^/?#@]*@)?(\[[^\]]*\]|[^/?#:]*)/i.exec(text);
-  if (!http) return true;
-  const host = (http[1] ?? "").toLowerCase();
-  return !(host === "localhost" || host === "[::1]" || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(host));
+  if (/[\s\\]/u.test(text) || [...text].some((c) => c.charCodeAt(0) < 0x20 || c.charCodeAt(0) === 0x7f)) {
+    return relayRefusal("relay URL must not contain white space, control characters or backslashes");
+  }
+  const parts = /^([a-z][a-z0-9+.-]*):\/\/([^/?#]*)/i.exec(text);
+  if (!parts) return relayRefusal("relay URL must use https");
+  const authority = parts[2] ?? "";
+  if (authority.includes("@")) return relayRefusal("relay URL must not contain a user name or password");
+  if (authority.includes("%")) return relayRefusal("relay URL must name its host plainly");
+  const scheme = (parts[1] ?? "").toLowerCase();
+  const host = (/^(\[[^\]]*\]|[^:]*)/.exec(authority)?.[1] ?? "").toLowerCase();
+  if (host === "") return relayRefusal("relay URL must use https");
+  if (scheme === "https") return null;
+  const loopback = host === "localhost" || host === "[::1]" || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(host);
+  return scheme === "http" && loopback ? null : relayRefusal("relay URL must use https");
+}
+
+function refuseRelay(url: unknown): void {
+  const refusal = relayRefusalOf(url);
+  if (refusal) throw refusal;
 }
 
 export const DOCTOR_PASSING: DoctorCheck[] = [
@@ -81,7 +99,7 @@ export function addSettingsHandlers(h: Map<string, Handler>): void {
   });
 
   h.set("sync_configure", (args, f) => {
-    if (relayRefused(args.relayUrl)) throw RELAY_REFUSED;
+    refuseRelay(args.relayUrl);
     const sync = f.state.sync;
     if (args.clearRelayUrl) sync.relay_url = null;
     else if (typeof args.relayUrl === "string" && args.relayUrl.trim() !== "") sync.relay_url = args.relayUrl.trim();
@@ -95,7 +113,7 @@ export function addSettingsHandlers(h: Map<string, Handler>): void {
     return null;
   });
   h.set("pair_init_start", (args, f) => {
-    if (relayRefused(args.relayUrl)) throw RELAY_REFUSED;
+    refuseRelay(args.relayUrl);
     if (f.state.sync.paired && !args.force) throw { code: "already_paired", kind: "daemon", message: "already paired" };
     return {
       pair_session: `init-${String(args.sessionId)}`,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audit/export.hpp"
+#include "core/path_arg.hpp"
 #include "ipc/typed_calls.hpp"
 
 namespace wenvara_ui_lib::audit {
@@ -55,6 +56,7 @@ core::Task<std::vector<tovrik_proto::AuditEntry>> audit_log(LogArgs args, core::
 }
 
 core::Task<std::uint64_t> export_audit_command(ExportArgs args, core::Services& svc) {
+  if (auto dest = core::check_path_arg(args.dest); !dest) co_return std::unexpected(dest.error());
   co_return co_await export_audit(svc, std::move(args.format), std::move(args.dest), args.limit);
 }
 

@@ -6,16 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "core/os_error.hpp"
-#include "core/unique_fd.hpp"
 
 namespace wenvara_ui_lib::audit {
 namespace {
@@ -25,34 +24,62 @@ namespace fs = std::filesystem;
 using core::os_error;
 using Fd = core::UniqueFd;
 
-// The file the text goes to: `dest` itself, or the file a link there names.
-std::expected<fs::path, int> target_of(const std::string& dest) {
-  struct stat st {};
-  if (::lstat(dest.c_str(), &st) != 0) {
-    if (errno == ENOENT) return fs::path(dest);
-    return std::unexpected(errno);
-  }
-  if (!S_ISLNK(st.st_mode)) return fs::path(dest);
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(dest.c_str(), nullptr),
-                                                             &std::free);
-  if (!resolved) return std::unexpected(errno);
-  return fs::path(resolved.get());
+// Where the text goes, and the mode the file there has now (none for a new one).
+struct Target {
+  fs::path path;
+  std::optional<mode_t> mode;
+};
+
+int refuse_non_regular(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  return 0;
 }
 
-// A fresh, unguessable name beside the target, created exclusively.
-std::expected<std::pair<fs::path, int>, int> create_temporary(const fs::path& target) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::uint64_t salt = 0;
-    if (::getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) {
-      return std::unexpected(errno);
-    }
-    const fs::path temp = folder / fmt::format(".{}.{:016x}.tmp", target.filename().string(), salt);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::pair{temp, fd};
-    if (errno != EEXIST) return std::unexpected(errno);
+// `dest` itself, or the file a link there names. The link is followed only
+// by the kernel opening it, so its rules for links apply (a link another user
+// put in a sticky world-writable folder is refused where the system protects
+// against those); the file it reached is then named by the kernel's own path
+// for the open descriptor, which must still lead to that same file.
+std::expected<Target, int> target_of(const std::string& dest) {
+  struct stat st {};
+  if (::lstat(dest.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Target{fs::path(dest), std::nullopt};
+    return std::unexpected(errno);
   }
-  return std::unexpected(EEXIST);
+  if (!S_ISLNK(st.st_mode)) {
+    if (const int err = refuse_non_regular(st); err != 0) return std::unexpected(err);
+    return Target{fs::path(dest), st.st_mode & 07777};
+  }
+  const Fd opened(::open(dest.c_str(), O_PATH | O_CLOEXEC));
+  if (opened.get() < 0 || ::fstat(opened.get(), &st) != 0) return std::unexpected(errno);
+  if (const int err = refuse_non_regular(st); err != 0) return std::unexpected(err);
+  std::error_code ec;
+  fs::path reached = fs::read_symlink(fmt::format("/proc/self/fd/{}", opened.get()), ec);
+  if (ec) return std::unexpected(ec.value());
+  struct stat there {};
+  if (::lstat(reached.c_str(), &there) != 0) return std::unexpected(errno);
+  if (there.st_dev != st.st_dev || there.st_ino != st.st_ino) return std::unexpected(ENOENT);
+  return Target{std::move(reached), st.st_mode & 07777};
+}
+
+// The process's file-creation mask, read without changing it (setting it to
+// read it back would widen files other threads create meanwhile). Unknown:
+// the narrowest mask.
+mode_t process_umask() {
+  const Fd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  std::string text(4096, '\0');
+  const ssize_t n = status.get() < 0 ? -1 : ::read(status.get(), text.data(), text.size());
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t field = text.find("\nUmask:");
+  if (field == std::string::npos) return 077;
+  const std::size_t digits = text.find_first_not_of(" \t", field + 7);
+  unsigned mask = 0;
+  if (digits == std::string::npos ||
+      std::from_chars(text.data() + digits, text.data() + text.size(), mask, 8).ec != std::errc{}) {
+    return 077;
+  }
+  return static_cast<mode_t>(mask & 0777);
 }
 
 int write_all(int fd, std::string_view text) {
@@ -67,11 +94,12 @@ int write_all(int fd, std::string_view text) {
   return 0;
 }
 
-// Writes, flushes and renames the temporary file; 0 or the errno that stopped it.
-int fill_and_rename(const fs::path& temp, Fd& fd, const fs::path& target,
-                    std::optional<mode_t> mode, std::string_view text) {
-  if (mode && ::fchmod(fd.get(), *mode) != 0) return errno;
+// Writes, gives the final mode, flushes and renames the temporary file; 0 or
+// the errno that stopped it.
+int fill_and_rename(const fs::path& temp, Fd& fd, const fs::path& target, mode_t mode,
+                    std::string_view text) {
   if (const int err = write_all(fd.get(), text); err != 0) return err;
+  if (::fchmod(fd.get(), mode) != 0) return errno;
   if (::fsync(fd.get()) != 0) return errno;
   if (fd.close() != 0) return errno;
   if (::rename(temp.c_str(), target.c_str()) != 0) return errno;
@@ -80,31 +108,37 @@ int fill_and_rename(const fs::path& temp, Fd& fd, const fs::path& target,
 
 }  // namespace
 
+std::expected<PrivateFile, int> create_private_temporary(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::uint64_t salt = 0;
+    if (::getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) {
+      return std::unexpected(errno);
+    }
+    fs::path temp = folder / fmt::format(".{}.{:016x}.tmp", target.filename().string(), salt);
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() >= 0) return PrivateFile{std::move(temp), std::move(fd)};
+    if (errno != EEXIST) return std::unexpected(errno);
+  }
+  return std::unexpected(EEXIST);
+}
+
 std::expected<void, std::string> replace_file(const std::string& dest, std::string_view text) {
   auto target = target_of(dest);
   if (!target) return std::unexpected(os_error(target.error()));
+  const mode_t mode = target->mode.value_or(0666 & ~process_umask());
 
-  std::optional<mode_t> mode;
-  struct stat st {};
-  if (::stat(target->c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return std::unexpected(os_error(EISDIR));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(os_error(EINVAL));
-    mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return std::unexpected(os_error(errno));
-  }
-
-  auto created = create_temporary(*target);
+  auto created = create_private_temporary(target->path);
   if (!created) return std::unexpected(os_error(created.error()));
-  const fs::path temp = created->first;
-  Fd fd(created->second);
-  if (const int err = fill_and_rename(temp, fd, *target, mode, text); err != 0) {
-    ::unlink(temp.c_str());
+  if (const int err = fill_and_rename(created->path, created->fd, target->path, mode, text);
+      err != 0) {
+    ::unlink(created->path.c_str());
     return std::unexpected(os_error(err));
   }
 
   // The rename itself is durable only once the folder is flushed.
-  const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+  const fs::path folder =
+      target->path.has_parent_path() ? target->path.parent_path() : fs::path(".");
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0 || ::fsync(dir.get()) != 0) return std::unexpected(os_error(errno));
   return {};

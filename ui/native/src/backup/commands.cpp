@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backup/backup.hpp"
+#include "core/path_arg.hpp"
 #include "tovrik_proto/secret_string.hpp"
 
 namespace wenvara_ui_lib::backup {
@@ -58,6 +59,7 @@ namespace {
 namespace method = tovrik_proto::ipc::method;
 
 core::Task<core::Null> backup_export(ExportArgs args, core::Services& svc) {
+  if (auto dest = core::check_path_arg(args.dest); !dest) co_return std::unexpected(dest.error());
   method::BackupExport request;
   request.dest = std::move(args.dest);
   request.backup_passphrase = std::move(args.backup_passphrase);
@@ -68,6 +70,7 @@ core::Task<core::Null> backup_export(ExportArgs args, core::Services& svc) {
 }
 
 core::Task<ImportCounts> backup_import(ImportArgs args, core::Services& svc) {
+  if (auto src = core::check_path_arg(args.src); !src) co_return std::unexpected(src.error());
   method::BackupImport request;
   request.src = std::move(args.src);
   request.backup_passphrase = std::move(args.backup_passphrase);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_arg.hpp"
 #include "import/commit.hpp"
 #include "import/preview.hpp"
 #include "import/shred.hpp"
@@ -66,17 +67,20 @@ namespace {
 
 asio::awaitable<std::expected<ImportPreview, ipc::UiIpcError>> import_preview(PreviewArgs args,
                                                                               core::Services& svc) {
+  if (auto path = core::check_path_arg(args.path); !path) co_return std::unexpected(path.error());
   co_return co_await preview(svc, std::move(args.path), std::move(args.format));
 }
 
 asio::awaitable<std::expected<CommitResult, ipc::UiIpcError>> import_commit(CommitArgs args,
                                                                             core::Services& svc) {
+  if (auto path = core::check_path_arg(args.path); !path) co_return std::unexpected(path.error());
   co_return co_await commit(svc, std::move(args.path), std::move(args.format), args.expected_count,
                             std::move(args.plan));
 }
 
 asio::awaitable<std::expected<core::Null, ipc::UiIpcError>> import_shred_file(ShredArgs args,
                                                                               core::Services& svc) {
+  if (auto path = core::check_path_arg(args.path); !path) co_return std::unexpected(path.error());
   co_return co_await shred(svc, std::move(args.path));
 }
 

@@ -88,6 +88,7 @@ std::expected<void, ShredFailure> shred_file(const std::string& path,
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return os_failure(errno);
   if (!is_previewed_file(st, previewed)) return not_previewed();
+  if (st.st_nlink > 1) return std::unexpected(ShredFailure{.other_names = true});
 
   if (const int err = overwrite(file.get(), static_cast<std::uint64_t>(st.st_size), seams);
       err != 0) {
@@ -105,6 +106,9 @@ std::expected<void, ShredFailure> shred_file(const std::string& path,
 UiIpcError to_ui_error(const ShredFailure& failure) {
   if (failure.not_previewed_file) {
     return UiIpcError::local("import_not_previewed", "preview this file before importing it");
+  }
+  if (failure.other_names) {
+    return UiIpcError::local("shred_failed", "could not delete the file: it has other hard links");
   }
   return UiIpcError::local(
       "shred_failed", "could not delete the file: " + tovrik_import::os_error_kind(failure.error));

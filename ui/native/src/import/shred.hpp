@@ -31,11 +31,13 @@ struct ShredSeams {
 struct ShredFailure {
   int error = 0;                    // the errno that stopped the work
   bool not_previewed_file = false;  // the name no longer holds the previewed file
+  bool other_names = false;         // the file has hard links besides this name
 };
 
 // Overwrites the regular file at the canonical `path` with zero blocks,
 // flushes it and removes it, provided it still is the file `previewed`
-// names. A directory fails with EISDIR and is left alone.
+// names. A directory fails with EISDIR and is left alone; a file with other
+// names (hard links) is left alone too, as zeroing it would empty those.
 [[nodiscard]] std::expected<void, ShredFailure> shred_file(const std::string& path,
                                                            tovrik_import::FileIdentity previewed,
                                                            const ShredSeams& seams = {});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_arg.hpp"
 #include "core/shell.hpp"
 #include "shell/dialog_options.hpp"
 #include "shell/path_service.hpp"
@@ -83,12 +84,18 @@ constexpr std::string_view kNoWindow = "the calling webview is not a window";
 
 void open_dialog(DialogArgs<OpenDialogOptions> args, core::Services&, const core::Caller& caller,
                  core::ReplyChannel reply) {
+  if (auto path = core::check_path_arg(args.options.default_path.value_or("")); !path) {
+    return reply(core::encode_error(path.error()));
+  }
   if (caller.shell == nullptr) return reply(core::Reply::error_text(kNoWindow));
   caller.shell->open_file_dialog(caller.window, args.options, std::move(reply));
 }
 
 void save_dialog(DialogArgs<SaveDialogOptions> args, core::Services&, const core::Caller& caller,
                  core::ReplyChannel reply) {
+  if (auto path = core::check_path_arg(args.options.default_path.value_or("")); !path) {
+    return reply(core::encode_error(path.error()));
+  }
   if (caller.shell == nullptr) return reply(core::Reply::error_text(kNoWindow));
   caller.shell->save_file_dialog(caller.window, args.options, std::move(reply));
 }
