@@ -31,7 +31,7 @@ async function stopClock(page: Page) {
   }
 }
 
-const dialog = "dialog[open] .add-secret";
+const dialog = "dialog[open] .add-secret-shell";
 const nameInput = `${dialog} input[placeholder='GITHUB_TOKEN']`;
 const valueInput = `${dialog} textarea[placeholder='Paste the value']`;
 const alert = `${dialog} [role=alert]`;
@@ -97,7 +97,7 @@ describe("adding a secret", () => {
     await page.keyboard.press("Enter");
     expect(await page.inputValue(`${dialog} input[role=combobox]`)).toBe("Postgres");
     await page.fill(`${dialog} input[placeholder='prod, ci, billing']`, "Prod, ci, ci,  a b");
-    expect(await page.locator(`${dialog} [data-tags] .chip`).allTextContents()).toEqual(["#prod", "#ci", "#a", "#b"]);
+    expect(await page.locator(`${dialog} [data-tags] .tag-chip`).allTextContents()).toEqual(["#prod", "#ci", "#a", "#b"]);
     const space = page.locator(`${dialog} label:has-text('Space') select`);
     expect(await space.inputValue()).toBe("space-work");
     await page.selectOption(`${dialog} label:has-text('Environment') select`, "prod");
@@ -162,15 +162,15 @@ describe("adding a secret", () => {
     // A typed value is dropped and hidden again when the value is to be generated.
     await page.fill(valueInput, "typed-then-dropped");
     await page.click(`${dialog} button[aria-label='Show typed value']`);
-    await page.click(`${dialog} label:has-text('Generate in backend') input[type=radio]`);
+    await page.click(`${dialog} [role=radio]:has-text('Generate in backend')`);
     expect(await page.locator(valueInput).count()).toBe(0);
-    await page.click(`${dialog} label:has-text('Paste value') input[type=radio]`);
+    await page.click(`${dialog} [role=radio]:has-text('Paste value')`);
     expect(await page.inputValue(valueInput)).toBe("");
     expect(await page.locator(valueInput).getAttribute("data-masked")).toBe("");
-    await page.click(`${dialog} label:has-text('Generate in backend') input[type=radio]`);
+    await page.click(`${dialog} [role=radio]:has-text('Generate in backend')`);
 
-    await page.click(`${dialog} .generator-panel label:has-text('Passphrase') input`);
-    await page.focus(`${dialog} .generator-panel input[type=range]`);
+    await page.click(`${dialog} [data-generator] label:has-text('Passphrase') input`);
+    await page.focus(`${dialog} [data-generator] input[type=range]`);
     await page.keyboard.press("ArrowRight");
     await page.check(`${dialog} label:has-text('View-protect from creation') input`);
 
@@ -218,7 +218,7 @@ describe("adding a secret", () => {
     const kept = async () => {
       expect(await page.inputValue(nameInput)).toBe("SHIP_TOKEN");
       expect(await page.inputValue(valueInput)).toBe("tok-123");
-      expect(await page.locator(`${dialog} [data-tags] .chip`).allTextContents()).toEqual(["#ci"]);
+      expect(await page.locator(`${dialog} [data-tags] .tag-chip`).allTextContents()).toEqual(["#ci"]);
       expect(await saveButton(page).textContent()).toBe("Store secret");
       expect(await saveButton(page).isEnabled()).toBe(true);
     };
