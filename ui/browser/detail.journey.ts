@@ -23,7 +23,7 @@ describe("secret detail page", () => {
     await page.click(`${primary} button[aria-label='More actions']`);
     await page.click("role=menuitem[name='Reveal on screen']");
     await page.waitForSelector(`${primary} [data-revealed]`);
-    expect(await page.textContent(`${primary} .field-countdown`)).toContain("15s");
+    expect(await page.textContent(`${primary} .reveal-countdown`)).toContain("15s");
     await page.clock.runFor(15_500);
     await page.waitForSelector(`${primary} [data-revealed]`, { state: "detached" });
 
