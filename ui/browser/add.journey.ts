@@ -70,7 +70,7 @@ describe("adding a secret", () => {
     expect(await value.getAttribute("data-masked")).toBeNull();
 
     // Required rows first; the optional ones offer the URL before the others.
-    expect(await page.locator(`${dialog} .add-field-row`).evaluateAll((rows) => rows.map((r) => r.getAttribute("data-row")))).toEqual([
+    expect(await page.locator(`${dialog} [data-row]`).evaluateAll((rows) => rows.map((r) => r.getAttribute("data-row")))).toEqual([
       "username",
       "host",
     ]);
@@ -87,7 +87,7 @@ describe("adding a secret", () => {
     await page.fill(`${row("region_code")} input[aria-label='Value']`, "eu-west");
 
     // Every value input is kept away from the browser's spelling and completion.
-    const valueInputs = page.locator(`${valueInput}, ${dialog} .add-field-row input[aria-label]:not([aria-label='Identifier'])`);
+    const valueInputs = page.locator(`${valueInput}, ${dialog} [data-row] input[aria-label]:not([aria-label='Identifier'])`);
     expect(await valueInputs.count()).toBe(6);
     for (const attributes of await valueInputs.evaluateAll((els) => els.map((e) => [e.getAttribute("spellcheck"), e.getAttribute("autocomplete")]))) {
       expect(attributes).toEqual(["false", "off"]);
@@ -249,5 +249,26 @@ describe("adding a secret", () => {
     ]);
     await page.waitForSelector("[data-secret='SHIP_TOKEN_2']");
     expect(await page.locator("[data-secret='SHIP_TOKEN']").count()).toBe(0);
+  });
+
+  it("draws kind cards with the title over its blurb, and below 768 px one column with stacked footer buttons", async () => {
+    const { page } = await open("/secrets");
+    await openFromButton(page);
+    const card = `${dialog} [data-kind='login']`;
+    const [title, blurb] = await Promise.all(
+      [".type-card-title", ".type-card-blurb"].map((part) => page.locator(`${card} ${part}`).boundingBox()),
+    );
+    expect(title && blurb && title.y + title.height <= blurb.y).toBe(true);
+    await page.click(card);
+
+    const columns = () => page.locator(`${dialog} .add-secret-body`).evaluate((e) => getComputedStyle(e).gridTemplateColumns.split(" ").length);
+    expect(await columns()).toBe(2);
+    await page.setViewportSize({ width: 767, height: 900 });
+    expect(await columns()).toBe(1);
+    const footer = await page.locator(`${dialog} footer`).boundingBox();
+    const buttons = await page.locator(`${dialog} footer button`).evaluateAll((all) => all.map((b) => b.getBoundingClientRect().width));
+    expect(footer && buttons.length === 2 && buttons.every((w) => w >= footer.width - 2 * 20 - 1)).toBe(true);
+    // The footer stays inside the window.
+    expect(footer && footer.y + footer.height <= 900).toBe(true);
   });
 });
