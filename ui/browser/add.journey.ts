@@ -31,7 +31,7 @@ async function stopClock(page: Page) {
   }
 }
 
-const dialog = "dialog[open] .add-secret";
+const dialog = "dialog[open] .add-secret-shell";
 const nameInput = `${dialog} input[placeholder='GITHUB_TOKEN']`;
 const valueInput = `${dialog} textarea[placeholder='Paste the value']`;
 const alert = `${dialog} [role=alert]`;
@@ -70,7 +70,7 @@ describe("adding a secret", () => {
     expect(await value.getAttribute("data-masked")).toBeNull();
 
     // Required rows first; the optional ones offer the URL before the others.
-    expect(await page.locator(`${dialog} .add-field-row`).evaluateAll((rows) => rows.map((r) => r.getAttribute("data-row")))).toEqual([
+    expect(await page.locator(`${dialog} [data-row]`).evaluateAll((rows) => rows.map((r) => r.getAttribute("data-row")))).toEqual([
       "username",
       "host",
     ]);
@@ -87,7 +87,7 @@ describe("adding a secret", () => {
     await page.fill(`${row("region_code")} input[aria-label='Value']`, "eu-west");
 
     // Every value input is kept away from the browser's spelling and completion.
-    const valueInputs = page.locator(`${valueInput}, ${dialog} .add-field-row input[aria-label]:not([aria-label='Identifier'])`);
+    const valueInputs = page.locator(`${valueInput}, ${dialog} [data-row] input[aria-label]:not([aria-label='Identifier'])`);
     expect(await valueInputs.count()).toBe(6);
     for (const attributes of await valueInputs.evaluateAll((els) => els.map((e) => [e.getAttribute("spellcheck"), e.getAttribute("autocomplete")]))) {
       expect(attributes).toEqual(["false", "off"]);
@@ -97,7 +97,7 @@ describe("adding a secret", () => {
     await page.keyboard.press("Enter");
     expect(await page.inputValue(`${dialog} input[role=combobox]`)).toBe("Postgres");
     await page.fill(`${dialog} input[placeholder='prod, ci, billing']`, "Prod, ci, ci,  a b");
-    expect(await page.locator(`${dialog} [data-tags] .chip`).allTextContents()).toEqual(["#prod", "#ci", "#a", "#b"]);
+    expect(await page.locator(`${dialog} [data-tags] .tag-chip`).allTextContents()).toEqual(["#prod", "#ci", "#a", "#b"]);
     const space = page.locator(`${dialog} label:has-text('Space') select`);
     expect(await space.inputValue()).toBe("space-work");
     await page.selectOption(`${dialog} label:has-text('Environment') select`, "prod");
@@ -162,15 +162,15 @@ describe("adding a secret", () => {
     // A typed value is dropped and hidden again when the value is to be generated.
     await page.fill(valueInput, "typed-then-dropped");
     await page.click(`${dialog} button[aria-label='Show typed value']`);
-    await page.click(`${dialog} label:has-text('Generate in backend') input[type=radio]`);
+    await page.click(`${dialog} [role=radio]:has-text('Generate in backend')`);
     expect(await page.locator(valueInput).count()).toBe(0);
-    await page.click(`${dialog} label:has-text('Paste value') input[type=radio]`);
+    await page.click(`${dialog} [role=radio]:has-text('Paste value')`);
     expect(await page.inputValue(valueInput)).toBe("");
     expect(await page.locator(valueInput).getAttribute("data-masked")).toBe("");
-    await page.click(`${dialog} label:has-text('Generate in backend') input[type=radio]`);
+    await page.click(`${dialog} [role=radio]:has-text('Generate in backend')`);
 
-    await page.click(`${dialog} .generator-panel label:has-text('Passphrase') input`);
-    await page.focus(`${dialog} .generator-panel input[type=range]`);
+    await page.click(`${dialog} [data-generator] label:has-text('Passphrase') input`);
+    await page.focus(`${dialog} [data-generator] input[type=range]`);
     await page.keyboard.press("ArrowRight");
     await page.check(`${dialog} label:has-text('View-protect from creation') input`);
 
@@ -218,7 +218,7 @@ describe("adding a secret", () => {
     const kept = async () => {
       expect(await page.inputValue(nameInput)).toBe("SHIP_TOKEN");
       expect(await page.inputValue(valueInput)).toBe("tok-123");
-      expect(await page.locator(`${dialog} [data-tags] .chip`).allTextContents()).toEqual(["#ci"]);
+      expect(await page.locator(`${dialog} [data-tags] .tag-chip`).allTextContents()).toEqual(["#ci"]);
       expect(await saveButton(page).textContent()).toBe("Store secret");
       expect(await saveButton(page).isEnabled()).toBe(true);
     };
@@ -249,5 +249,26 @@ describe("adding a secret", () => {
     ]);
     await page.waitForSelector("[data-secret='SHIP_TOKEN_2']");
     expect(await page.locator("[data-secret='SHIP_TOKEN']").count()).toBe(0);
+  });
+
+  it("draws kind cards with the title over its blurb, and below 768 px one column with stacked footer buttons", async () => {
+    const { page } = await open("/secrets");
+    await openFromButton(page);
+    const card = `${dialog} [data-kind='login']`;
+    const [title, blurb] = await Promise.all(
+      [".type-card-title", ".type-card-blurb"].map((part) => page.locator(`${card} ${part}`).boundingBox()),
+    );
+    expect(title && blurb && title.y + title.height <= blurb.y).toBe(true);
+    await page.click(card);
+
+    const columns = () => page.locator(`${dialog} .add-secret-body`).evaluate((e) => getComputedStyle(e).gridTemplateColumns.split(" ").length);
+    expect(await columns()).toBe(2);
+    await page.setViewportSize({ width: 767, height: 900 });
+    expect(await columns()).toBe(1);
+    const footer = await page.locator(`${dialog} footer`).boundingBox();
+    const buttons = await page.locator(`${dialog} footer button`).evaluateAll((all) => all.map((b) => b.getBoundingClientRect().width));
+    expect(footer && buttons.length === 2 && buttons.every((w) => w >= footer.width - 2 * 20 - 1)).toBe(true);
+    // The footer stays inside the window.
+    expect(footer && footer.y + footer.height <= 900).toBe(true);
   });
 });

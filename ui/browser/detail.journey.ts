@@ -23,7 +23,10 @@ describe("secret detail page", () => {
     await page.click(`${primary} button[aria-label='More actions']`);
     await page.click("role=menuitem[name='Reveal on screen']");
     await page.waitForSelector(`${primary} [data-revealed]`);
-    expect(await page.textContent(`${primary} .field-countdown`)).toContain("15s");
+    expect(await page.textContent(`${primary} .reveal-countdown`)).toContain("15s");
+    // The drain is a 2px bar; its fill is scaled from its left end.
+    expect(await page.locator(`${primary} .reveal-drain`).evaluate((e) => e.getBoundingClientRect().height)).toBe(2);
+    expect(await page.locator(`${primary} .reveal-drain-fill`).evaluate((e) => getComputedStyle(e).transformOrigin.startsWith("0px"))).toBe(true);
     await page.clock.runFor(15_500);
     await page.waitForSelector(`${primary} [data-revealed]`, { state: "detached" });
 
@@ -97,5 +100,35 @@ describe("secret detail page", () => {
     await page.waitForSelector("[data-card='inventory'] [data-unsafe-link]:has-text('Trap')");
     expect(await page.locator("[data-card='inventory'] a:has-text('Trap')").count()).toBe(0);
     expect(await page.locator("[data-card='metadata']").count()).toBe(1);
+  });
+
+  it("shows a live code in its capsule with the ring starting at the top, and the row chevron only on hover", async () => {
+    const { page } = await open("/secrets/github%2Flogin");
+    await page.waitForSelector("h2:has-text('github/login')");
+    await page.evaluate((now) => {
+      window.__WENVARA_FAKE__?.handle("reveal_secret", () => ({
+        value: "492817",
+        clipboard_change_count: null,
+        totp_period: 30,
+        totp_expires_at: Math.floor(now / 1000) + 21,
+        otp_live_until: Math.floor(now / 1000) + 80,
+      }));
+    }, FIXTURE_NOW);
+    await page.click("button:has-text('Allow viewing')");
+    const otp = "[aria-label='Fields'] [data-field='otp']";
+    const chevron = page.locator(`${otp} button[aria-label='More actions']`);
+    await page.mouse.move(0, 0);
+    expect(await chevron.evaluate((e) => getComputedStyle(e).opacity)).toBe("0");
+    await page.hover(otp);
+    await page.waitForFunction((sel) => getComputedStyle(document.querySelector(sel) as Element).opacity === "1", `${otp} .field-row-chevron`);
+
+    await chevron.click();
+    await page.click("role=menuitem[name='Reveal on screen']");
+    await page.waitForSelector(`${otp} .totp-capsule .totp-digits`);
+    expect(await page.textContent(`${otp} .totp-digits`)).toBe("492817");
+    // A circle's stroke starts at 3 o'clock; turned back a quarter it starts at 12.
+    const turn = await page.locator(`${otp} .totp-ring-fill`).evaluate((e) => new DOMMatrix(getComputedStyle(e).transform));
+    expect([Math.round(turn.a), Math.round(turn.b)]).toEqual([0, -1]);
+    expect(await page.locator(`${otp} .totp-live`).textContent()).toContain("Live for");
   });
 });

@@ -30,6 +30,11 @@ describe("secrets workspace", () => {
     await page.click("button[aria-label='Ascending']");
     await page.click("text=Filters");
     await page.click(".secrets-filter-pop [data-facet='env'] button:has-text('dev')");
+    // The chip style reads data-active: a chosen chip looks chosen.
+    const chip = (sel: string) => page.locator(`.secrets-filter-pop [data-facet='env'] ${sel}`).first();
+    expect(await chip("button:has-text('dev')").getAttribute("data-active")).toBe("true");
+    const border = (sel: string) => chip(sel).evaluate((e) => getComputedStyle(e).borderColor);
+    expect(await border("button:has-text('dev')")).not.toBe(await border("button:not([data-active])"));
     await page.click("[data-testid='filter-scrim']", { position: { x: 4, y: 4 } });
     await page.reload();
     await page.waitForSelector("[data-secret]");

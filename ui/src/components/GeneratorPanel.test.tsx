@@ -9,7 +9,7 @@ describe("GeneratorPanel", () => {
     expect(screen.getByRole("slider")).toHaveProperty("value", "30");
     expect(screen.getByRole("switch", { name: "A-Z" }).getAttribute("aria-checked")).toBe("true");
     expect(screen.getByRole("switch", { name: "Symbols" }).getAttribute("aria-checked")).toBe("false");
-    expect(container.querySelector(".strength-meter")?.getAttribute("data-tier")).toBe("excellent");
+    expect(container.querySelector("[data-tier]")?.getAttribute("data-tier")).toBe("excellent");
     fireEvent.click(screen.getByRole("switch", { name: "A-Z" }));
     expect(onChange).toHaveBeenCalledWith({ length: 30, uppercase: false });
   });
@@ -22,7 +22,7 @@ describe("GeneratorPanel", () => {
       />,
     );
     // 8 * log2(36) = 41 bits
-    expect(document.querySelector(".strength-meter")?.getAttribute("data-tier")).toBe("weak");
+    expect(document.querySelector("[data-tier]")?.getAttribute("data-tier")).toBe("weak");
   });
 
   it("shows the word slider for a passphrase and switches the style", () => {

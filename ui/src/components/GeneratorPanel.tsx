@@ -37,7 +37,7 @@ export function GeneratorPanel({
   ];
 
   return (
-    <section className="generator-panel flex flex-col gap-3" aria-labelledby={`${id}-title`}>
+    <section className="flex flex-col gap-3" data-generator="" aria-labelledby={`${id}-title`}>
       <h3 id={`${id}-title`} className="text-xs font-semibold uppercase tracking-wider text-paper-faint">
         {t("secrets.gen.title")}
       </h3>

@@ -7,7 +7,6 @@ export function ProviderBadge({ slug, size = 18 }: { slug: string | null | undef
   const text = normal === "" ? "·" : providerInitials(normal);
   return (
     <span
-      className="provider-badge"
       title={slug ?? undefined}
       style={{
         display: "inline-flex",

@@ -93,7 +93,7 @@ export function ProviderPicker({ value, onChange, inUse, detected = null, ariaLa
           onKeyDown={onKeyDown}
         />
         {value !== "" && (
-          <button type="button" className="btn-icon" title={t("secrets.provider.clear")} aria-label={t("secrets.provider.clear")} onClick={() => onChange("")}>
+          <button type="button" className="combo-clear" title={t("secrets.provider.clear")} aria-label={t("secrets.provider.clear")} onClick={() => onChange("")}>
             <X size={12} aria-hidden="true" />
           </button>
         )}
@@ -103,7 +103,7 @@ export function ProviderPicker({ value, onChange, inUse, detected = null, ariaLa
           {options.length === 0 && <p className="combo-empty">{t("secrets.provider.none")}</p>}
           {sections.map((section) => (
             <div key={section.id} role="group" aria-label={heading(section.id, section.label)}>
-              <p className="combo-heading">{heading(section.id, section.label)}</p>
+              <p className="combo-group">{heading(section.id, section.label)}</p>
               {section.options.map((option) => {
                 index++;
                 const at = index;

@@ -6,7 +6,7 @@ export function StrengthMeter({ bits }: { bits: number }) {
   const t = useTranslate();
   const look = strengthTier(bits);
   return (
-    <div className="strength-meter flex flex-col gap-1" data-tier={look.tier}>
+    <div className="flex flex-col gap-1" data-tier={look.tier}>
       <div className="h-1.5 overflow-hidden rounded-full bg-ink-700" aria-hidden="true">
         <div className={`h-full rounded-full ${look.barClass}`} style={{ width: `${look.percent}%` }} />
       </div>

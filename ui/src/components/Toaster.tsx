@@ -2,11 +2,11 @@ import { useSyncExternalStore } from "react";
 import { useTranslate } from "../i18n";
 import { dismissToast, getToasts, subscribeToasts, type ToastKind } from "../lib/toast";
 
-const BORDER: Record<ToastKind, string> = {
+const BORDER = {
   success: "border-l-good",
   error: "border-l-bad",
   info: "border-l-accent",
-};
+} as const satisfies Record<ToastKind, string>;
 
 /** The notices of this window, newest at the bottom. */
 export function Toaster() {

@@ -67,8 +67,8 @@ export interface StrengthLook {
   /** Share of the bar that is filled, in per cent. */
   percent: number;
   /** Utility classes of the bar's fill and of the tier's label. */
-  barClass: string;
-  textClass: string;
+  barClass: "bg-bad" | "bg-warn" | "bg-good" | "bg-accent";
+  textClass: "text-bad" | "text-warn" | "text-good" | "text-accent";
 }
 
 export function strengthTier(bits: number): StrengthLook {

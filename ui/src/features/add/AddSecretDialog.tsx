@@ -1,5 +1,5 @@
-import { Eye, EyeOff, Plus, Sparkles, Upload, X } from "lucide-react";
-import { useId, useState, type CSSProperties } from "react";
+import { Eye, EyeOff, Plus, Sparkles, Upload } from "lucide-react";
+import { useId, useState } from "react";
 import { SheetDialog } from "../../components/dialog";
 import { TypedStrengthMeter } from "../../components/StrengthMeter";
 import { GeneratorPanel } from "../../components/GeneratorPanel";
@@ -7,12 +7,15 @@ import { useTranslate } from "../../i18n";
 import { addSecretWithFields } from "../../lib/commands";
 import { detectProvider } from "../../lib/detectProvider";
 import type { GeneratorOptions } from "../../lib/strength";
-import { fieldKindIcons, fieldKindLabelKey, fieldKinds, fieldInputFor, kindTemplates, normaliseFieldId, templateFor } from "../../lib/templates";
+import { templateFor } from "../../lib/templates";
 import { toast } from "../../lib/toast";
 import type { SpaceWithMembers } from "../../lib/types";
-import type { FieldKind, SecretKind } from "../../lib/types/secret";
+import type { SecretKind } from "../../lib/types/secret";
 import { VALUE_INPUT } from "../../lib/valueInput";
-import { addErrorText, buildAddPayload, emptyOrganize, isValidSecretName, missingRequired, type FieldRow } from "./addModel";
+import { addErrorText, buildAddPayload, emptyOrganize, isValidSecretName, missingRequired, rowsFor, type FieldRow } from "./addModel";
+import { AddFieldRows } from "./AddFieldRows";
+import { KindPicker } from "./KindPicker";
+import { ModeSwitch, type AddMode } from "./ModeSwitch";
 import { OrganizeSection } from "./OrganizeSection";
 
 export interface AddSecretDialogProps {
@@ -28,31 +31,12 @@ export interface AddSecretDialogProps {
 }
 
 
-// Text areas have no password type: a masked value is drawn as discs.
-const MASKED = { WebkitTextSecurity: "disc" } as CSSProperties;
-
-let nextRowId = 1;
-
-function rowsFor(kind: SecretKind): FieldRow[] {
-  return templateFor(kind)
-    .fields.filter((field) => !field.optional)
-    .map((field) => ({ id: nextRowId++, slug: field.slug, kind: field.kind, value: "", labelKey: field.labelKey, removable: false, required: true }));
-}
-
-/** Optional template fields not added yet; for logins and databases the url first. */
-function optionalFields(kind: SecretKind, rows: readonly FieldRow[]) {
-  const taken = new Set(rows.map((row) => row.slug));
-  const fields = templateFor(kind).fields.filter((field) => field.optional && !taken.has(field.slug));
-  if (kind === "login" || kind === "database") fields.sort((a, b) => Number(b.slug === "url") - Number(a.slug === "url"));
-  return fields;
-}
-
 /** Creates one secret in a single request: a kind, a name, a value typed or generated, its fields and its organisation. */
 export function AddSecretDialog(props: AddSecretDialogProps) {
   const t = useTranslate();
   const titleId = useId();
   const [kind, setKind] = useState<SecretKind | null>(null);
-  const [mode, setMode] = useState<"store" | "generate">("store");
+  const [mode, setMode] = useState<AddMode>("store");
   const [name, setName] = useState("");
   const [purpose, setPurpose] = useState("");
   const [value, setValue] = useState("");
@@ -63,7 +47,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   const [organize, setOrganize] = useState(() => emptyOrganize(props.defaultSpaceId));
   const [attempted, setAttempted] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState<"store" | "generate" | null>(null);
+  const [running, setRunning] = useState<AddMode | null>(null);
 
   const trimmedName = name.trim();
   const nameInvalid = trimmedName !== "" && !isValidSecretName(trimmedName);
@@ -81,7 +65,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
     setAttempted(false);
   };
 
-  const switchMode = (next: "store" | "generate") => {
+  const switchMode = (next: AddMode) => {
     setMode(next);
     setError(null);
     if (next === "generate") {
@@ -89,8 +73,6 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
       setShowValue(false);
     }
   };
-
-  const updateRow = (id: number, patch: Partial<FieldRow>) => setRows((all) => all.map((row) => (row.id === id ? { ...row, ...patch } : row)));
 
   const save = async () => {
     if (kind === null) return;
@@ -122,9 +104,11 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
 
   return (
     <SheetDialog open onClose={props.onClose} titleId={titleId}>
-      <div className="add-secret flex flex-col gap-4 p-5">
-        <header className="flex items-start gap-3">
-          <HeaderIcon size={22} aria-hidden="true" />
+      <div className="add-secret-shell">
+        <header className="add-secret-header">
+          <span className="type-card-icon">
+            <HeaderIcon size={18} aria-hidden="true" />
+          </span>
           <div className="min-w-0 flex-1">
             <h2 id={titleId} className="text-lg font-semibold text-paper">
               {template ? t(template.titleKey) : t("secrets.add.title")}
@@ -140,7 +124,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
           {kind !== null && (
             <button
               type="button"
-              className="btn-secondary"
+              className="add-secret-changetype shrink-0"
               onClick={() => {
                 setKind(null);
                 setRows([]);
@@ -151,243 +135,126 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
           )}
         </header>
 
-        {kind === null ? (
-          <section aria-labelledby={`${titleId}-pick`}>
-            <h3 id={`${titleId}-pick`} className="font-semibold">
-              {t("secrets.add.pickType")}
-            </h3>
-            <p className="text-sm text-paper-dim">{t("secrets.add.pickType.hint")}</p>
-            <div className="add-kind-grid grid grid-cols-3 gap-2">
-              {kindTemplates.map((entry) => (
-                <button key={entry.kind} type="button" className="card add-kind-card" data-kind={entry.kind} onClick={() => pickKind(entry.kind)}>
-                  <entry.icon size={18} aria-hidden="true" />
-                  <span className="font-medium">{t(entry.titleKey)}</span>
-                  <span className="text-xs text-paper-dim">{t(entry.blurbKey)}</span>
-                </button>
-              ))}
+        <div className="add-secret-body">
+          {kind === null ? (
+            <div className="add-secret-main col-span-full">
+              <KindPicker headingId={`${titleId}-pick`} onPick={pickKind} />
             </div>
-          </section>
-        ) : (
-          <div className="add-secret-body flex gap-4">
-            <div className="flex min-w-0 flex-1 flex-col gap-3">
-              <div role="radiogroup" className="flex gap-2">
-                {(["store", "generate"] as const).map((m) => (
-                  <label key={m} className="card flex flex-1 gap-2 p-2">
-                    <input type="radio" name={`${titleId}-mode`} checked={mode === m} onChange={() => switchMode(m)} />
-                    <span>
-                      <span className="block font-medium">{t(m === "store" ? "secrets.add.mode.paste" : "secrets.add.mode.generate")}</span>
-                      <span className="block text-xs text-paper-dim">
-                        {t(m === "store" ? "secrets.add.mode.paste.detail" : "secrets.add.mode.generate.detail")}
-                      </span>
-                    </span>
-                  </label>
-                ))}
+          ) : (
+            <>
+              <div className="add-secret-main">
+                <ModeSwitch mode={mode} onChange={switchMode} />
+
+                <label className="field-label">
+                  <span className="field-label-text">{t("secrets.add.name")}</span>
+                  <input
+                    autoFocus
+                    className="field-control font-mono"
+                    placeholder="GITHUB_TOKEN"
+                    value={name}
+                    spellCheck={false}
+                    autoComplete="off"
+                    aria-invalid={nameInvalid || nameTaken}
+                    onChange={(event) => setName(event.target.value.toUpperCase())}
+                  />
+                  {nameInvalid && <span className="field-error">{t("secrets.add.name.invalid")}</span>}
+                  {nameTaken && <span className="field-error">{t("secrets.add.name.taken")}</span>}
+                </label>
+
+                <label className="field-label">
+                  <span className="field-label-text">{t("secrets.add.purpose")}</span>
+                  <input className="field-control" placeholder={t("secrets.add.purpose.placeholder")} value={purpose} onChange={(event) => setPurpose(event.target.value)} />
+                </label>
+
+                {mode === "store" && template ? (
+                  <div className="field-label">
+                    <label className="field-label-text" htmlFor={`${titleId}-value`}>
+                      {t(template.primary.labelKey)}
+                    </label>
+                    <div className="secret-value-wrap">
+                      <textarea
+                        id={`${titleId}-value`}
+                        className={showValue ? "field-control secret-value-area" : "field-control secret-value-area secret-value-hidden"}
+                        data-masked={showValue ? undefined : ""}
+                        rows={template.primary.multiline ? 4 : 2}
+                        placeholder={t("secrets.add.value.placeholder")}
+                        value={value}
+                        {...VALUE_INPUT}
+                        onChange={(event) => setValue(event.target.value)}
+                      />
+                      <button
+                        type="button"
+                        className="field-icon-button"
+                        title={t(showValue ? "secrets.add.value.hideTitle" : "secrets.add.value.showTitle")}
+                        aria-label={t(showValue ? "secrets.add.value.hideTitle" : "secrets.add.value.showTitle")}
+                        aria-pressed={showValue}
+                        onClick={() => setShowValue((shown) => !shown)}
+                      >
+                        {showValue ? <EyeOff size={14} aria-hidden="true" /> : <Eye size={14} aria-hidden="true" />}
+                      </button>
+                    </div>
+                    {template.primary.strength && value !== "" && <TypedStrengthMeter value={value} />}
+                  </div>
+                ) : (
+                  <GeneratorPanel options={generator} onChange={setGenerator} />
+                )}
+
+                <AddFieldRows kind={kind} rows={rows} attempted={attempted} onChange={setRows} />
+
+                <OrganizeSection
+                  value={organize}
+                  onChange={(patch) => setOrganize((current) => ({ ...current, ...patch }))}
+                  providers={props.providers}
+                  detected={detectProvider(name, mode === "store" ? value : null)}
+                  storedSpaces={props.storedSpaces}
+                  clients={props.clients}
+                  projects={props.projects}
+                />
+
+                {error !== null && (
+                  <div role="alert" className="card border-bad/50 p-3 text-sm text-bad">
+                    {error}
+                  </div>
+                )}
               </div>
 
-              <label className="flex flex-col gap-1">
-                <span>{t("secrets.add.name")}</span>
-                <input
-                  autoFocus
-                  className="input font-mono"
-                  placeholder="GITHUB_TOKEN"
-                  value={name}
-                  spellCheck={false}
-                  autoComplete="off"
-                  aria-invalid={nameInvalid || nameTaken}
-                  onChange={(event) => setName(event.target.value.toUpperCase())}
-                />
-              </label>
-              {nameInvalid && <p className="text-xs text-bad">{t("secrets.add.name.invalid")}</p>}
-              {nameTaken && <p className="text-xs text-bad">{t("secrets.add.name.taken")}</p>}
-
-              <label className="flex flex-col gap-1">
-                <span>{t("secrets.add.purpose")}</span>
-                <input className="input" placeholder={t("secrets.add.purpose.placeholder")} value={purpose} onChange={(event) => setPurpose(event.target.value)} />
-              </label>
-
-              {mode === "store" && template ? (
-                <div className="flex flex-col gap-1">
-                  <label htmlFor={`${titleId}-value`}>{t(template.primary.labelKey)}</label>
-                  <div className="flex gap-2">
-                    <textarea
-                      id={`${titleId}-value`}
-                      className="input flex-1 font-mono"
-                      data-masked={showValue ? undefined : ""}
-                      style={showValue ? undefined : MASKED}
-                      rows={template.primary.multiline ? 4 : 2}
-                      placeholder={t("secrets.add.value.placeholder")}
-                      value={value}
-                      {...VALUE_INPUT}
-                      onChange={(event) => setValue(event.target.value)}
-                    />
-                    <button
-                      type="button"
-                      className="btn-icon"
-                      title={t(showValue ? "secrets.add.value.hideTitle" : "secrets.add.value.showTitle")}
-                      aria-label={t(showValue ? "secrets.add.value.hideTitle" : "secrets.add.value.showTitle")}
-                      aria-pressed={showValue}
-                      onClick={() => setShowValue((shown) => !shown)}
-                    >
-                      {showValue ? <EyeOff size={14} aria-hidden="true" /> : <Eye size={14} aria-hidden="true" />}
-                    </button>
-                  </div>
-                  {template.primary.strength && value !== "" && <TypedStrengthMeter value={value} />}
-                </div>
-              ) : (
-                <GeneratorPanel options={generator} onChange={setGenerator} />
-              )}
-
-              <section className="flex flex-col gap-2" aria-label={t("secrets.fields.title")}>
-                <h3 className="font-semibold">{t("secrets.fields.title")}</h3>
-                <p className="text-xs text-paper-dim">{t("secrets.add.fields.hint")}</p>
-                {rows.map((row) => {
-                  const Icon = fieldKindIcons[row.kind];
-                  const rowMissing = attempted && row.required && row.value.trim() === "";
-                  const input = fieldInputFor(row.kind);
-                  return (
-                    <div key={row.id} className="add-field-row flex items-center gap-2" data-row={row.slug}>
-                      <Icon size={14} aria-hidden="true" />
-                      {row.labelKey !== null ? (
-                        <span className="w-32 shrink-0">
-                          {t(row.labelKey)}
-                          {row.required && (
-                            <span className="text-bad" title={t("create.required")}>
-                              {" *"}
-                            </span>
-                          )}
-                        </span>
-                      ) : (
-                        <>
-                          <input
-                            className="input w-32 font-mono"
-                            aria-label={t("secrets.fields.slugLabel")}
-                            placeholder={t("secrets.fields.namePlaceholder")}
-                            value={row.slug}
-                            onChange={(event) => updateRow(row.id, { slug: normaliseFieldId(event.target.value) })}
-                          />
-                          <select
-                            className="input"
-                            aria-label={t("secrets.fields.kindLabel")}
-                            value={row.kind}
-                            onChange={(event) => updateRow(row.id, { kind: event.target.value as FieldKind })}
-                          >
-                            {fieldKinds.map((k) => (
-                              <option key={k} value={k}>
-                                {t(fieldKindLabelKey(k))}
-                              </option>
-                            ))}
-                          </select>
-                        </>
-                      )}
-                      <input
-                        className="input flex-1"
-                        type={input.type}
-                        inputMode={input.inputMode}
-                        aria-label={row.labelKey !== null ? t(row.labelKey) : t("secrets.fields.value")}
-                        aria-invalid={rowMissing}
-                        placeholder={row.kind === "url" ? "https://" : t("secrets.fields.value")}
-                        value={row.value}
-                        {...VALUE_INPUT}
-                        onChange={(event) => updateRow(row.id, { value: event.target.value })}
-                      />
-                      {(row.removable || row.labelKey === null) && (
-                        <button
-                          type="button"
-                          className="btn-icon"
-                          title={t("secrets.fields.removeTitle")}
-                          aria-label={t("secrets.fields.removeTitle")}
-                          onClick={() => setRows((all) => all.filter((r) => r.id !== row.id))}
-                        >
-                          <X size={14} aria-hidden="true" />
-                        </button>
-                      )}
-                      {rowMissing && row.labelKey !== null && (
-                        <p className="text-xs text-bad">{t("create.required.fieldMissing", { field: t(row.labelKey) })}</p>
-                      )}
-                    </div>
-                  );
-                })}
-                <div className="flex flex-wrap gap-2">
-                  {optionalFields(kind, rows).map((field) => (
-                    <button
-                      key={field.slug}
-                      type="button"
-                      className="btn-secondary"
-                      onClick={() =>
-                        setRows((all) => [
-                          ...all,
-                          { id: nextRowId++, slug: field.slug, kind: field.kind, value: "", labelKey: field.labelKey, removable: true, required: false },
-                        ])
-                      }
-                    >
-                      <Plus size={12} aria-hidden="true" />
-                      {t(field.labelKey)}
-                    </button>
-                  ))}
-                  <button
-                    type="button"
-                    className="btn-secondary"
-                    onClick={() =>
-                      setRows((all) => [...all, { id: nextRowId++, slug: "", kind: "password", value: "", labelKey: null, removable: true, required: false }])
-                    }
-                  >
-                    <Plus size={12} aria-hidden="true" />
-                    {t("secrets.fields.add")}
-                  </button>
-                </div>
-              </section>
-
-              <OrganizeSection
-                value={organize}
-                onChange={(patch) => setOrganize((current) => ({ ...current, ...patch }))}
-                providers={props.providers}
-                detected={detectProvider(name, mode === "store" ? value : null)}
-                storedSpaces={props.storedSpaces}
-                clients={props.clients}
-                projects={props.projects}
-              />
-
-              {error !== null && (
-                <div role="alert" className="card border-bad/50 p-3 text-sm text-bad">
-                  {error}
-                </div>
-              )}
-            </div>
-
-            <aside className="flex w-64 shrink-0 flex-col gap-3">
-              <label className="flex gap-2">
-                <input type="checkbox" checked={neverReveal} onChange={(event) => setNeverReveal(event.target.checked)} />
-                <span>
-                  <span className="block font-medium">{t("secrets.add.protect")}</span>
-                  <span className="block text-xs text-paper-dim">
-                    {t("secrets.add.protect.hintPre")}
-                    <code>{"{{NAME}}"}</code>
-                    {t("secrets.add.protect.hintPost")}
+              <aside className="add-secret-side">
+                <label className="add-secret-option">
+                  <input type="checkbox" className="mt-0.5" checked={neverReveal} onChange={(event) => setNeverReveal(event.target.checked)} />
+                  <span className="flex flex-col gap-0.5">
+                    <span className="font-medium">{t("secrets.add.protect")}</span>
+                    <span className="field-help">
+                      {t("secrets.add.protect.hintPre")}
+                      <code>{"{{NAME}}"}</code>
+                      {t("secrets.add.protect.hintPost")}
+                    </span>
                   </span>
-                </span>
-              </label>
-              <details className="card p-3 text-sm">
-                <summary>{t("secrets.add.otherWays")}</summary>
-                <p className="font-medium">{t("secrets.add.askClaude")}</p>
-                <p className="text-xs text-paper-dim">
-                  {t("secrets.add.askClaude.p1")}
-                  <code>GITHUB_TOKEN</code>
-                  {t("secrets.add.askClaude.p2")}
-                  <code>secret_request_from_user</code>
-                  {t("secrets.add.askClaude.p3")}
-                </p>
-                <p className="font-medium">CLI</p>
-                <code className="block text-xs">tovrik add MY_TOKEN --kind token</code>
-                <p className="font-medium">{t("secrets.add.import")}</p>
-                <code className="block text-xs">tovrik import dotenv ./.env.local</code>
-                <p className="text-xs text-paper-dim">{t("secrets.add.import.hint")}</p>
-              </details>
-            </aside>
-          </div>
-        )}
+                </label>
+                <details className="side-panel">
+                  <summary className="side-panel-title cursor-pointer">{t("secrets.add.otherWays")}</summary>
+                  <div className="side-panel-body mt-2 flex flex-col gap-1.5">
+                    <p className="font-medium text-paper">{t("secrets.add.askClaude")}</p>
+                    <p>
+                      {t("secrets.add.askClaude.p1")}
+                      <code>GITHUB_TOKEN</code>
+                      {t("secrets.add.askClaude.p2")}
+                      <code>secret_request_from_user</code>
+                      {t("secrets.add.askClaude.p3")}
+                    </p>
+                    <p className="font-medium text-paper">CLI</p>
+                    <code className="block break-all">tovrik add MY_TOKEN --kind token</code>
+                    <p className="font-medium text-paper">{t("secrets.add.import")}</p>
+                    <code className="block break-all">tovrik import dotenv ./.env.local</code>
+                    <p>{t("secrets.add.import.hint")}</p>
+                  </div>
+                </details>
+              </aside>
+            </>
+          )}
+        </div>
 
-        <footer className="flex items-center gap-3">
-          <p className={`flex-1 text-xs ${showMissing ? "text-bad" : "text-paper-dim"}`}>
+        <footer className="add-secret-footer">
+          <p className={showMissing ? "flex-1 text-xs text-bad" : "flex-1 text-xs text-paper-dim"}>
             {kind === null ? t("secrets.add.pickType.hint") : showMissing ? t("create.error.missingRequired") : modeDetail}
           </p>
           <button type="button" className="btn-secondary" onClick={props.onClose}>

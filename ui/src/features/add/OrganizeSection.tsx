@@ -34,9 +34,9 @@ export function OrganizeSection({
   return (
     <details open className="card p-3">
       <summary className="font-semibold">{t("create.organize.title")}</summary>
-      <div className="flex flex-col gap-2">
-        <label className="flex flex-col gap-1">
-          <span>{t("secrets.add.provider")}</span>
+      <div className="mt-3 flex flex-col gap-3">
+        <label className="field-label">
+          <span className="field-label-text">{t("secrets.add.provider")}</span>
           <ProviderPicker
             value={value.provider}
             onChange={(provider) => onChange({ provider })}
@@ -44,25 +44,25 @@ export function OrganizeSection({
             detected={detected}
             ariaLabel={t("secrets.add.provider")}
           />
-          <span className="text-xs text-paper-dim">{t("secrets.add.provider.hint")}</span>
+          <span className="field-help">{t("secrets.add.provider.hint")}</span>
         </label>
-        <label className="flex flex-col gap-1">
-          <span>{t("create.organize.tags")}</span>
-          <input className="input" placeholder={t("create.organize.tags.placeholder")} value={value.tagsText} onChange={(event) => onChange({ tagsText: event.target.value })} />
+        <label className="field-label">
+          <span className="field-label-text">{t("create.organize.tags")}</span>
+          <input className="field-control" placeholder={t("create.organize.tags.placeholder")} value={value.tagsText} onChange={(event) => onChange({ tagsText: event.target.value })} />
         </label>
         {tags.length > 0 && (
           <div className="flex flex-wrap gap-1" data-tags="">
             {tags.map((tag) => (
-              <span key={tag} className="chip">
+              <span key={tag} className="tag-chip">
                 #{tag}
               </span>
             ))}
           </div>
         )}
         {storedSpaces.length > 0 && (
-          <label className="flex flex-col gap-1">
-            <span>{t("create.organize.space")}</span>
-            <select className="input" value={value.spaceId ?? ""} onChange={(event) => onChange({ spaceId: event.target.value === "" ? null : event.target.value })}>
+          <label className="field-label">
+            <span className="field-label-text">{t("create.organize.space")}</span>
+            <select className="field-control" value={value.spaceId ?? ""} onChange={(event) => onChange({ spaceId: event.target.value === "" ? null : event.target.value })}>
               <option value="">{t("create.organize.space.none")}</option>
               {storedSpaces.map(({ space }) => (
                 <option key={space.id} value={space.id}>
@@ -72,10 +72,10 @@ export function OrganizeSection({
             </select>
           </label>
         )}
-        <div className="flex gap-2">
-          <label className="flex flex-1 flex-col gap-1">
-            <span>{t("create.organize.env")}</span>
-            <select className="input" value={value.env ?? ""} onChange={(event) => onChange({ env: event.target.value === "" ? null : (event.target.value as SecretEnv) })}>
+        <div className="grid gap-2 sm:grid-cols-2">
+          <label className="field-label">
+            <span className="field-label-text">{t("create.organize.env")}</span>
+            <select className="field-control" value={value.env ?? ""} onChange={(event) => onChange({ env: event.target.value === "" ? null : (event.target.value as SecretEnv) })}>
               <option value="">{t("create.organize.unset")}</option>
               {ENVS.map((e) => (
                 <option key={e} value={e}>
@@ -84,9 +84,9 @@ export function OrganizeSection({
               ))}
             </select>
           </label>
-          <label className="flex flex-1 flex-col gap-1">
-            <span>{t("create.organize.tier")}</span>
-            <select className="input" value={value.tier ?? ""} onChange={(event) => onChange({ tier: event.target.value === "" ? null : (event.target.value as SecretTier) })}>
+          <label className="field-label">
+            <span className="field-label-text">{t("create.organize.tier")}</span>
+            <select className="field-control" value={value.tier ?? ""} onChange={(event) => onChange({ tier: event.target.value === "" ? null : (event.target.value as SecretTier) })}>
               <option value="">{t("create.organize.unset")}</option>
               {TIERS.map((e) => (
                 <option key={e} value={e}>
@@ -96,19 +96,19 @@ export function OrganizeSection({
             </select>
           </label>
         </div>
-        <div className="flex gap-2">
-          <label className="flex flex-1 flex-col gap-1">
-            <span>{t("create.organize.client")}</span>
-            <input className="input" list={`${listId}-clients`} value={value.client} onChange={(event) => onChange({ client: event.target.value })} />
+        <div className="grid gap-2 sm:grid-cols-2">
+          <label className="field-label">
+            <span className="field-label-text">{t("create.organize.client")}</span>
+            <input className="field-control" list={`${listId}-clients`} value={value.client} onChange={(event) => onChange({ client: event.target.value })} />
             <datalist id={`${listId}-clients`}>
               {clients.map((c) => (
                 <option key={c} value={c} />
               ))}
             </datalist>
           </label>
-          <label className="flex flex-1 flex-col gap-1">
-            <span>{t("create.organize.project")}</span>
-            <input className="input" list={`${listId}-projects`} value={value.project} onChange={(event) => onChange({ project: event.target.value })} />
+          <label className="field-label">
+            <span className="field-label-text">{t("create.organize.project")}</span>
+            <input className="field-control" list={`${listId}-projects`} value={value.project} onChange={(event) => onChange({ project: event.target.value })} />
             <datalist id={`${listId}-projects`}>
               {projects.map((p) => (
                 <option key={p} value={p} />
@@ -116,9 +116,9 @@ export function OrganizeSection({
             </datalist>
           </label>
         </div>
-        <label className="flex flex-col gap-1">
-          <span>{t("create.organize.rotation")}</span>
-          <select className="input" value={value.rotationDays} onChange={(event) => onChange({ rotationDays: Number(event.target.value) })}>
+        <label className="field-label">
+          <span className="field-label-text">{t("create.organize.rotation")}</span>
+          <select className="field-control" value={value.rotationDays} onChange={(event) => onChange({ rotationDays: Number(event.target.value) })}>
             {ROTATIONS.map((days) => (
               <option key={days} value={days}>
                 {days === 0 ? t("create.organize.rotation.none") : t("create.organize.rotation.days", { days })}
@@ -126,10 +126,10 @@ export function OrganizeSection({
             ))}
           </select>
         </label>
-        <label className="flex flex-col gap-1">
-          <span>{t("create.organize.notes")}</span>
-          <textarea className="input" rows={2} placeholder={t("create.organize.notes.placeholder")} value={value.notes} onChange={(event) => onChange({ notes: event.target.value })} />
-          <span className="text-xs text-paper-dim">{t("create.organize.notes.hint")}</span>
+        <label className="field-label">
+          <span className="field-label-text">{t("create.organize.notes")}</span>
+          <textarea className="field-control" rows={2} placeholder={t("create.organize.notes.placeholder")} value={value.notes} onChange={(event) => onChange({ notes: event.target.value })} />
+          <span className="field-help">{t("create.organize.notes.hint")}</span>
         </label>
       </div>
     </details>

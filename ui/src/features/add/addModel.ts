@@ -3,6 +3,7 @@ import type { Translate } from "../../i18n";
 import { errorText, isUiIpcError } from "../../lib/errors";
 import type { GeneratorOptions } from "../../lib/strength";
 import type { AddSecretInput } from "../../lib/commands";
+import { templateFor } from "../../lib/templates";
 import type { CreateMetadata, GeneratorSpec } from "../../lib/types";
 import type { FieldKind, SecretEnv, SecretKind, SecretTier } from "../../lib/types/secret";
 
@@ -113,4 +114,26 @@ export function addErrorText(error: unknown, t: Translate): string {
     if (error.code === "create_incomplete") return t("create.error.incomplete", { detail: error.message });
   }
   return errorText(error);
+}
+
+let nextRowId = 1;
+
+/** A row id unique in the page. */
+export function newRowId(): number {
+  return nextRowId++;
+}
+
+/** The rows a freshly picked kind starts with: one per required template field. */
+export function rowsFor(kind: SecretKind): FieldRow[] {
+  return templateFor(kind)
+    .fields.filter((field) => !field.optional)
+    .map((field) => ({ id: newRowId(), slug: field.slug, kind: field.kind, value: "", labelKey: field.labelKey, removable: false, required: true }));
+}
+
+/** Optional template fields not added yet; for logins and databases the url first. */
+export function optionalFields(kind: SecretKind, rows: readonly FieldRow[]) {
+  const taken = new Set(rows.map((row) => row.slug));
+  const fields = templateFor(kind).fields.filter((field) => field.optional && !taken.has(field.slug));
+  if (kind === "login" || kind === "database") fields.sort((a, b) => Number(b.slug === "url") - Number(a.slug === "url"));
+  return fields;
 }

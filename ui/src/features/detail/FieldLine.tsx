@@ -23,7 +23,7 @@ export interface FieldLineProps {
   onCopyPlaceholder?: () => void;
 }
 
-const DOTS = "••••••••••";
+const DOT_KEYS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
 
 function OtpDisplay({ reveal, now }: { reveal: RevealState; now: number }) {
   const t = useTranslate();
@@ -35,27 +35,26 @@ function OtpDisplay({ reveal, now }: { reveal: RevealState; now: number }) {
   const liveLeft = reveal.otpLiveUntil !== undefined ? countdownSeconds(reveal.otpLiveUntil, now) : 0;
   const expiresText = t("secrets.fields.totpExpiresIn", { seconds: left });
   return (
-    <span className="field-otp" data-warn={left <= 5 ? "" : undefined}>
-      <span className="font-mono">{a}</span>
-      <span className="field-otp-sep" aria-hidden="true">
-        {" "}
+    <span className="totp-code" data-warn={left <= 5 ? "" : undefined}>
+      <span className="totp-capsule">
+        <span className="totp-digits">
+          <span>{a}</span>
+          <span className="totp-sep" aria-hidden="true" />
+          <span>{b}</span>
+        </span>
+        <svg viewBox="0 0 24 24" width={18} height={18} role="img" aria-label={expiresText}>
+          <title>{expiresText}</title>
+          <circle className="totp-ring-track" cx={12} cy={12} r={8} />
+          <circle className="totp-ring-fill" cx={12} cy={12} r={8} strokeDasharray={`${fraction * circumference} ${circumference}`} />
+        </svg>
+        <span className="text-xs tabular-nums">{left}</span>
       </span>
-      <span className="font-mono">{b}</span>
-      <svg viewBox="0 0 24 24" width={18} height={18} role="img" aria-label={expiresText}>
-        <title>{expiresText}</title>
-        <circle cx={12} cy={12} r={8} fill="none" stroke="currentColor" strokeOpacity={0.2} strokeWidth={2} />
-        <circle
-          cx={12}
-          cy={12}
-          r={8}
-          fill="none"
-          stroke="currentColor"
-          strokeWidth={2}
-          strokeDasharray={`${fraction * circumference} ${circumference}`}
-        />
-      </svg>
-      <span>{left}</span>
-      {liveLeft > 0 && <span title={t("live.otp.hintTitle")}>{t("live.otp.hint", { time: minutesSeconds(liveLeft) })}</span>}
+      {liveLeft > 0 && (
+        <span className="totp-live" title={t("live.otp.hintTitle")}>
+          <span className="totp-live-dot" aria-hidden="true" />
+          {t("live.otp.hint", { time: minutesSeconds(liveLeft) })}
+        </span>
+      )}
     </span>
   );
 }
@@ -99,7 +98,7 @@ function FieldMenu({
     <div className="field-menu-wrap" ref={box}>
       <button
         type="button"
-        className="btn-icon"
+        className="field-row-chevron"
         aria-label={t("secrets.fields.moreActions")}
         title={t("secrets.fields.moreActions")}
         aria-expanded={open}
@@ -145,59 +144,86 @@ export function FieldLine(props: FieldLineProps) {
   const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;
   const testId = slug ?? "";
   return (
-    <div className="field-line" data-field={testId}>
-      <button
-        type="button"
-        className="field-line-main"
-        disabled={neverReveal}
-        title={neverReveal ? t("secrets.row.protectedTitle") : t("secrets.fields.copyHint")}
-        onClick={props.onCopy}
-      >
-        <span className="field-label">{label}</span>
-        {slug !== undefined && slug !== label && (
-          <span className="font-mono text-xs text-paper-faint" title={secretPlaceholder(props.secretName, slug)}>
-            {slug}
+    <div className="field-line-wrap" data-field={testId}>
+      <div className="field-line">
+        <button
+          type="button"
+          className="field-line-hit"
+          disabled={neverReveal}
+          title={neverReveal ? t("secrets.row.protectedTitle") : t("secrets.fields.copyHint")}
+          onClick={props.onCopy}
+        >
+          <span className="field-line-label">
+            <span className="field-line-label-text">{label}</span>
+            {slug !== undefined && slug !== label && (
+              <span className="field-line-slug" title={secretPlaceholder(props.secretName, slug)}>
+                {slug}
+              </span>
+            )}
+            {props.kind !== undefined && <span className="field-line-kind">{t(fieldKindLabelKey(props.kind as FieldKind))}</span>}
           </span>
-        )}
-        {props.kind !== undefined && <span className="field-line-kind">{t(fieldKindLabelKey(props.kind as FieldKind))}</span>}
-        <span className="field-value">
           {neverReveal ? (
-            <>
+            <span className="field-line-value field-line-protected inline-flex items-center gap-1">
               <Lock size={12} aria-hidden="true" /> {t("secrets.row.protected")}
-            </>
+            </span>
           ) : reveal && isOtp ? (
-            <OtpDisplay reveal={reveal} now={now} />
+            <span className="field-line-value secret-reveal-enter">
+              <OtpDisplay reveal={reveal} now={now} />
+            </span>
           ) : reveal ? (
-            <span className="select-all font-mono" data-revealed="">
+            <span className="field-line-plain secret-revealed-value secret-reveal-enter select-all" data-revealed="">
               {reveal.value}
             </span>
           ) : (
-            <span aria-label={t("secrets.fields.concealed")}>{DOTS}</span>
+            <span className="field-line-value">
+              <span className="secret-dots" role="img" aria-label={t("secrets.fields.concealed")}>
+                {DOT_KEYS.map((key) => (
+                  <span key={key} />
+                ))}
+              </span>
+            </span>
           )}
-        </span>
-      </button>
-      <button type="button" className="btn-secondary" disabled={neverReveal} title={t("secrets.row.copyTitle")} onClick={props.onCopy}>
-        {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
-        {copied ? t("common.copied") : `${t("common.copy")} – ${label}`}
-      </button>
-      {reveal ? (
-        <button type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={props.onHide}>
-          <EyeOff size={14} aria-hidden="true" />
         </button>
-      ) : (
-        <FieldMenu
-          secretName={props.secretName}
-          slug={slug}
-          neverReveal={neverReveal}
-          onReveal={props.onReveal}
-          onLargeType={props.onLargeType}
-          onCopyPlaceholder={props.onCopyPlaceholder}
-        />
-      )}
+        <div className="field-line-actions">
+          <button
+            type="button"
+            className="field-line-copy inline-flex items-center gap-1 rounded-md px-1.5 py-1 hover:text-paper disabled:opacity-45"
+            disabled={neverReveal}
+            title={t("secrets.row.copyTitle")}
+            onClick={props.onCopy}
+          >
+            {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
+            {copied ? (
+              t("common.copied")
+            ) : (
+              <>
+                {t("common.copy")}
+                <span className="sr-only">{` – ${label}`}</span>
+              </>
+            )}
+          </button>
+          {reveal ? (
+            <button type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={props.onHide}>
+              <EyeOff size={14} aria-hidden="true" />
+            </button>
+          ) : (
+            <FieldMenu
+              secretName={props.secretName}
+              slug={slug}
+              neverReveal={neverReveal}
+              onReveal={props.onReveal}
+              onLargeType={props.onLargeType}
+              onCopyPlaceholder={props.onCopyPlaceholder}
+            />
+          )}
+        </div>
+      </div>
       {reveal && !live && (
-        <div className="field-countdown">
-          <div className="field-countdown-bar" style={{ width: `${Math.min(100, (seconds * 1000 * 100) / REVEAL_SHOWN_MS)}%` }} />
-          <span>{t("secrets.row.countdown", { seconds })}</span>
+        <div className="reveal-countdown px-3 pb-2">
+          <div className="reveal-drain">
+            <div className="reveal-drain-fill" style={{ transform: `scaleX(${Math.min(1, (seconds * 1000) / REVEAL_SHOWN_MS)})` }} />
+          </div>
+          <span className="reveal-countdown-secs">{t("secrets.row.countdown", { seconds })}</span>
         </div>
       )}
     </div>

@@ -146,7 +146,7 @@ export function SecretDetailPage() {
           </div>
           {(editing || (secret.inventory?.usages?.length ?? 0) > 0) && <DeploymentMap secret={secret} />}
           {!editing && inventoryIsEmpty(secret.inventory) && (
-            <button type="button" className="add-details-button btn-ghost justify-center rounded-md border border-dashed border-ink-600 px-3 py-3 text-sm" onClick={() => setEditing(true)}>
+            <button type="button" className="btn-ghost justify-center rounded-md border border-dashed border-ink-600 px-3 py-3 text-sm" onClick={() => setEditing(true)}>
               <Plus size={14} aria-hidden="true" /> {t("secrets.detail.addDetails")}
             </button>
           )}

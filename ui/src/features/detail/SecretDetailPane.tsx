@@ -53,11 +53,11 @@ function ClassificationRows({ secret }: { secret: SecretMeta }) {
   if (project !== "") rows.push([t("secrets.inventory.project"), project]);
   rows.push([t("secrets.table.lastUsed"), secret.last_used_at ? relativeTime(secret.last_used_at, locale) : t("secrets.row.never")]);
   return (
-    <dl className="detail-rows grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 text-sm">
+    <dl className="card field-card field-rows">
       {rows.map(([label, value]) => (
-        <div key={label} className="contents">
-          <dt className="text-paper-faint">{label}</dt>
-          <dd className="flex items-center gap-1 text-paper">{value}</dd>
+        <div key={label} className="field-row">
+          <dt>{label}</dt>
+          <dd className="field-value flex items-center justify-end gap-1 text-paper">{value}</dd>
         </div>
       ))}
     </dl>
@@ -86,7 +86,7 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host?: 
   };
 
   return (
-    <section className="detail-pane flex flex-col gap-3" aria-label={secret.name}>
+    <section className="flex flex-col gap-3" aria-label={secret.name}>
       <SecretHeader
         secret={secret}
         favorite={favorites.has(secret.name)}

@@ -56,9 +56,11 @@ export function SecretHeader({ secret, favorite, onToggleFavorite, onDelete, onD
         <KindIcon kind={secret.kind} size={34} title={kindLabel} />
         <div className="secret-header-id">
           <h2 className="secret-header-name">{breakable(secret.name)}</h2>
-          <span className="kind-badge secret-header-kind" style={{ background: badge.background, color: badge.foreground }}>
-            {kindLabel}
-          </span>
+          <div className="secret-header-kind">
+            <span className="kind-badge" style={{ background: badge.background, color: badge.foreground }}>
+              {kindLabel}
+            </span>
+          </div>
         </div>
         <div className="secret-header-actions">
           <button

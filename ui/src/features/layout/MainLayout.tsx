@@ -111,10 +111,12 @@ export function MainLayout() {
             data-resizing={sidebar.resizing ? "" : undefined}
             style={sidebar.collapsed ? undefined : { width: sidebar.width }}
           >
-            <a href="#/" className="app-brand" title={PRODUCT_NAME} aria-label={PRODUCT_NAME}>
-              <KeyholeMark size={20} />
-              <span className="app-brand-name">{PRODUCT_NAME}</span>
-            </a>
+            <div className="app-sidebar-top">
+              <a href="#/" className="app-brand" title={PRODUCT_NAME} aria-label={PRODUCT_NAME}>
+                <KeyholeMark size={20} />
+                <span className="app-brand-name">{PRODUCT_NAME}</span>
+              </a>
+            </div>
             <div className="app-nav">
               <NavItem to="/" end icon={<Lock size={16} />} label={t("nav.status")} />
               <NavItem to="/secrets" icon={<KeyRound size={16} />} label={t("nav.secrets")} />

@@ -44,6 +44,7 @@ function FilterPopover({ onClose }: { onClose: () => void }) {
                     key={value}
                     type="button"
                     className="tag-chip"
+                    data-active={view.facetFilters[cat].has(value) ? "true" : undefined}
                     aria-pressed={view.facetFilters[cat].has(value)}
                     onClick={() => dispatch({ type: "toggleFacet", cat, value })}
                   >
@@ -123,6 +124,7 @@ function ListToolbar() {
               key={`${cat}:${value}`}
               type="button"
               className="tag-chip"
+              data-active="true"
               data-active-facet={cat}
               title={t("secrets.workspace.filter.remove")}
               onClick={() => dispatch({ type: "toggleFacet", cat, value })}
@@ -154,7 +156,7 @@ function SecretGroup({ group, onOpen }: { group: SecretGroupData; onOpen: (name:
       {axis !== "none" && (
         <button
           type="button"
-          className="secret-group-header"
+          className="secret-group-header flex w-full items-center gap-2"
           aria-expanded={!collapsed}
           onClick={() => dispatch({ type: "toggleCollapsed", key: group.key })}
         >

@@ -18,7 +18,7 @@ import {
 const linkClass = "text-xs text-accent hover:underline";
 const DASH = "—";
 
-function outcomeClass(outcome: string): string {
+function outcomeClass(outcome: string): "text-good" | "text-bad" | "text-paper-faint" {
   if (outcome === "ok") return "text-good";
   if (outcome === "denied" || outcome === "error") return "text-bad";
   return "text-paper-faint";

@@ -73,7 +73,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
           <span className="field-label-text">{t("secrets.fields.labelLabel")}</span>
           <input
             id={`${id}-label`}
-            className="input"
+            className="field-control"
             maxLength={128}
             placeholder={t("secrets.fields.labelPlaceholder")}
             value={label}
@@ -86,7 +86,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
           <input
             id={`${id}-slug`}
             ref={slugRef}
-            className="input font-mono"
+            className="field-control font-mono"
             placeholder={t("secrets.fields.namePlaceholder")}
             value={slug}
             disabled={busy}
@@ -97,7 +97,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
         </label>
         <label className="field-label" htmlFor={`${id}-kind`}>
           <span className="field-label-text">{t("secrets.fields.kindLabel")}</span>
-          <select id={`${id}-kind`} className="input" value={kind} disabled={busy} onChange={(event) => setKind(event.target.value as FieldKind)}>
+          <select id={`${id}-kind`} className="field-control" value={kind} disabled={busy} onChange={(event) => setKind(event.target.value as FieldKind)}>
             {fieldKinds.map((k) => (
               <option key={k} value={k}>
                 {t(fieldKindLabelKey(k))}
@@ -110,7 +110,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
           <input
             id={`${id}-value`}
             ref={valueRef}
-            className="input font-mono"
+            className="field-control font-mono"
             type={input.type}
             inputMode={input.inputMode}
             value={value}

@@ -42,7 +42,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
 
   if (generating) {
     return (
-      <div className="field-change-value">
+      <div className="flex flex-col gap-2">
         <p className="field-help">{t("secrets.value.generateHelp")}</p>
         <GeneratorPanel options={options} onChange={setOptions} />
         <div className="flex justify-end gap-2">
@@ -63,7 +63,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
   const field = (which: "new" | "confirm", value: string, set: (v: string) => void) => {
     const common = {
       id: `${id}-${which}`,
-      className: multiline ? `input secret-value-area${shown ? "" : " secret-value-hidden"}` : "input font-mono",
+      className: multiline ? `field-control secret-value-area${shown ? "" : " secret-value-hidden"}` : "field-control font-mono",
       value,
       disabled: busy,
       ...VALUE_INPUT,
@@ -90,7 +90,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
   };
 
   return (
-    <div className="field-change-value">
+    <div className="flex flex-col gap-2">
       <p className="field-help">{t("secrets.value.help")}</p>
       {canGenerate && (
         <button type="button" className="btn-ghost self-start px-3 py-1.5 text-sm" onClick={() => setGenerating(true)}>

@@ -41,7 +41,7 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
 
   return (
     <div className="field-edit-list">
-      <p className="field-help">{t("secrets.fields.editHelp")}</p>
+      <p className="field-edit-hint">{t("secrets.fields.editHelp")}</p>
       {drafts.map((draft, index) => {
         const name = draftName(draft);
         const rowDisabled = disabled || draft.removed;
@@ -91,7 +91,7 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
             </button>
             <div className="field-edit-inputs">
               <input
-                className="input"
+                className="field-control"
                 aria-label={t("secrets.fields.labelLabel")}
                 maxLength={128}
                 placeholder={draft.slug}
@@ -100,7 +100,7 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
                 onChange={(event) => update(index, { label: event.target.value })}
               />
               <input
-                className="input font-mono"
+                className="field-control font-mono"
                 aria-label={t("secrets.fields.slugLabel")}
                 value={draft.slug}
                 disabled={rowDisabled}
@@ -109,7 +109,7 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
                 onChange={(event) => update(index, { slug: normaliseFieldId(event.target.value) })}
               />
               <select
-                className="input"
+                className="field-control"
                 aria-label={t("secrets.fields.kindLabel")}
                 value={draft.kind}
                 disabled={rowDisabled}

@@ -270,7 +270,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           ) : (
             fields.length === 0 && <p className="field-help">{t("secrets.fields.empty")}</p>
           )}
-          <button type="button" className="btn-secondary self-start" onClick={() => setMode("value")}>
+          <button type="button" className="field-change-value self-start" onClick={() => setMode("value")}>
             {t("secrets.value.change")}
           </button>
         </>
@@ -311,7 +311,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           <div className="field-line field-line-static">
             <span className="field-line-label-text">{primaryLabel}</span>
             <span className="field-line-kind">{t("secrets.value.primaryTag")}</span>
-            <button type="button" className="btn-secondary ml-auto" disabled={busy} onClick={() => setMode("value")}>
+            <button type="button" className="field-change-value ml-auto" disabled={busy} onClick={() => setMode("value")}>
               {t("secrets.value.change")}
             </button>
           </div>

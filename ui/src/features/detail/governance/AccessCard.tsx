@@ -175,7 +175,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
           }}
         >
           <input
-            className="input flex-1 font-mono"
+            className="field-control flex-1 font-mono"
             aria-label={t("governance.access.paths.title")}
             placeholder={t("governance.access.paths.placeholder")}
             spellCheck={false}

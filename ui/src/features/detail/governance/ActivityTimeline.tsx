@@ -4,7 +4,7 @@ import { formatDateTime } from "../../../lib/dates";
 import type { SecretStats, UsageBucket } from "../../../lib/types";
 import { bucketCounts, timelineSegments, type Outcome } from "./governanceModel";
 
-const COLOURS: Record<Outcome, string> = { ok: "bg-good", denied: "bg-bad", error: "bg-warn" };
+const COLOURS = { ok: "bg-good", denied: "bg-bad", error: "bg-warn" } as const satisfies Record<Outcome, string>;
 
 function Bucket({ title, bucket }: { title: string; bucket: UsageBucket }) {
   const { t } = useI18n();

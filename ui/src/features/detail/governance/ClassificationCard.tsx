@@ -51,7 +51,7 @@ export function ClassificationCard({ secret, onAddTag, onRemoveTag }: Classifica
         ))}
         {adding ? (
           <input
-            className="input h-7 w-28 text-xs"
+            className="field-control h-7 w-28 text-xs"
             autoFocus
             aria-label={t("secrets.row.addTagTitle")}
             placeholder={t("secrets.row.tagPlaceholder")}

@@ -93,7 +93,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
           <span className="text-sm font-semibold">{t("secrets.meta.rotation.title")}</span>
           <div className="flex gap-2">
             <input
-              className="input w-32"
+              className="field-control w-32"
               type="number"
               min={1}
               max={3650}
@@ -134,7 +134,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
           <span className="text-sm font-semibold">{t("model.expiry.title")}</span>
           <div className="flex gap-2">
             <input
-              className="input"
+              className="field-control"
               type="date"
               aria-label={t("model.expiry.title")}
               value={expiry}
@@ -163,7 +163,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
       <label className="flex flex-col gap-1">
         <span className="text-sm font-semibold">{t("secrets.meta.notes")}</span>
         <textarea
-          className="input"
+          className="field-control"
           rows={3}
           placeholder={t("secrets.meta.notes.placeholder")}
           value={notes.text}
@@ -183,7 +183,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
         <label className="flex flex-col gap-1">
           <span className="text-sm font-semibold">{t("secrets.meta.purpose")}</span>
           <textarea
-            className="input"
+            className="field-control"
             rows={2}
             placeholder={t("secrets.meta.purpose.placeholder")}
             value={purpose.text}
@@ -199,7 +199,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
         <label className="flex flex-col gap-1">
           <span className="text-sm font-semibold">{t("secrets.meta.scope")}</span>
           <input
-            className="input"
+            className="field-control"
             placeholder={t("secrets.meta.scope.placeholder")}
             value={scope.text}
             onChange={(event) => setScope({ text: event.target.value, dirty: true })}

@@ -83,7 +83,7 @@ export function ProjectsCard({ secret, onChanged, onError }: GovernanceCardProps
         ) : (
           <div className="flex gap-2">
             <select
-              className="input flex-1"
+              className="field-control flex-1"
               aria-label={t("governance.projectsCard.pick")}
               value={chosen}
               onChange={(event) => setChosen(event.target.value)}

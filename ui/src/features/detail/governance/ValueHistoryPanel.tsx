@@ -62,7 +62,7 @@ export function ValueHistoryPanel({ name, onChanged, onError, revision }: CardPr
 
   const shown = entries !== null && entries.name === name ? entries.list : null;
   return (
-    <div className="value-history">
+    <div>
       <button type="button" className="btn-ghost px-2 py-1 text-sm" aria-expanded={open} onClick={() => setOpen((was) => !was)}>
         <History size={14} aria-hidden="true" /> {t("model.history.title")}
       </button>

@@ -8,7 +8,7 @@ export function ExternalLink({ url, children }: { url: string | null | undefined
   const content = children ?? url;
   if (safe === null) return <span className="break-all" data-unsafe-link="">{content}</span>;
   return (
-    <a href={safe} target="_blank" rel="noopener noreferrer" className="inline-flex items-center gap-1 break-all text-accent">
+    <a href={safe} target="_blank" rel="noopener noreferrer" className="field-link inline-flex items-center gap-1 break-all">
       {content}
       <OutIcon size={12} aria-hidden="true" />
     </a>

@@ -162,7 +162,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
           <label key={member} className="flex flex-col gap-1 text-sm">
             {t(key)}
             <input
-              className="input"
+              className="field-control"
               placeholder="https://…"
               value={draft.texts[member]}
               onChange={(event) => setText(member, event.target.value)}
@@ -204,7 +204,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
                 ariaLabel={t("secrets.inv.parties")}
               />
             </div>
-            <select className="input" aria-label={t("secrets.inv.addParty")} value={role} onChange={(event) => setRole(event.target.value as SecretPartyRole)}>
+            <select className="field-control" aria-label={t("secrets.inv.addParty")} value={role} onChange={(event) => setRole(event.target.value as SecretPartyRole)}>
               {ROLES.map((r) => (
                 <option key={r} value={r}>
                   {t(roleKey(r))}
@@ -231,10 +231,10 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
             ))}
           </ul>
           <div className="grid grid-cols-2 gap-2">
-            <input className="input" aria-label={t("secrets.inv.platform")} placeholder={t("secrets.inv.platform")} value={usage.platform} onChange={(e) => setUsage({ ...usage, platform: e.target.value })} />
-            <input className="input" aria-label={t("secrets.inv.projectName")} placeholder={t("secrets.inv.projectName")} value={usage.project} onChange={(e) => setUsage({ ...usage, project: e.target.value })} />
-            <input className="input" aria-label={t("secrets.inv.env")} placeholder={t("secrets.inv.env")} value={usage.env} onChange={(e) => setUsage({ ...usage, env: e.target.value })} />
-            <input className="input" aria-label={t("secrets.inv.url")} placeholder={t("secrets.inv.url")} value={usage.url} onChange={(e) => setUsage({ ...usage, url: e.target.value })} />
+            <input className="field-control" aria-label={t("secrets.inv.platform")} placeholder={t("secrets.inv.platform")} value={usage.platform} onChange={(e) => setUsage({ ...usage, platform: e.target.value })} />
+            <input className="field-control" aria-label={t("secrets.inv.projectName")} placeholder={t("secrets.inv.projectName")} value={usage.project} onChange={(e) => setUsage({ ...usage, project: e.target.value })} />
+            <input className="field-control" aria-label={t("secrets.inv.env")} placeholder={t("secrets.inv.env")} value={usage.env} onChange={(e) => setUsage({ ...usage, env: e.target.value })} />
+            <input className="field-control" aria-label={t("secrets.inv.url")} placeholder={t("secrets.inv.url")} value={usage.url} onChange={(e) => setUsage({ ...usage, url: e.target.value })} />
           </div>
           <button
             type="button"
@@ -262,8 +262,8 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
             ))}
           </ul>
           <div className="grid grid-cols-2 gap-2">
-            <input className="input" aria-label={t("secrets.inv.label")} placeholder={t("secrets.inv.label")} value={link.label} onChange={(e) => setLink({ ...link, label: e.target.value })} />
-            <input className="input" aria-label={t("secrets.inv.url")} placeholder="https://…" value={link.url} onChange={(e) => setLink({ ...link, url: e.target.value })} />
+            <input className="field-control" aria-label={t("secrets.inv.label")} placeholder={t("secrets.inv.label")} value={link.label} onChange={(e) => setLink({ ...link, label: e.target.value })} />
+            <input className="field-control" aria-label={t("secrets.inv.url")} placeholder="https://…" value={link.url} onChange={(e) => setLink({ ...link, url: e.target.value })} />
           </div>
           <button
             type="button"

@@ -92,7 +92,7 @@ export function ContactsTab() {
   const field = (key: Exclude<keyof ContactForm, "kind">, label: string, placeholder?: string, autoFocus = false) => (
     <label className="flex flex-col gap-1 text-sm text-paper-dim">
       {label}
-      <input className="input" value={form[key]} onChange={set(key)} placeholder={placeholder} autoFocus={autoFocus} />
+      <input className="field-control" value={form[key]} onChange={set(key)} placeholder={placeholder} autoFocus={autoFocus} />
     </label>
   );
 

@@ -76,7 +76,7 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
       <h3 className="text-sm font-semibold text-paper">{t("pair.init.relayTitle")}</h3>
       <p className="text-sm text-paper-dim">{t("pair.init.relayHelp")}</p>
       <input
-        className="input font-mono"
+        className="field-control font-mono"
         type="url"
         aria-label={t("pair.init.relayTitle")}
         value={relay}

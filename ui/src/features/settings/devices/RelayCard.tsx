@@ -73,7 +73,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
         <label className="flex flex-col gap-1 text-sm text-paper-dim">
           {t("pair.relay.urlLabel")}
           <input
-            className="input font-mono"
+            className="field-control font-mono"
             type="url"
             value={url}
             placeholder={DEFAULT_RELAY_URL || undefined}
@@ -87,7 +87,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
             {status.bearer_set && <span className="ml-2 text-good">{t("pair.relay.bearerSet")}</span>}
           </span>
           <input
-            className="input font-mono"
+            className="field-control font-mono"
             type="password"
             value={token}
             placeholder={status.bearer_set ? t("pair.relay.bearerPlaceholder") : TOKEN_EXAMPLE}

@@ -73,7 +73,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
       <h3 className="text-sm font-semibold text-paper">{t("pair.resp.codeTitle")}</h3>
       <p className="text-sm text-paper-dim">{t("pair.resp.codeHelp")}</p>
       <input
-        className="input font-mono"
+        className="field-control font-mono"
         aria-label={t("pair.resp.codeTitle")}
         placeholder={t("pair.resp.codePlaceholder")}
         value={code}

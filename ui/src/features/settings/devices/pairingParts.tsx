@@ -27,7 +27,7 @@ export function MessageInput({
 }) {
   return (
     <textarea
-      className="input min-h-20 font-mono text-xs"
+      className="field-control min-h-20 font-mono text-xs"
       aria-label={label}
       placeholder={placeholder}
       value={value}

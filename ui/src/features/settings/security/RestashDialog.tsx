@@ -95,7 +95,7 @@ export function RestashDialog({
                 id={fieldId}
                 type={shown ? "text" : "password"}
                 autoComplete="off"
-                className="input flex-1"
+                className="field-control flex-1"
                 value={passphrase}
                 onChange={(event) => setPassphrase(event.target.value)}
                 onKeyDown={(event) => {

@@ -174,7 +174,7 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
                     </p>
                     <div className="flex gap-2">
                       <input
-                        className="input flex-1 font-mono"
+                        className="field-control flex-1 font-mono"
                         aria-label={t("trash.confirm.beforeName")}
                         placeholder={item.name}
                         value={typed}

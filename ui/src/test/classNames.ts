@@ -1,0 +1,224 @@
+/// <reference types="node" />
+import { readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
+import ts from "typescript";
+
+/** Where a class name is written. */
+export interface ClassSite {
+  file: string;
+  line: number;
+}
+
+export interface ClassScan {
+  /** Every class name the page writes, with the places that write it. */
+  written: Map<string, ClassSite[]>;
+  /** Class expressions whose possible values the scan cannot see; each is a fault of the scan's input. */
+  unreadable: (ClassSite & { text: string })[];
+}
+
+/** Attributes that carry class names: `className` itself and props such as `iconClassName`. */
+const CLASS_ATTRIBUTE = /^(className|[a-zA-Z]+ClassName)$/;
+
+/** The page's source files: everything under `src/` except tests and test support. */
+export function pageSources(srcDir: string): string[] {
+  const files: string[] = [];
+  const walk = (dir: string) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) {
+        if (full !== path.join(srcDir, "test")) walk(full);
+      } else if (/\.tsx?$/.test(entry.name) && !/\.test\.tsx?$/.test(entry.name) && !entry.name.endsWith(".d.ts")) {
+        files.push(full);
+      }
+    }
+  };
+  walk(srcDir);
+  return files.sort();
+}
+
+function record(scan: ClassScan, values: readonly string[], site: ClassSite) {
+  for (const value of values) {
+    for (const name of value.split(/\s+/)) {
+      if (!name) continue;
+      const sites = scan.written.get(name);
+      if (sites) sites.push(site);
+      else scan.written.set(name, [site]);
+    }
+  }
+}
+
+/** Every combination of the parts' values, joined; null when any part cannot be read. */
+function product(parts: (readonly string[] | null)[], separator = ""): string[] | null {
+  let out: string[] = [""];
+  for (const part of parts) {
+    if (part === null) return null;
+    const next: string[] = [];
+    for (const head of out) for (const value of part) next.push(head === "" ? value : value === "" ? head : head + separator + value);
+    out = next;
+    if (out.length > 4096) return null;
+  }
+  return out;
+}
+
+function union(...parts: (readonly string[] | null)[]): string[] | null {
+  const out: string[] = [];
+  for (const part of parts) {
+    if (part === null) return null;
+    out.push(...part);
+  }
+  return out;
+}
+
+/**
+ * Reads class names that a page writes: in `className`-like JSX attributes, through conditionals,
+ * template strings, joined arrays and constants, and through the type checker where a value's type is
+ * a union of string literals. A prop named like a class attribute that a component passes on is not
+ * read here: its callers' attributes are.
+ */
+export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassScan {
+  const files = pageSources(srcDir);
+  const program = ts.createProgram(files, {
+    target: ts.ScriptTarget.ES2022,
+    module: ts.ModuleKind.ESNext,
+    moduleResolution: ts.ModuleResolutionKind.Bundler,
+    jsx: ts.JsxEmit.ReactJSX,
+    strict: true,
+    noEmit: true,
+    skipLibCheck: true,
+    allowImportingTsExtensions: true,
+    types: ["vite/client"],
+  });
+  const checker = program.getTypeChecker();
+  const scan: ClassScan = { written: new Map(), unreadable: [] };
+
+  const isForwardedProp = (expr: ts.Expression): boolean => {
+    const name = ts.isIdentifier(expr) ? expr.text : ts.isPropertyAccessExpression(expr) ? expr.name.text : null;
+    if (name === null || !CLASS_ATTRIBUTE.test(name)) return false;
+    const symbol = checker.getSymbolAtLocation(ts.isPropertyAccessExpression(expr) ? expr.name : expr);
+    const declaration = symbol?.valueDeclaration ?? symbol?.declarations?.[0];
+    if (!declaration) return false;
+    // A destructured parameter, or a property of the props object.
+    return ts.isBindingElement(declaration) || ts.isParameter(declaration) || ts.isPropertySignature(declaration);
+  };
+
+  const fromType = (expr: ts.Expression): string[] | null => {
+    const type = checker.getTypeAtLocation(expr);
+    const members = type.isUnion() ? type.types : [type];
+    const out: string[] = [];
+    for (const member of members) {
+      if (member.isStringLiteral()) out.push(member.value);
+      else if (member.flags & (ts.TypeFlags.Undefined | ts.TypeFlags.Null | ts.TypeFlags.BooleanLiteral)) out.push("");
+      else return null;
+    }
+    return out;
+  };
+
+  const fromConstant = (expr: ts.Identifier, depth: number): string[] | null => {
+    const declaration = checker.getSymbolAtLocation(expr)?.valueDeclaration;
+    if (
+      declaration &&
+      ts.isVariableDeclaration(declaration) &&
+      declaration.initializer &&
+      ts.getCombinedNodeFlags(declaration) & ts.NodeFlags.Const
+    ) {
+      return values(declaration.initializer, depth + 1);
+    }
+    return null;
+  };
+
+  const returnsOf = (body: ts.ConciseBody, depth: number): string[] | null => {
+    if (!ts.isBlock(body)) return values(body, depth);
+    const found: (string[] | null)[] = [];
+    const visit = (node: ts.Node) => {
+      if (ts.isReturnStatement(node) && node.expression) found.push(values(node.expression, depth));
+      else if (!ts.isFunctionLike(node)) ts.forEachChild(node, visit);
+    };
+    visit(body);
+    return found.length ? union(...found) : null;
+  };
+
+  const joinedArray = (expr: ts.CallExpression, depth: number): string[] | null => {
+    // `[a, b].join(" ")` and `[a, b].filter(Boolean).join(" ")`
+    if (!ts.isPropertyAccessExpression(expr.expression) || expr.expression.name.text !== "join") return null;
+    let target = expr.expression.expression;
+    if (
+      ts.isCallExpression(target) &&
+      ts.isPropertyAccessExpression(target.expression) &&
+      target.expression.name.text === "filter"
+    ) {
+      target = target.expression.expression;
+    }
+    if (!ts.isArrayLiteralExpression(target)) return null;
+    return product(
+      target.elements.map((element) => values(element as ts.Expression, depth)),
+      " ",
+    );
+  };
+
+  function values(expr: ts.Expression, depth = 0): string[] | null {
+    if (depth > 12) return null;
+    if (ts.isStringLiteral(expr) || ts.isNoSubstitutionTemplateLiteral(expr)) return [expr.text];
+    if (ts.isTemplateExpression(expr)) {
+      const parts: (string[] | null)[] = [[expr.head.text]];
+      for (const span of expr.templateSpans) parts.push(values(span.expression, depth), [span.literal.text]);
+      return product(parts);
+    }
+    if (ts.isParenthesizedExpression(expr) || ts.isAsExpression(expr) || ts.isNonNullExpression(expr) || ts.isSatisfiesExpression(expr)) {
+      return values(expr.expression, depth);
+    }
+    if (ts.isConditionalExpression(expr)) return union(values(expr.whenTrue, depth), values(expr.whenFalse, depth));
+    if (ts.isBinaryExpression(expr)) {
+      const op = expr.operatorToken.kind;
+      if (op === ts.SyntaxKind.PlusToken) return product([values(expr.left, depth), values(expr.right, depth)]);
+      if (op === ts.SyntaxKind.AmpersandAmpersandToken) return union([""], values(expr.right, depth));
+      if (op === ts.SyntaxKind.BarBarToken || op === ts.SyntaxKind.QuestionQuestionToken) {
+        return union(values(expr.left, depth), values(expr.right, depth));
+      }
+    }
+    if (expr.kind === ts.SyntaxKind.UndefinedKeyword || expr.kind === ts.SyntaxKind.NullKeyword) return [""];
+    if (ts.isIdentifier(expr) && expr.text === "undefined") return [""];
+    if (expr.kind === ts.SyntaxKind.FalseKeyword) return [""];
+    if (ts.isArrowFunction(expr) || ts.isFunctionExpression(expr)) return returnsOf(expr.body, depth);
+    if (ts.isCallExpression(expr)) {
+      const joined = joinedArray(expr, depth);
+      if (joined) return joined;
+    }
+    if (isForwardedProp(expr)) return [""];
+    const typed = fromType(expr);
+    if (typed) return typed;
+    if (ts.isIdentifier(expr)) return fromConstant(expr, depth);
+    return null;
+  }
+
+  for (const file of files) {
+    const source = program.getSourceFile(file);
+    if (!source) throw new Error(`not in the program: ${file}`);
+    const relative = path.relative(path.dirname(srcDir), file);
+    const read = (node: ts.Node, expr: ts.Expression | undefined) => {
+      const site = { file: relative, line: source.getLineAndCharacterOfPosition(node.getStart()).line + 1 };
+      const found = expr ? values(expr) : [""];
+      if (found === null) scan.unreadable.push({ ...site, text: node.getText() });
+      else record(scan, found, site);
+    };
+    const visit = (node: ts.Node) => {
+      if (ts.isJsxAttribute(node) && ts.isIdentifier(node.name) && CLASS_ATTRIBUTE.test(node.name.text) && node.initializer) {
+        const init = node.initializer;
+        read(node, ts.isJsxExpression(init) ? init.expression : init);
+      } else if (ts.isPropertyAssignment(node) && ts.isIdentifier(node.name) && CLASS_ATTRIBUTE.test(node.name.text)) {
+        // Props assembled in an object and spread onto an element.
+        read(node, node.initializer);
+      }
+      ts.forEachChild(node, visit);
+    };
+    visit(source);
+  }
+
+  for (const html of extraHtml) {
+    const text = readFileSync(html, "utf8");
+    for (const match of text.matchAll(/\sclass="([^"]*)"/g)) {
+      const line = text.slice(0, match.index).split("\n").length;
+      record(scan, [match[1] ?? ""], { file: path.relative(path.dirname(srcDir), html), line });
+    }
+  }
+  return scan;
+}
