@@ -37,17 +37,27 @@ struct Answer {
   std::string json;
 };
 
-// Runs one command through the program's dispatcher, as the shell would, and
-// waits for its answer.
-inline Answer invoke(wenvara_ui_lib::core::Services& services, Invocation inv) {
-  auto answered = std::make_shared<std::promise<Reply>>();
-  std::future<Reply> reply = answered->get_future();
-  inv.reply = wenvara_ui_lib::core::ReplyChannel(
-      [answered](Reply r) { answered->set_value(std::move(r)); });
+// Starts one command through the program's dispatcher, as the shell would;
+// the answer arrives in the future.
+inline std::future<Answer> start(wenvara_ui_lib::core::Services& services, Invocation inv) {
+  auto answered = std::make_shared<std::promise<Answer>>();
+  std::future<Answer> answer = answered->get_future();
+  inv.reply = wenvara_ui_lib::core::ReplyChannel([answered](Reply r) {
+    answered->set_value({r.ok, std::string(r.json.view())});
+  });
   wenvara_ui_lib::bridge::dispatch(wenvara_ui_lib::bridge::app_registry(), services,
                                    std::move(inv));
-  const Reply r = reply.get();
-  return {r.ok, std::string(r.json.view())};
+  return answer;
+}
+
+inline std::future<Answer> start(wenvara_ui_lib::core::Services& services, std::string command,
+                                 std::optional<std::string_view> args_json = "{}") {
+  return start(services, invocation(std::move(command), args_json));
+}
+
+// `start`, and waits for the answer.
+inline Answer invoke(wenvara_ui_lib::core::Services& services, Invocation inv) {
+  return start(services, std::move(inv)).get();
 }
 
 inline Answer invoke(wenvara_ui_lib::core::Services& services, std::string command,

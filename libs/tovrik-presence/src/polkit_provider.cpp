@@ -133,8 +133,11 @@ PresenceCapability PolkitProvider::capability() const {
   return {.available = true, .kind = PresenceKind::Passcode, .reason = std::nullopt};
 }
 
-// The reason is not shown: polkit refuses caller-supplied prompt texts from
-// unprivileged callers, so the prompt carries the action's own message.
+// The reason cannot reach the prompt. A prompt text of the caller's
+// ("polkit.message", or "$(key)" parts of the action's message) travels as
+// details, and polkit refuses the whole check when a caller that is neither
+// root nor named as the action's owner passes any; root itself is never
+// prompted. So the prompt carries the action's own message.
 PresenceAnswer PolkitProvider::authenticate(std::string /*reason*/) const {
   BoundedCalls calls;
   auto authority = reach_action(calls, options_);

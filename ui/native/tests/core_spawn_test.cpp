@@ -1,18 +1,24 @@
-// Starting helper programs: the PATH lookup and the bounded wait.
+// Starting helper programs: the PATH lookup, the bounded wait of launchers,
+// and the limits of a captured run.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/child_process.hpp"
 #include "core/spawn.hpp"
+#include "env_guard.hpp"
 #include "temp_dir.hpp"
 #include "temp_home.hpp"
 
@@ -20,8 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using wenvara_ui_lib::core::ChildLimits;
 using wenvara_ui_lib::core::find_in_path;
 using wenvara_ui_lib::core::LaunchOutcome;
+using wenvara_ui_lib::core::run_child;
 using wenvara_ui_lib::core::spawn_and_wait;
 using State = LaunchOutcome::State;
 
@@ -119,6 +127,139 @@ TEST(SpawnAndWait, LeavesALongRunningChildAndReapsItLater) {
   for (int i = 0; i < 100 && fs::exists(proc); ++i)
     std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(fs::exists(proc));
+}
+
+// The first number in a file a stand-in wrote, once it is there.
+int pid_in(const fs::path& file) {
+  for (int i = 0; i < 200 && !fs::exists(file); ++i)
+    std::this_thread::sleep_for(10ms);
+  return std::stoi(wenvara_test::read_text(file));
+}
+
+bool gone(int pid) {
+  // A killed process stays a zombie until its parent reaps it; its state
+  // letter then is Z.
+  for (int i = 0; i < 200; ++i) {
+    std::error_code ec;
+    const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+    if (!fs::exists(stat, ec)) return true;
+    const std::string text = wenvara_test::read_text(stat);
+    if (text.find(") Z ") != std::string::npos) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST(RunChild, EndsTheWholeProcessGroupAtALimit) {
+  struct Case {
+    const char* what;
+    std::string body;  // after recording the grandchild's pid in "g"
+    ChildLimits limits;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"never ends",
+       "wait",
+       {.time = 300ms, .output = 1 << 20},
+       "did not finish in time and was stopped"},
+      {"floods standard output",
+       "while :; do echo xxxxxxxxxxxxxxxx; done",
+       {.time = 20s, .output = 4096},
+       "wrote more than 4096 bytes of output and was stopped"},
+      {"floods standard error",
+       "while :; do echo xxxxxxxxxxxxxxxx >&2; done",
+       {.time = 20s, .output = 4096},
+       "wrote more than 4096 bytes of output and was stopped"},
+  };
+  for (const Case& c : cases) {
+    wenvara_test::TempDir dir;
+    const fs::path g = dir.path() / "g";
+    write_script(dir.path() / "p", "sleep 600 & echo $! > '" + g.string() + "'\n" + c.body);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = run_child(dir.path() / "p", {}, c.limits);
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_EQ(r.error(), c.error) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << c.what;
+    EXPECT_TRUE(gone(pid_in(g))) << c.what << ": the grandchild outlived the limit";
+  }
+}
+
+TEST(RunChild, AnswersWhenTheChildEndsThoughAGrandchildHoldsThePipes) {
+  wenvara_test::TempDir dir;
+  const fs::path g = dir.path() / "g";
+  write_script(dir.path() / "p", "sleep 600 & echo $! > '" + g.string() +
+                                     "'\nprintf out; printf 'err\\n' >&2; exit 3");
+  const auto start = std::chrono::steady_clock::now();
+  auto r = run_child(dir.path() / "p", {}, {.time = 20s, .output = 1 << 20});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  ::kill(pid_in(g), SIGKILL);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->exit_code, 3);
+  EXPECT_EQ(r->out, "out");
+  EXPECT_EQ(r->err, "err\n");
+}
+
+// A child reaped behind our back (SIGCHLD ignored) has no exit code to
+// report: that is a failure, never a success or "still running".
+TEST(Spawning, AFailedWaitIsAFailure) {
+  wenvara_test::TempDir dir;
+  write_script(dir.path() / "p", "exit 0");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &old), 0);
+  auto run = run_child(dir.path() / "p", {}, {.time = 20s, .output = 1 << 20});
+  auto launch = spawn_and_wait(dir.path() / "p", {}, 20s);
+  ::sigaction(SIGCHLD, &old, nullptr);
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error(), "could not wait for it: No child processes");
+  ASSERT_FALSE(launch);
+  EXPECT_EQ(launch.error(), "could not wait for it: No child processes");
+}
+
+// The child starts clean whatever the calling thread carries: no blocked
+// signals, SIGPIPE not ignored, none of our descriptors.
+TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
+  const int leaked = ::open("/dev/null", O_RDONLY);  // deliberately not close-on-exec
+  ASSERT_GE(leaked, 3);
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR1);
+  sigset_t old_mask;
+  ::pthread_sigmask(SIG_BLOCK, &block, &old_mask);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_pipe {};
+  ::sigaction(SIGPIPE, &ignore, &old_pipe);
+
+  const std::vector<std::string> args{
+      "-c", "/bin/grep -E '^Sig(Blk|Ign)' /proc/$$/status; test -e /proc/$$/fd/" +
+                std::to_string(leaked) + " && echo leaked; exit 0"};
+  auto r = run_child("/bin/sh", args);
+
+  ::sigaction(SIGPIPE, &old_pipe, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  ::close(leaked);
+  ASSERT_TRUE(r) << r.error();
+  std::istringstream lines(r->out);
+  std::string blk_key, blk, ign_key, ign, rest;
+  lines >> blk_key >> blk >> ign_key >> ign >> rest;
+  EXPECT_EQ(blk_key + blk, "SigBlk:0000000000000000");
+  ASSERT_EQ(ign_key, "SigIgn:");
+  // How this test was started may ignore other signals; SIGPIPE must not be.
+  EXPECT_EQ(std::stoull(ign, nullptr, 16) & (1ULL << (SIGPIPE - 1)), 0U) << ign;
+  EXPECT_EQ(rest, "") << "a descriptor of ours leaked";
+}
+
+TEST(Spawning, WithoutPathTheSystemsDefaultSearchPathIsUsed) {
+  const wenvara_test::EnvGuard no_path("PATH", std::nullopt);
+  const auto sh = wenvara_ui_lib::core::find_program("sh");
+  ASSERT_TRUE(sh) << sh.error();
+  EXPECT_TRUE(sh->is_absolute());
+  const std::vector<std::string> args{"-c", "exit 4"};
+  auto r = wenvara_ui_lib::core::run_program("sh", args);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->exit_code, 4);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "command_invoke.hpp"
 #include "core/services.hpp"
@@ -73,6 +78,58 @@ TEST(DiagnosticReport, EscapesTheVaultPathTwice) {
           R"(    \"unlocked\": true,\n    \"vault_path\": \"C:\\\\v\\\"x\\\"\\\\vault.db\"\n)"),
       std::string::npos)
       << text;
+}
+
+// A presence capability that takes as long as the test wants, as a polkit
+// authority that is slow to answer does.
+class HeldProvider final : public tovrik_presence::PresenceProvider {
+ public:
+  tovrik_presence::PresenceCapability capability() const override {
+    ++entered_;
+    released_.wait();
+    return tovrik_presence::unavailable_capability();
+  }
+  tovrik_presence::PresenceAnswer authenticate(std::string) const override { return false; }
+  [[nodiscard]] int entered() const { return entered_; }
+  void release() { release_.set_value(); }
+
+ private:
+  mutable std::atomic<int> entered_{0};
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+};
+
+TEST(DiagnosticReport, ASlowCapabilityHoldsNoCommandWorker) {
+  using namespace std::chrono_literals;
+  wenvara_test::TempHome home;
+  std::string replies;
+  for (int i = 0; i < 7; ++i) {
+    replies +=
+        std::string(i == 0 ? "" : ",") +
+        R"({"result":{"kind":"status","protocol_version":3,"unlocked":false,"vault_path":"/v"}})";
+  }
+  wenvara_test::FakeDaemon daemon(R"({"status":[)" + replies + "]}");
+  HeldProvider presence;
+  core::Services services;
+  services.presence = &presence;
+  services.daemon = ipc::Endpoint::at(daemon.socket_path());
+  // As many reports as the runtime has command workers, and more.
+  std::vector<std::future<wenvara_test::Answer>> reports;
+  for (int i = 0; i < 6; ++i)
+    reports.push_back(wenvara_test::start(services, "copy_diagnostic_json"));
+  for (int i = 0; i < 400 && presence.entered() < 4; ++i)
+    std::this_thread::sleep_for(50ms);
+  auto status = wenvara_test::start(services, "vault_status");
+  const bool answered = status.wait_for(20s) == std::future_status::ready;
+  presence.release();
+  ASSERT_TRUE(answered) << "a command worker is held";
+  EXPECT_EQ(status.get().json,
+            R"({"protocol_version":3,"unlocked":false,"vault_path":"/v","daemon_reachable":true,)"
+            R"("outdated_daemon":false})");
+  for (auto& report : reports) {
+    ASSERT_EQ(report.wait_for(20s), std::future_status::ready);
+    EXPECT_NE(report.get().json.find(R"(\"available\": false)"), std::string::npos);
+  }
 }
 
 }  // namespace

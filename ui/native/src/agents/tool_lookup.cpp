@@ -70,8 +70,12 @@ std::vector<std::string> tool_candidates(const ToolRules& rules, std::optional<s
       if (rules.is_absolute(entry)) out.push_back(join(rules, entry, rules.tool));
     }
   }
+  // An empty or relative folder would name one below the current folder,
+  // where anyone could plant the tool: skipped like such PATH entries.
   for (const std::string_view var : {"LOCALAPPDATA", "ProgramFiles"}) {
-    if (auto base = env(var)) out.push_back(join(rules, *base, rules.in_profile));
+    if (auto base = env(var); base && rules.is_absolute(*base)) {
+      out.push_back(join(rules, *base, rules.in_profile));
+    }
   }
   for (const std::string_view fixed : kFixed)
     out.emplace_back(fixed);

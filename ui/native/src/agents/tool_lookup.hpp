@@ -31,7 +31,8 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 using FileTest = std::function<bool(const std::string&)>;
 
 // Every candidate in the order tried: beside the executable, each absolute
-// PATH entry, LOCALAPPDATA, ProgramFiles, then the two fixed paths.
+// PATH entry, LOCALAPPDATA and ProgramFiles when absolute, then the two fixed
+// paths.
 [[nodiscard]] std::vector<std::string> tool_candidates(const ToolRules& rules,
                                                        std::optional<std::string> exe_dir,
                                                        const EnvLookup& env);

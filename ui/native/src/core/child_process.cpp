@@ -2,77 +2,54 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include <fmt/format.h>
+
+#include "core/spawn.hpp"
 #include "core/unique_fd.hpp"
-
-extern char** environ;
 
 namespace wenvara_ui_lib::core {
 
 namespace {
 
-using Fd = UniqueFd;
+using Clock = std::chrono::steady_clock;
 
-struct Pipe {
-  Fd read;
-  Fd write;
-};
-
-std::expected<Pipe, int> make_pipe() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
-  return Pipe{Fd(fds[0]), Fd(fds[1])};
+// Why a run was stopped before its child ended.
+std::string over_time() {
+  return "did not finish in time and was stopped";
+}
+std::string over_size(const ChildLimits& limits) {
+  return fmt::format("wrote more than {} bytes of output and was stopped", limits.output);
 }
 
-class FileActions {
- public:
-  FileActions() { posix_spawn_file_actions_init(&a_); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&a_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &a_; }
+// One captured stream: reads what is there without blocking.
+struct Stream {
+  UniqueFd fd;
+  std::string* sink;
 
- private:
-  posix_spawn_file_actions_t a_;
-};
-
-// Reads both pipes as data arrives, so a child that fills one while we wait
-// on the other never stalls.
-void drain(Fd& out, Fd& err, std::string& out_text, std::string& err_text) {
-  std::array<pollfd, 2> fds{pollfd{out.get(), POLLIN, 0}, pollfd{err.get(), POLLIN, 0}};
-  std::array<std::string*, 2> sinks{&out_text, &err_text};
-  int open = 2;
-  while (open > 0) {
-    const int ready = ::poll(fds.data(), fds.size(), -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buf[4096];
-      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+  // False once the stream has passed `cap`. End of file closes it.
+  bool take(std::size_t cap) {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), buf, sizeof buf);
       if (n > 0) {
-        sinks[i]->append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
+        sink->append(buf, static_cast<std::size_t>(n));
+        if (sink->size() > cap) return false;
+        continue;
       }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || errno != EAGAIN) fd.reset();
+      return true;
     }
   }
-  out.reset();
-  err.reset();
-}
+};
 
 bool is_executable_file(const std::filesystem::path& p) {
   struct stat st {};
@@ -82,43 +59,50 @@ bool is_executable_file(const std::filesystem::path& p) {
 }  // namespace
 
 std::expected<ChildOutcome, std::string> run_child(const std::filesystem::path& program,
-                                                   std::span<const std::string> args) {
-  const Fd null_in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  if (null_in.get() < 0) return std::unexpected(std::string(std::strerror(errno)));
-  auto out = make_pipe();
-  if (!out) return std::unexpected(std::string(std::strerror(out.error())));
-  auto err = make_pipe();
-  if (!err) return std::unexpected(std::string(std::strerror(err.error())));
-
-  // dup2 clears close-on-exec on the three standard descriptors only; every
-  // other descriptor of ours is opened close-on-exec and stays behind.
-  FileActions actions;
-  posix_spawn_file_actions_adddup2(actions.get(), null_in.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(actions.get(), out->write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(actions.get(), err->write.get(), STDERR_FILENO);
-
-  std::string program_text = program.string();
-  std::vector<std::string> owned(args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.push_back(program_text.data());
-  for (std::string& a : owned)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = -1;
-  const int spawned =
-      ::posix_spawn(&pid, program_text.c_str(), actions.get(), nullptr, argv.data(), environ);
-  out->write.reset();
-  err->write.reset();
-  if (spawned != 0) return std::unexpected(std::string(std::strerror(spawned)));
-
+                                                   std::span<const std::string> args,
+                                                   const ChildLimits& limits) {
+  const Clock::time_point deadline = Clock::now() + limits.time;
+  auto child = start_child(program, args, ChildOutput::Capture);
+  if (!child) return std::unexpected(std::move(child.error()));
+  const pid_t pid = child->pid;
+  const ExitWatch watch(pid);
   ChildOutcome outcome;
-  drain(out->read, err->read, outcome.out, outcome.err);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  std::array<Stream, 2> streams{Stream{std::move(child->out), &outcome.out},
+                                Stream{std::move(child->err), &outcome.err}};
+
+  // Reads as data arrives, so a child that fills one pipe while we wait on
+  // the other never stalls; ends when the child does, or at a limit.
+  for (;;) {
+    auto ended = watch.reap();
+    if (!ended) return std::unexpected(wait_failure(ended.error()));
+    if (*ended) {
+      // Everything it wrote is in the pipes now; whatever it left running
+      // may keep them open, but is not waited for.
+      for (Stream& s : streams) {
+        if (s.fd.get() >= 0 && !s.take(limits.output)) {
+          return std::unexpected(over_size(limits));
+        }
+      }
+      const int status = **ended;
+      outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return outcome;
+    }
+    if (Clock::now() >= deadline) {
+      kill_group(pid);
+      return std::unexpected(over_time());
+    }
+    std::array<pollfd, 3> fds{pollfd{streams[0].fd.get(), POLLIN, 0},
+                              pollfd{streams[1].fd.get(), POLLIN, 0},
+                              pollfd{watch.fd(), POLLIN, 0}};
+    if (::poll(fds.data(), fds.size(), watch.poll_timeout(deadline)) <= 0) continue;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      if (!streams[i].take(limits.output)) {
+        kill_group(pid);
+        return std::unexpected(over_size(limits));
+      }
+    }
   }
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
 }
 
 std::optional<std::filesystem::path> find_in_path(std::string_view name,
@@ -139,9 +123,8 @@ std::optional<std::filesystem::path> find_in_path(std::string_view name,
 
 std::expected<ChildOutcome, std::string> run_program(std::string_view name,
                                                      std::span<const std::string> args) {
-  const char* path = std::getenv("PATH");
-  const auto program = find_in_path(name, path == nullptr ? "" : path);
-  if (!program) return std::unexpected(std::string(std::strerror(ENOENT)));
+  const auto program = find_program(name);
+  if (!program) return std::unexpected(program.error());
   return run_child(*program, args);
 }
 

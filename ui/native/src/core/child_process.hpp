@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -7,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-// Starting a helper program and collecting what it said. Never through a
-// shell: the program gets its arguments as a vector, reads /dev/null, and
-// inherits none of our descriptors.
+// Running a helper program and collecting what it said, through the one
+// start of spawn.hpp.
 
 namespace wenvara_ui_lib::core {
 
@@ -21,11 +22,23 @@ struct ChildOutcome {
   [[nodiscard]] bool succeeded() const { return exit_code == 0; }
 };
 
-// Runs `program` with `args` and waits, without a time limit, until it has
-// exited and both of its outputs are drained. The error is the system's text
-// for why the program could not be started.
+// How long a child may run and how much it may write to each stream before
+// its whole process group is ended.
+struct ChildLimits {
+  std::chrono::milliseconds time;
+  std::size_t output;
+};
+inline constexpr ChildLimits kChildLimits{.time = std::chrono::minutes(2),
+                                          .output = std::size_t{4} << 20};
+
+// Runs `program` with `args` and waits until it has exited. What it wrote
+// before it exited is its output; a process it left behind holding the pipes
+// is not waited for. The error is the system's text for why it could not be
+// started, `wait_failure` (spawn.hpp), or a plain text for a child stopped at
+// one of the limits.
 [[nodiscard]] std::expected<ChildOutcome, std::string> run_child(
-    const std::filesystem::path& program, std::span<const std::string> args);
+    const std::filesystem::path& program, std::span<const std::string> args,
+    const ChildLimits& limits = kChildLimits);
 
 // The first executable regular file named `name` in a `PATH`-style list
 // (":"-separated). Empty and relative entries are skipped: they would name
@@ -33,8 +46,8 @@ struct ChildOutcome {
 [[nodiscard]] std::optional<std::filesystem::path> find_in_path(std::string_view name,
                                                                 std::string_view path_list);
 
-// `find_in_path` over this process's `PATH`; `run_child` with the result, or
-// the system's "No such file or directory" text when there is none.
+// `run_child` with the program `find_program` (spawn.hpp) finds, or the
+// system's "No such file or directory" text when there is none.
 [[nodiscard]] std::expected<ChildOutcome, std::string> run_program(
     std::string_view name, std::span<const std::string> args);
 

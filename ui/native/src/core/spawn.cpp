@@ -1,22 +1,21 @@
 #include "core/spawn.hpp"
 
-#include "core/child_process.hpp"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ranges>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/child_process.hpp"
 
@@ -26,15 +25,6 @@ namespace wenvara_ui_lib::core {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string default_search_path() {
-  const std::size_t n = ::confstr(_CS_PATH, nullptr, 0);
-  if (n == 0) return "/bin:/usr/bin";
-  std::string value(n, '\0');
-  ::confstr(_CS_PATH, value.data(), n);
-  value.resize(n - 1);
-  return value;
-}
 
 // Owns the file actions and attributes of one start.
 struct SpawnSetup {
@@ -52,38 +42,36 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+// Close-on-exec at both ends; only our end reads without blocking (the
+// child's end is a description of its own and stays blocking).
+std::expected<Pipe, int> make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
+  Pipe p{UniqueFd(fds[0]), UniqueFd(fds[1])};
+  if (::fcntl(p.read.get(), F_SETFL, O_NONBLOCK) != 0) return std::unexpected(errno);
+  return p;
+}
+
 LaunchOutcome decode(int status) {
   if (WIFSIGNALED(status)) return {LaunchOutcome::State::Signalled, WTERMSIG(status)};
   return {LaunchOutcome::State::Exited, WEXITSTATUS(status)};
 }
 
-// Waits for `pid` to end within `deadline`; the status when it did.
-std::optional<int> wait_until(pid_t pid, Clock::time_point deadline) {
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  for (;;) {
-    int status = 0;
-    const pid_t got = ::waitpid(pid, &status, WNOHANG);
-    if (got == pid) {
-      if (pidfd >= 0) ::close(pidfd);
-      return status;
-    }
-    if (got < 0 && errno != EINTR) break;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) break;
-    if (pidfd >= 0) {
-      pollfd p{pidfd, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(left.count()));
-    } else {
-      // Kernels without process descriptors: look again shortly.
-      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(20)));
-    }
-  }
-  if (pidfd >= 0) ::close(pidfd);
-  return std::nullopt;
-}
-
 }  // namespace
+
+std::string default_search_path() {
+  const std::size_t n = ::confstr(_CS_PATH, nullptr, 0);
+  if (n == 0) return "/bin:/usr/bin";
+  std::string value(n, '\0');
+  ::confstr(_CS_PATH, value.data(), n);
+  value.resize(n - 1);
+  return value;
+}
 
 std::expected<std::filesystem::path, std::string> find_program(std::string_view name) {
   const char* path = std::getenv("PATH");
@@ -92,14 +80,31 @@ std::expected<std::filesystem::path, std::string> find_program(std::string_view 
   return *found;
 }
 
-std::expected<LaunchOutcome, std::string> spawn_and_wait(const std::filesystem::path& program,
-                                                         std::span<const std::string> args,
-                                                         std::chrono::milliseconds bound) {
+std::expected<StartedChild, std::string> start_child(const std::filesystem::path& program,
+                                                     std::span<const std::string> args,
+                                                     ChildOutput output) {
   SpawnSetup setup;
+  StartedChild child;
+  Pipe out;
+  Pipe err;
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+  if (output == ChildOutput::Capture) {
+    auto o = make_pipe();
+    if (!o) return std::unexpected(std::string(std::strerror(o.error())));
+    auto e = make_pipe();
+    if (!e) return std::unexpected(std::string(std::strerror(e.error())));
+    out = std::move(*o);
+    err = std::move(*e);
+    // dup2 gives the child its copies without close-on-exec.
+    posix_spawn_file_actions_adddup2(&setup.actions, out.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, err.write.get(), STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  // Descriptors other threads open without close-on-exec stay behind too.
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+
   // Our worker threads may block signals or ignore SIGPIPE; the child starts clean.
   sigset_t none;
   sigemptyset(&none);
@@ -108,7 +113,9 @@ std::expected<LaunchOutcome, std::string> spawn_and_wait(const std::filesystem::
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  posix_spawnattr_setflags(&setup.attr,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::string program_text = program.string();
   std::vector<std::string> owned{program_text};
@@ -118,17 +125,70 @@ std::expected<LaunchOutcome, std::string> spawn_and_wait(const std::filesystem::
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  pid_t pid = -1;
-  const Clock::time_point deadline = Clock::now() + bound;
-  if (int rc = ::posix_spawn(&pid, program_text.c_str(), &setup.actions, &setup.attr, argv.data(),
-                             environ);
-      rc != 0) {
-    return std::unexpected(std::string(std::strerror(rc)));
-  }
-  if (auto status = wait_until(pid, deadline)) return decode(*status);
+  const int rc = ::posix_spawn(&child.pid, program_text.c_str(), &setup.actions, &setup.attr,
+                               argv.data(), environ);
+  if (rc != 0) return std::unexpected(std::string(std::strerror(rc)));
+  // Only the child may hold the write ends, so its end is seen as end of file.
+  child.out = std::move(out.read);
+  child.err = std::move(err.read);
+  return child;
+}
 
-  // Still running: a launcher that became the program itself. Reap it when it
-  // ends so it never lingers as a zombie.
+ExitWatch::ExitWatch(pid_t pid)
+    : pid_(pid),
+      pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}  // always close-on-exec
+
+std::expected<std::optional<int>, int> ExitWatch::reap() const {
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(pid_, &status, WNOHANG);
+    if (got == pid_) return status;
+    if (got == 0) return std::nullopt;
+    if (errno != EINTR) return std::unexpected(errno);
+  }
+}
+
+int ExitWatch::poll_timeout(Clock::time_point deadline) const {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  const auto bounded = std::clamp<std::int64_t>(left.count(), 0, 60'000);
+  // Without a process descriptor the end is only seen by looking again.
+  return static_cast<int>(pidfd_.get() >= 0 ? bounded : std::min<std::int64_t>(bounded, 20));
+}
+
+std::expected<std::optional<int>, int> ExitWatch::wait_until(Clock::time_point deadline) const {
+  for (;;) {
+    auto ended = reap();
+    if (!ended || *ended) return ended;
+    if (Clock::now() >= deadline) return std::nullopt;
+    pollfd p{pidfd_.get(), POLLIN, 0};
+    ::poll(&p, 1, poll_timeout(deadline));
+  }
+}
+
+void kill_group(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);  // in case it left its group
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::string wait_failure(int error) {
+  return fmt::format("could not wait for it: {}", std::strerror(error));
+}
+
+std::expected<LaunchOutcome, std::string> spawn_and_wait(const std::filesystem::path& program,
+                                                         std::span<const std::string> args,
+                                                         std::chrono::milliseconds bound) {
+  const Clock::time_point deadline = Clock::now() + bound;
+  auto child = start_child(program, args, ChildOutput::Discard);
+  if (!child) return std::unexpected(std::move(child.error()));
+  const pid_t pid = child->pid;
+  auto ended = ExitWatch(pid).wait_until(deadline);
+  if (!ended) return std::unexpected(wait_failure(ended.error()));
+  if (*ended) return decode(**ended);
+
+  // Still running: reap it when it ends so it never lingers as a zombie.
   std::thread([pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

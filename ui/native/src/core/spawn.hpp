@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -8,12 +10,69 @@
 #include <string>
 #include <string_view>
 
+#include "core/unique_fd.hpp"
+
+// The one way this program starts another: posix_spawn with an argument
+// vector (never a shell), standard input from /dev/null, no descriptor of
+// ours inherited, a clean signal mask and the default SIGPIPE action, and a
+// process group of its own so that a stuck child can be ended together with
+// whatever it started.
+
 namespace wenvara_ui_lib::core {
 
 // `find_in_path` (child_process.hpp) over this process's `PATH` (the
 // system's default path when it is unset); the error is the system's text for
 // a missing file.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> find_program(std::string_view name);
+
+// The system's default search path (confstr _CS_PATH).
+[[nodiscard]] std::string default_search_path();
+
+// A started child, leader of its own process group. With captured output
+// `out` and `err` are the non-blocking read ends of its standard output and
+// error; otherwise both go to /dev/null and these stay empty.
+struct StartedChild {
+  pid_t pid = -1;
+  UniqueFd out;
+  UniqueFd err;
+};
+
+enum class ChildOutput { Capture, Discard };
+
+// Starts `program` with `args`; the error is the system's text for why it
+// could not be started.
+[[nodiscard]] std::expected<StartedChild, std::string> start_child(
+    const std::filesystem::path& program, std::span<const std::string> args, ChildOutput output);
+
+// Watches one child for its end, through a process descriptor where the
+// kernel has them, else by looking again every few milliseconds.
+class ExitWatch {
+ public:
+  explicit ExitWatch(pid_t pid);
+  ExitWatch(const ExitWatch&) = delete;
+  ExitWatch& operator=(const ExitWatch&) = delete;
+
+  // Readable once the child has ended; -1 when there is none to poll.
+  [[nodiscard]] int fd() const { return pidfd_.get(); }
+  // Reaps the child if it has ended: its wait status, none while it runs,
+  // or the error number of a failed waitpid.
+  [[nodiscard]] std::expected<std::optional<int>, int> reap() const;
+  // Waits until the child ends or `deadline` passes.
+  [[nodiscard]] std::expected<std::optional<int>, int> wait_until(
+      std::chrono::steady_clock::time_point deadline) const;
+  // How long one poll may sleep before the child must be looked at again.
+  [[nodiscard]] int poll_timeout(std::chrono::steady_clock::time_point deadline) const;
+
+ private:
+  pid_t pid_;
+  UniqueFd pidfd_;
+};
+
+// Ends the child's whole process group at once and reaps the child.
+void kill_group(pid_t pid);
+
+// "could not wait for it: {system text}", for a failed waitpid.
+[[nodiscard]] std::string wait_failure(int error);
 
 // How a started child stood when the wait ended.
 struct LaunchOutcome {
@@ -23,11 +82,11 @@ struct LaunchOutcome {
   friend bool operator==(const LaunchOutcome&, const LaunchOutcome&) = default;
 };
 
-// Starts `program` with `args` (no shell), standard input from /dev/null
-// and its output discarded, no descriptor of ours inherited, and waits at
-// most `bound` for it to end. A child still running then is left to run and
-// reaped in the background when it ends. The error is the system's text for
-// a failed start.
+// Starts a launcher (`program` with `args`) with its output discarded, and
+// waits at most `bound` for it to end. A launcher still running then may have
+// become the program it opened (a browser, a file manager): it is left to run
+// and reaped in the background when it ends. The error is the system's text
+// for a failed start, or `wait_failure`.
 [[nodiscard]] std::expected<LaunchOutcome, std::string> spawn_and_wait(
     const std::filesystem::path& program, std::span<const std::string> args,
     std::chrono::milliseconds bound);

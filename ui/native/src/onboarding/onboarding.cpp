@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "core/read_file.hpp"
 #include "shell/profile_folder.hpp"
 
 namespace wenvara_ui_lib::onboarding {
@@ -17,8 +16,7 @@ namespace fs = std::filesystem;
 // The process's own arguments, as the kernel keeps them: NUL-terminated,
 // program name first.
 std::vector<std::string> process_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string all = core::read_file("/proc/self/cmdline").value_or(std::string());
   std::vector<std::string> args;
   std::size_t start = 0;
   while (start < all.size()) {

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "core/os_error.hpp"
+#include "core/read_file.hpp"
 #include "shell/profile_folder.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 #include "tovrik_proto/json/reader.hpp"
@@ -36,26 +37,7 @@ std::string quoted(const fs::path& p) {
 }
 
 using core::os_error;
-
-std::expected<std::string, int> read_file(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(errno);
-  std::string out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return std::unexpected(err);
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
-}
+using core::read_file;
 
 // Strict: one value of the record's form and nothing after it but white space.
 std::optional<UserConfig> parse(std::string_view text) {

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ranges>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "core/read_file.hpp"
 
 namespace wenvara_ui_lib::shell {
 namespace {
@@ -180,9 +180,9 @@ PathEnvironment process_path_environment() {
         return std::nullopt;
       },
       .read_file = [](const std::string& path) -> std::optional<std::string> {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        auto text = core::read_file(path);
+        if (!text) return std::nullopt;
+        return std::move(*text);
       },
   };
 }

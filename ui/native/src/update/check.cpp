@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
 
+#include "core/read_file.hpp"
 #include "update/https_fetch.hpp"
 #include "update/latest_manifest.hpp"
 #include "update/root_certificates.hpp"
@@ -30,11 +29,9 @@ std::string endpoint() {
 std::optional<std::string> trusted_roots() {
   const char* file = std::getenv("WENVARA_UPDATE_CA_FILE");
   if (file == nullptr || *file == '\0') return std::string(compiled_roots());
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return pem;
+  auto pem = core::read_file(file);
+  if (!pem) return std::nullopt;
+  return std::move(*pem);
 }
 
 std::optional<std::string> fetch_manifest() {

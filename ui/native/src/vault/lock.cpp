@@ -1,5 +1,7 @@
 #include "vault/lock.hpp"
 
+#include <asio/post.hpp>
+
 #include "clipboard/clipboard_host.hpp"
 #include "ipc/expect_reply.hpp"
 #include "tovrik_proto/ipc/method.hpp"
@@ -10,9 +12,18 @@ namespace wenvara_ui_lib::vault {
 asio::awaitable<std::expected<void, ipc::UiIpcError>> lock_now(core::Services& svc) {
   svc.grants.clear();
   // A value we copied must not outlive the unlocked vault on the clipboard.
-  // Best effort: no clipboard (headless) or a failed clear does not stop the lock.
-  auto clear_ours = [&svc] { return clipboard::clear_last_write(svc.clipboard); };
-  (void)co_await core::try_blocking(svc.runtime, "clipboard", std::move(clear_ours));
+  // The clear waits for a free blocking thread, so it runs beside the lock
+  // rather than ahead of it: a pool busy with slow work never delays
+  // locking. Only the copy made before the lock is cleared. Best effort: no
+  // clipboard (headless) or a failed clear does not stop the lock.
+  if (const auto token = svc.clipboard.book.last_token()) {
+    asio::post(svc.runtime.blocking(), [&clipboard = svc.clipboard, token = *token] {
+      try {
+        (void)clipboard::clear_if_matches(clipboard, token);
+      } catch (...) {  // nobody awaits it, and the pool thread must not end
+      }
+    });
+  }
   auto ok = co_await ipc::expect_reply<tovrik_proto::ipc::reply::Ok>(
       svc.daemon, tovrik_proto::ipc::method::Lock{});
   if (!ok) co_return std::unexpected(std::move(ok.error()));
