@@ -9,6 +9,7 @@
 #include "platform/automation.hpp"
 #include "platform/bridge_channel.hpp"
 #include "platform/gtk_shell.hpp"
+#include "platform/timing_report.hpp"
 #include "shell/external_link.hpp"
 #include "shell/file_drop.hpp"
 
@@ -115,8 +116,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
 }
 
-// With WENVARA_REPORT_PAGE_LOADED set, a fixed line on stderr marks each load of
-// the main page finishing, for the start-up benchmark; nothing else changes.
+// A fixed line on stderr marks each load of the main page finishing, for the
+// start-up benchmark (timing reports only).
 void on_load_reported(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   if (static_cast<ViewData*>(user_data)->label != core::WindowLabel::Main) return;
@@ -253,7 +254,7 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
 #ifdef WENVARA_TEST_HOOKS
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
 #endif
-  if (std::getenv("WENVARA_REPORT_PAGE_LOADED") != nullptr) {
+  if (timing::enabled()) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_reported), data);
   }
 
