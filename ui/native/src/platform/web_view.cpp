@@ -235,7 +235,11 @@ bool is_our_origin(std::string_view uri) {
 WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
                                core::WindowLabel label, std::string_view url) {
   WebKitUserContentManager* manager = content_manager(shell.context());
-  WebKitWebView* view = new_web_view(web_context, manager);
+  // The small windows share the main window's web process: no process to
+  // start on their first open, and one page heap and cache in memory.
+  WebKitWebView* related =
+      label == core::WindowLabel::Main ? nullptr : shell.web_view(core::WindowLabel::Main);
+  WebKitWebView* view = new_web_view(web_context, manager, related);
   g_object_unref(manager);
   auto* data = new ViewData{&shell, label, view};
   g_object_set_data_full(G_OBJECT(view), "wenvara-view", data,
@@ -260,6 +264,10 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // A page of forms and lists needs no GPU compositing, whose buffers cost
+  // the web process about as much memory again as the page itself.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifndef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
