@@ -52,13 +52,22 @@ def tray_icon_centre():
 
 
 def open_once(proc, window, action, wants_focus):
-    """Runs `action`, waits for the window's moments; returns ms from the toggle to each."""
-    proc.drain()
-    action()
-    t0 = proc.wait_for("toggle", window)
+    """Runs `action`, waits for the window's moments; returns ms from the toggle to each.
+    An open cut short by another window taking the focus (the main window pulled forward
+    by an agent's request in the sample vault) is tried again."""
     wanted = ("shown", "painted", "focused") if wants_focus else ("shown", "painted")
-    got = proc.wait_for_all(wanted, window)
-    return {what: (got[what] - t0) / 1000 for what in wanted}
+    for attempt in range(3):
+        proc.drain()
+        action()
+        t0 = proc.wait_for("toggle", window)
+        try:
+            got = proc.wait_for_all(wanted, window)
+        except session.WindowHidden:
+            if attempt == 2:
+                raise
+            time.sleep(1.0)
+            continue
+        return {what: (got[what] - t0) / 1000 for what in wanted}
 
 
 def hide(proc, window, action, fallback=None):
@@ -85,7 +94,7 @@ def launch(bin_dir, work, vault, opens, tray_click):
         app.wait_for("wenvara: main page load finished")
         for b in bare.values():
             b.wait_for("bare_webview: page load finished")
-        time.sleep(1.0)  # start-up work settles
+        time.sleep(5.0)  # start-up work settles; agents' requests pull the main window forward
         rows = {"quick-access": [], "popover": []}
         # Quick Access is felt when its search box has the focus; the popover when it is painted.
         for label, size, open_action, hide_action, focus in (

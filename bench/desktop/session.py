@@ -47,6 +47,10 @@ def load_average():
         return " ".join(f.read().split()[:3])
 
 
+class WindowHidden(Exception):
+    """The window went away before the moments awaited: something else took the focus."""
+
+
 class Process:
     """A child whose stderr lines are read on a thread: timing moments into a queue,
     every line into `lines`."""
@@ -99,6 +103,8 @@ class Process:
                 what, win, micros = self.moments.get(timeout=left)
             except queue.Empty:
                 continue
+            if win == window and what == "hidden" and "hidden" not in whats:
+                raise WindowHidden(f"{window} was hidden before {sorted(set(whats) - set(got))}")
             if win == window and what in whats and what not in got:
                 got[what] = micros
         return got
