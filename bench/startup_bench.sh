@@ -77,14 +77,24 @@ process_tree() {
   echo "${out[@]}"
 }
 
-# PSS in KiB summed over the tree.
+# PSS in KiB over the tree: "<total> <program> <web processes> <network process>";
+# the program is the root, WebKit's helpers are told apart by their names.
 tree_pss_kib() {
-  local total=0 pid pss
+  local total=0 own=0 web=0 net=0 pid pss name
   for pid in $(process_tree "$1"); do
     pss="$(awk '/^Pss:/ {print $2; exit}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)"
-    total=$((total + ${pss:-0}))
+    pss=${pss:-0}
+    total=$((total + pss))
+    name="$(cat "/proc/$pid/comm" 2>/dev/null || true)"
+    if [ "$pid" = "$1" ]; then
+      own=$((own + pss))
+    elif [[ "$name" == WebKitWebProc* ]]; then
+      web=$((web + pss))
+    elif [[ "$name" == WebKitNetwork* ]]; then
+      net=$((net + pss))
+    fi
   done
-  echo "$total"
+  echo "$total $own $web $net"
 }
 
 # Stops the program, then any of its descendants left behind, by pid.
@@ -102,7 +112,8 @@ stop_tree() {
   for pid in $pids; do kill -KILL "$pid" 2>/dev/null || true; done
 }
 
-# One launch: sets result to "<milliseconds to load finished> <PSS KiB>". Not
+# One launch: sets result to "<milliseconds to load finished> <PSS KiB: total
+# program web network>". Not
 # run in a subshell, so the exit trap still stops the program on a failure.
 launch() {
   local program="$1" marker="$2" home fifo start line ms pss
@@ -115,7 +126,7 @@ launch() {
   env -u WENVARA_BACKGROUND -u TOVRIK_VAULT_DIR -u TOVRIK_VAULT_PATH -u WENVARA_STARTUP_BENCH_INNER \
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" \
-    TOVRIK_SOCKET="$home/no-daemon.sock" WENVARA_REPORT_PAGE_LOADED=1 \
+    TOVRIK_SOCKET="$home/no-daemon.sock" WENVARA_REPORT_TIMING=1 \
     "$bin_dir/$program" >"$home/stdout" 2>"$fifo" &
   current_pid=$!
   exec 3<"$fifo"
@@ -151,7 +162,7 @@ launch wenvara "$app_marker"
 
 : >"$work/bare"
 : >"$work/app"
-printf '%-4s %-13s %10s %10s\n' run program "load ms" "PSS MiB"
+printf '%-4s %-13s %10s %10s %10s %10s %10s\n' run program "load ms" "PSS MiB" "program" "web" "network"
 for i in $(seq "$runs"); do
   for program in bare_webview wenvara; do
     if [ "$program" = wenvara ]; then
@@ -161,14 +172,16 @@ for i in $(seq "$runs"); do
       launch bare_webview "$bare_marker"
       echo "$result" >>"$work/bare"
     fi
-    read -r ms pss <<<"$result"
-    printf '%-4s %-13s %10s %10.1f\n' "$i" "$program" "$ms" "$(awk -v k="$pss" 'BEGIN { print k / 1024 }')"
+    read -r ms pss own web net <<<"$result"
+    printf '%-4s %-13s %10s' "$i" "$program" "$ms"
+    for k in "$pss" "$own" "$web" "$net"; do printf ' %10.1f' "$(awk -v k="$k" 'BEGIN { print k / 1024 }')"; done
+    printf '\n'
   done
 done
 
 load_at_end="$(cut -d' ' -f1-3 /proc/loadavg)"
 # Each run launches both programs back to back: the ratio within a pair.
-paste -d' ' "$work/app" "$work/bare" | awk '{ print $1 / $3, $2 / $4 }' >"$work/pairs"
+paste -d' ' "$work/app" "$work/bare" | awk '{ print $1 / $6, $2 / $7 }' >"$work/pairs"
 pair_time="$(cut -d' ' -f1 "$work/pairs" | median)"
 pair_pss="$(cut -d' ' -f2 "$work/pairs" | median)"
 pair_time_range="$(cut -d' ' -f1 "$work/pairs" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')"
@@ -179,6 +192,14 @@ bare_pss="$(cut -d' ' -f2 "$work/bare" | median)"
 app_ms="$(cut -d' ' -f1 "$work/app" | median)"
 app_pss="$(cut -d' ' -f2 "$work/app" | median)"
 
+# PSS per process kind, medians in MiB.
+for f in bare app; do
+  printf '%-13s PSS MiB by process: program %.1f, web %.1f, network %.1f\n' \
+    "$([ "$f" = bare ] && echo bare_webview || echo wenvara)" \
+    "$(awk '{ print $3 / 1024 }' "$work/$f" | median)" \
+    "$(awk '{ print $4 / 1024 }' "$work/$f" | median)" \
+    "$(awk '{ print $5 / 1024 }' "$work/$f" | median)"
+done
 awk -v n="$runs" -v bm="$bare_ms" -v bp="$bare_pss" -v am="$app_ms" -v ap="$app_pss" 'BEGIN {
   tr = am / bm; pr = ap / bp
   printf "\nmedians over %d launches each (PSS after %s s idle, whole process tree)\n", n, "'"$idle"'"

@@ -1,18 +1,41 @@
-// The start-up baseline: a bare GTK 3 window with one WebKitGTK view on a
-// static page. It prints a line on stderr when the page load finishes and then
-// idles until it is stopped, like the desktop program under the benchmark.
+// The baseline for the desktop program's benchmarks: a bare GTK 3 window with
+// one WebKitGTK view on a static page.
+//
+//   bare_webview                      shown at once (the start-up benchmark): a
+//                                     line on stderr when the page load finishes
+//   bare_webview --felt WIDTH HEIGHT  built hidden with its page loaded; each
+//                                     SIGUSR1 toggles it, and with
+//                                     WENVARA_REPORT_TIMING set the moments of
+//                                     each show go to stderr as the program's do
+//
+// Either way it idles until it is stopped, like the program under the benchmark.
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/timing_report.hpp"
+
 namespace {
+
+namespace timing = wenvara_ui_lib::platform::timing;
 
 constexpr const char* kPage = R"(<!doctype html>
 <html lang="en">
 <head><meta charset="utf-8"><title>Baseline</title></head>
 <body><h1>Baseline</h1><p>A static page.</p></body>
+</html>)";
+
+// The felt-latency floor: a text input that has the focus whenever the window does.
+constexpr const char* kFeltPage = R"(<!doctype html>
+<html lang="en">
+<head><meta charset="utf-8"><title>Baseline</title></head>
+<body><h1>Baseline</h1><input autofocus placeholder="Search"></body>
 </html>)";
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -21,19 +44,43 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   std::fflush(stderr);
 }
 
+gboolean on_toggle(gpointer window) {
+  GtkWidget* widget = GTK_WIDGET(window);
+  timing::report("bare_webview", "toggle", "bare");
+  if (gtk_widget_get_visible(widget)) {
+    gtk_widget_hide(widget);
+  } else {
+    gtk_widget_show(widget);
+    gtk_window_present(GTK_WINDOW(window));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  const bool felt = argc == 4 && std::strcmp(argv[1], "--felt") == 0;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);  // as the main window
+  if (felt) {
+    gtk_window_set_default_size(GTK_WINDOW(window), std::atoi(argv[2]), std::atoi(argv[3]));
+  } else {
+    gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);  // as the main window
+  }
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
-  gtk_widget_show_all(window);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), felt ? kFeltPage : kPage, "about:blank");
+  if (felt) {
+    gtk_widget_show(view);
+    if (timing::enabled())
+      timing::watch_shows("bare_webview", "bare", GTK_WINDOW(window), WEBKIT_WEB_VIEW(view));
+    g_unix_signal_add(SIGUSR1, &on_toggle, window);
+  } else {
+    gtk_widget_show_all(window);
+  }
 
   gtk_main();
   return 0;

@@ -1,7 +1,8 @@
-import { act, renderHook } from "@testing-library/react";
+import { act, render, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetVisibility, setVisibility } from "../test/visibility";
-import { createRunSequence, usePolling, useSequencedPolling } from "./polling";
+import { useState } from "react";
+import { createRunSequence, keepIfSame, sameJson, usePolling, useSequencedPolling } from "./polling";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -133,5 +134,65 @@ describe("run numbers", () => {
     });
     expect(applied).toEqual(["fresh"]);
     expect(errors).toEqual([]);
+  });
+
+  it("hands an unchanged reply over as the object it applied before, so nothing below renders again", async () => {
+    const replies = [
+      [{ id: "a", tags: ["x"] }],
+      [{ tags: ["x"], id: "a" }],
+      [{ id: "a", tags: ["y"] }],
+    ];
+    type Rows = { id: string; tags: string[] }[];
+    const seen: Rows[] = [];
+    function Rows({ rows }: { rows: Rows }) {
+      seen.push(rows);
+      return null;
+    }
+    function Screen() {
+      const [rows, setRows] = useState<Rows>([]);
+      useSequencedPolling(() => Promise.resolve(replies.shift() ?? []), setRows, 1000);
+      return <Rows rows={rows} />;
+    }
+    render(<Screen />);
+    await act(async () => {});
+    expect(seen.at(-1)).toEqual([{ id: "a", tags: ["x"] }]);
+    const rendered = seen.length;
+    await act(async () => {
+      vi.advanceTimersByTime(1000);
+    });
+    expect(seen).toHaveLength(rendered);
+    await act(async () => {
+      vi.advanceTimersByTime(1000);
+    });
+    expect(seen).toHaveLength(rendered + 1);
+    expect(seen.at(-1)).toEqual([{ id: "a", tags: ["y"] }]);
+  });
+});
+
+describe("sameJson", () => {
+  const error = new Error("one");
+  it.each([
+    ["equal primitives", 1, 1, true],
+    ["NaN", NaN, NaN, true],
+    ["different primitives", "a", "b", false],
+    ["null against an object", null, {}, false],
+    ["nested records in another key order", { a: 1, b: { c: [1, { d: null }] } }, { b: { c: [1, { d: null }] }, a: 1 }, true],
+    ["a differing nested value", { a: { b: [1, 2] } }, { a: { b: [1, 3] } }, false],
+    ["a missing key against an undefined one", { a: undefined }, { b: undefined }, false],
+    ["an extra key", { a: 1 }, { a: 1, b: 2 }, false],
+    ["arrays of another length", [1, 2], [1, 2, 3], false],
+    ["an array against a record", [], {}, false],
+    ["two errors with other messages", error, new Error("two"), false],
+    ["the same error", error, error, true],
+  ])("%s", (_name, a, b, expected) => {
+    expect(sameJson(a, b)).toBe(expected);
+    expect(sameJson(b, a)).toBe(expected);
+  });
+
+  it("keepIfSame returns the previous object only when equal", () => {
+    const previous = { a: [1] };
+    expect(keepIfSame(previous, { a: [1] })).toBe(previous);
+    const changed = { a: [2] };
+    expect(keepIfSame(previous, changed)).toBe(changed);
   });
 });

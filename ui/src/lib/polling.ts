@@ -25,6 +25,43 @@ export function createRunSequence(): RunSequence {
   };
 }
 
+function isPlain(value: object): boolean {
+  if (Array.isArray(value)) return true;
+  const proto: unknown = Object.getPrototypeOf(value);
+  return proto === Object.prototype || proto === null;
+}
+
+/**
+ * Structural equality of two replies as JSON carries them: the same primitives, arrays of equal
+ * items in the same order, and objects with the same keys holding equal values (key order does
+ * not count).
+ */
+export function sameJson(a: unknown, b: unknown): boolean {
+  if (Object.is(a, b)) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  // Anything but arrays and plain records (an Error, a Date) is equal only to itself.
+  if (!isPlain(a) || !isPlain(b)) return false;
+  if (Array.isArray(a)) {
+    return Array.isArray(b) && a.length === b.length && a.every((item, i) => sameJson(item, b[i]));
+  }
+  if (Array.isArray(b)) return false;
+  const aKeys = Object.keys(a);
+  const bRecord = b as Record<string, unknown>;
+  const aRecord = a as Record<string, unknown>;
+  return (
+    aKeys.length === Object.keys(b).length &&
+    aKeys.every((key) => Object.hasOwn(bRecord, key) && sameJson(aRecord[key], bRecord[key]))
+  );
+}
+
+/**
+ * `next`, or `previous` itself when the two are structurally equal: a poll that brings back what
+ * was there hands React the state it already holds, which re-renders nothing.
+ */
+export function keepIfSame<T>(previous: T, next: T): T {
+  return sameJson(previous, next) ? previous : next;
+}
+
 /**
  * Calls the newest `callback` at once and then every `intervalMs`, only while the document is
  * visible. A changed callback does not restart the timer; a changed interval or `enabled` does.
@@ -70,7 +107,8 @@ export function usePolling(callback: () => unknown, intervalMs: number, enabled 
 
 /**
  * A poll whose replies are applied only when no newer run has been applied already.
- * `load` fetches; `apply` receives each reply that is still current.
+ * `load` fetches; `apply` receives each reply that is still current, as the very object it
+ * received last time when the reply is structurally the same, so a setter given it bails out.
  */
 export function useSequencedPolling<T>(
   load: () => Promise<T>,
@@ -80,12 +118,16 @@ export function useSequencedPolling<T>(
   onError?: (error: unknown) => void,
 ): void {
   const [runs] = useState(createRunSequence);
+  const last = useRef<{ result: T } | null>(null);
   usePolling(
     async () => {
       const run = runs.next();
       try {
         const result = await load();
-        if (runs.accept(run)) apply(result);
+        if (!runs.accept(run)) return;
+        const kept = last.current !== null ? keepIfSame(last.current.result, result) : result;
+        last.current = { result: kept };
+        apply(kept);
       } catch (error) {
         if (runs.accept(run)) onError?.(error);
       }

@@ -63,8 +63,15 @@ void allow_automation(GtkShell& shell) {
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &shell);
 }
 
-WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
+WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* manager,
+                            WebKitWebView* related) {
   const gboolean driven = g_object_get_data(G_OBJECT(context), kDrivenKey) != nullptr;
+  if (related != nullptr) {
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                        webkit_web_view_get_settings(related),
+                                        "user-content-manager", manager,
+                                        "is-controlled-by-automation", driven, nullptr));
+  }
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                       "user-content-manager", manager,
                                       "is-controlled-by-automation", driven, nullptr));

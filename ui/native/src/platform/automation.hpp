@@ -20,10 +20,12 @@ class GtkShell;
 // driven too, with the same page and bridge as ever.
 void allow_automation(GtkShell& shell);
 
-// A web view in the context with the content manager; driven by the session
-// once one drives the context.
+// A web view in the context with the content manager; with `related`, in its
+// web process and with its settings. Driven by the session once one drives
+// the context.
 [[nodiscard]] WebKitWebView* new_web_view(WebKitWebContext* context,
-                                          WebKitUserContentManager* manager);
+                                          WebKitUserContentManager* manager,
+                                          WebKitWebView* related);
 
 // The presence answer that WENVARA_TEST_PRESENCE scripts for every prompt
 // ("confirm", "decline" or "fail"), so driven journeys can reveal and copy;
@@ -35,7 +37,14 @@ void allow_automation(GtkShell& shell);
 }
 inline void allow_automation(GtkShell&) {}
 [[nodiscard]] inline WebKitWebView* new_web_view(WebKitWebContext* context,
-                                                 WebKitUserContentManager* manager) {
+                                                 WebKitUserContentManager* manager,
+                                                 WebKitWebView* related) {
+  if (related != nullptr) {
+    // A related view takes its context and, given here, its settings from `related`.
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                        webkit_web_view_get_settings(related),
+                                        "user-content-manager", manager, nullptr));
+  }
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                       "user-content-manager", manager, nullptr));
 }

@@ -10,6 +10,7 @@
 #include "platform/file_dialogs.hpp"
 #include "platform/gtk_clipboard.hpp"
 #include "platform/page_scheme.hpp"
+#include "platform/timing_report.hpp"
 #include "platform/web_view.hpp"
 #include "shell/tray_logic.hpp"
 
@@ -112,6 +113,10 @@ GtkWindow* GtkShell::create_window(WindowLabel label, const shell::WindowDefinit
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   windows_[label] = {window, view};
+  // The small windows are the ones a user summons and waits for.
+  if (timing::enabled() && label != WindowLabel::Main) {
+    timing::watch_shows("wenvara", core::window_label_name(label), window, view);
+  }
   if (label == WindowLabel::Main) {
     g_signal_connect(window, "delete-event", G_CALLBACK(hide_instead_of_close), nullptr);
   } else {
@@ -190,6 +195,7 @@ void GtkShell::place_popover(GtkWindow* w) {
 
 void GtkShell::toggle_small_window(WindowLabel label, const shell::WindowDefinition& def,
                                    void (GtkShell::*place)(GtkWindow*)) {
+  if (timing::enabled()) timing::report("wenvara", "toggle", core::window_label_name(label));
   GtkWindow* w = window(label);
   if (w != nullptr && gtk_widget_get_visible(GTK_WIDGET(w))) {
     gtk_widget_hide(GTK_WIDGET(w));

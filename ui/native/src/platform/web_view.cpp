@@ -9,6 +9,7 @@
 #include "platform/automation.hpp"
 #include "platform/bridge_channel.hpp"
 #include "platform/gtk_shell.hpp"
+#include "platform/timing_report.hpp"
 #include "shell/external_link.hpp"
 #include "shell/file_drop.hpp"
 
@@ -115,8 +116,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
 }
 
-// With WENVARA_REPORT_PAGE_LOADED set, a fixed line on stderr marks each load of
-// the main page finishing, for the start-up benchmark; nothing else changes.
+// A fixed line on stderr marks each load of the main page finishing, for the
+// start-up benchmark (timing reports only).
 void on_load_reported(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   if (static_cast<ViewData*>(user_data)->label != core::WindowLabel::Main) return;
@@ -238,7 +239,11 @@ bool is_our_origin(std::string_view uri) {
 WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
                                core::WindowLabel label, std::string_view url) {
   WebKitUserContentManager* manager = content_manager(shell.context());
-  WebKitWebView* view = new_web_view(web_context, manager);
+  // The small windows share the main window's web process: no process to
+  // start on their first open, and one page heap and cache in memory.
+  WebKitWebView* related =
+      label == core::WindowLabel::Main ? nullptr : shell.web_view(core::WindowLabel::Main);
+  WebKitWebView* view = new_web_view(web_context, manager, related);
   g_object_unref(manager);
   auto* data = new ViewData{&shell, label, view};
   g_object_set_data_full(G_OBJECT(view), "wenvara-view", data,
@@ -257,12 +262,16 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
 #ifdef WENVARA_TEST_HOOKS
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
 #endif
-  if (std::getenv("WENVARA_REPORT_PAGE_LOADED") != nullptr) {
+  if (timing::enabled()) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_reported), data);
   }
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // A page of forms and lists needs no GPU compositing, whose buffers cost
+  // the web process about as much memory again as the page itself.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifndef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif

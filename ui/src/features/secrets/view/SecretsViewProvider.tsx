@@ -4,7 +4,7 @@ import { useTranslate } from "../../../i18n";
 import { listSecrets, softDeleteSecret, spaceList } from "../../../lib/commands";
 import { isLockedError } from "../../../lib/errors";
 import { forgetFavorite, syncFavoritesFromList, toggleFavorite, useFavorites } from "../../../lib/favorites";
-import { createRunSequence, usePolling } from "../../../lib/polling";
+import { createRunSequence, sameJson, usePolling } from "../../../lib/polling";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
@@ -27,6 +27,9 @@ import { initialSecretsView, readSessionRecord, removeSessionRecord, viewSearch,
 import { secretsViewReducer } from "./viewState";
 
 export const LIST_INTERVAL_MS = 10_000;
+// The clock the list is judged by (expiry days, unused for 90 days) moves on with an unchanged
+// list only this often: what it decides changes by the day, and each move re-renders the list.
+const CLOCK_STEP_MS = 60_000;
 const NARROW_QUERY = "(max-width: 899px)";
 
 function subscribeNarrow(listener: () => void): () => void {
@@ -43,6 +46,13 @@ function isNarrowNow(): boolean {
 interface ListState {
   secrets: SecretMeta[] | null;
   at: number;
+}
+
+/** The new list state, or `previous` itself when the list is the same and its clock recent. */
+function nextList(previous: ListState, secrets: SecretMeta[] | null, at: number): ListState {
+  const same = previous.secrets === null ? secrets === null : secrets !== null && sameJson(previous.secrets, secrets);
+  if (!same) return { secrets, at };
+  return at - previous.at < CLOCK_STEP_MS ? previous : { secrets: previous.secrets, at };
 }
 
 interface StoredState {
@@ -90,14 +100,14 @@ export function SecretsViewProvider({
     try {
       const secrets = await listSecrets();
       if (listRuns.accept(run)) {
-        setList({ secrets, at: Date.now() });
+        setList((previous) => nextList(previous, secrets, Date.now()));
         setError(null);
         void syncFavoritesFromList(secrets);
       }
     } catch (failure) {
       if (listRuns.accept(run)) {
         if (isLockedError(failure)) {
-          setList({ secrets: null, at: Date.now() });
+          setList((previous) => nextList(previous, null, Date.now()));
           removeSessionRecord();
         } else {
           setError(secretErrorText(failure));
@@ -112,9 +122,14 @@ export function SecretsViewProvider({
     const run = spaceRuns.next();
     try {
       const spaces = await spaceList();
-      if (spaceRuns.accept(run)) setStored({ spaces, known: true });
+      if (spaceRuns.accept(run)) {
+        setStored((previous) => (previous.known && sameJson(previous.spaces, spaces) ? previous : { spaces, known: true }));
+      }
     } catch (failure) {
-      if (spaceRuns.accept(run)) setStored({ spaces: [], known: !isLockedError(failure) });
+      if (spaceRuns.accept(run)) {
+        const known = !isLockedError(failure);
+        setStored((previous) => (previous.spaces.length === 0 && previous.known === known ? previous : { spaces: [], known }));
+      }
     }
   }, [spaceRuns]);
 

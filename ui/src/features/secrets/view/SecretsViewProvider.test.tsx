@@ -1,0 +1,81 @@
+import { act, render } from "@testing-library/react";
+import { MemoryRouter } from "react-router";
+import { afterEach, describe, expect, it } from "vitest";
+import { I18nProvider } from "../../../i18n";
+import { VaultStatusProvider } from "../../../lib/vaultStatus";
+import { installFakeBridge } from "../../../test/fakeBridge";
+import { useSecretsView, type SecretsViewValue } from "./context";
+import { SecretsViewProvider } from "./SecretsViewProvider";
+
+async function settle() {
+  await act(async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+  });
+}
+
+function mount() {
+  const fake = installFakeBridge({ locked: false });
+  const seen: SecretsViewValue[] = [];
+  function Probe() {
+    seen.push(useSecretsView());
+    return null;
+  }
+  render(
+    <I18nProvider>
+      <MemoryRouter initialEntries={["/secrets"]}>
+        <VaultStatusProvider>
+          <SecretsViewProvider>
+            <Probe />
+          </SecretsViewProvider>
+        </VaultStatusProvider>
+      </MemoryRouter>
+    </I18nProvider>,
+  );
+  const latest = () => {
+    const value = seen.at(-1);
+    if (!value) throw new Error("not rendered");
+    return value;
+  };
+  return { fake, latest };
+}
+
+afterEach(() => {
+  sessionStorage.clear();
+  localStorage.clear();
+});
+
+describe("SecretsViewProvider", { timeout: 20_000 }, () => {
+  it("keeps the list, what is derived from it and the stored spaces when a load brings back the same list", async () => {
+    const { fake, latest } = mount();
+    await settle();
+    const before = latest();
+    expect(before.secrets).toHaveLength(fake.state.secrets.length);
+    const spaceLoads = fake.callsOf("space_list").length;
+
+    await act(() => before.refresh());
+    await settle();
+    const after = latest();
+    expect(after.secrets).toBe(before.secrets);
+    expect(after.groups).toBe(before.groups);
+    expect(after.spaces).toBe(before.spaces);
+    expect(after.storedSpaces).toBe(before.storedSpaces);
+    expect(fake.callsOf("space_list")).toHaveLength(spaceLoads);
+  });
+
+  it("takes a changed list and loads the stored spaces again", async () => {
+    const { fake, latest } = mount();
+    await settle();
+    const before = latest();
+    const spaceLoads = fake.callsOf("space_list").length;
+    const [first, ...rest] = fake.state.secrets;
+    if (!first) throw new Error("empty fixture");
+    fake.state.secrets = [{ ...first, tags: [...(first.tags ?? []), "fresh"] }, ...rest];
+
+    await act(() => before.refresh());
+    await settle();
+    const after = latest();
+    expect(after.secrets).not.toBe(before.secrets);
+    expect(after.secrets?.find((s) => s.name === first.name)?.tags).toContain("fresh");
+    expect(fake.callsOf("space_list")).toHaveLength(spaceLoads + 1);
+  });
+});
