@@ -58,8 +58,8 @@ function fieldOf(field?: string | null): string | undefined {
  * failure's text when it fails; a refusal because the screen is being captured asks first instead.
  */
 export function useRevealCopy(setError: (text: string | null) => void): RevealCopy {
-  const { status } = useVaultStatus();
-  const locked = status !== null && !status.unlocked;
+  // A stale status (the window was hidden) counts as locked until the next fresh answer.
+  const { locked } = useVaultStatus();
   const [reveal, setReveal] = useState<RevealState | null>(null);
   const [copy, setCopy] = useState<CopyState | null>(null);
   const [pending, setPending] = useState<PendingCaptureOverride | null>(null);
