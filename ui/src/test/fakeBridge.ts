@@ -2,7 +2,9 @@
 // (built as a script) in browser journeys. It speaks like the shell's bridge: results are the
 // native snake_case records, failures reject with {code, kind, message} or a plain text, events
 // are delivered to listeners registered through `listen`.
+import { en } from "../i18n/en";
 import type { NativeBridge, Unlisten } from "../lib/bridge";
+import { templateFor } from "../lib/templates";
 import type { Capabilities, CreateMetadata, NewFieldInput, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 import { addSettingsHandlers, settingsFakeState, type SettingsFakeState } from "./fakeSettings";
@@ -73,7 +75,7 @@ const UNREACHABLE: FakeError = {
 // Commands that reach the daemon and therefore need it running and the vault unlocked.
 const VAULT_COMMANDS = new Set([
   "list_secrets", "rotation_due", "describe_secret", "list_deleted_secrets", "add_secret_with_fields",
-  "update_secret_value", "generate_and_replace_secret_value", "field_template", "soft_delete_secret",
+  "update_secret_value", "generate_and_replace_secret_value", "soft_delete_secret",
   "restore_secret", "purge_secret", "duplicate_secret", "secret_history_list", "secret_history_restore",
   "set_secret_field", "edit_secret_field", "remove_secret_field", "reorder_secret_fields", "secret_merge_field",
   "secret_retype", "edit_secret_basics", "update_secret_metadata", "set_secret_expiry", "set_secret_pinned",
@@ -166,6 +168,26 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
   return null;
 }
 
+/** The kind's template as the native side writes it; answered without the daemon, locked or not. */
+function fieldTemplate(args: Args) {
+  const have = Array.isArray(args.have) ? (args.have as unknown[]) : [];
+  const template = templateFor(String(args.kind));
+  const fields = template.fields.map((f) => ({
+    slug: f.slug,
+    kind: f.kind,
+    label: en[f.labelKey] ?? f.slug,
+    label_key: f.labelKey,
+    optional: f.optional,
+    present: have.includes(f.slug),
+  }));
+  return {
+    primary_label_key: template.primary.labelKey,
+    primary_multiline: template.primary.multiline,
+    fields,
+    missing_required: fields.filter((f) => !f.optional && !f.present).map((f) => f.slug),
+  };
+}
+
 function defaultHandlers(): Map<string, Handler> {
   const h = new Map<string, Handler>();
   for (const cmd of [...VAULT_COMMANDS, ...OTHER_COMMANDS]) h.set(cmd, () => null);
@@ -222,6 +244,7 @@ function defaultHandlers(): Map<string, Handler> {
   });
   h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
 
+  h.set("field_template", fieldTemplate);
   h.set("list_secrets", (_, f) => f.state.secrets);
   h.set("rotation_due", (args, f) =>
     f.state.secrets.filter((s) => s.rotation !== null && s.rotation.days_remaining <= Number(args.withinDays)),
