@@ -180,8 +180,12 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
       onReveal={() => void reveal.onReveal(name, field ?? null)}
       onHide={reveal.onHide}
       onLargeType={() => {
-        setLarge({ ...(field !== undefined ? { field } : {}), before: reveal.reveal, opened: false });
-        void reveal.onReveal(name, field ?? null);
+        const armed = { ...(field !== undefined ? { field } : {}), before: reveal.reveal, opened: false };
+        setLarge(armed);
+        // A reveal that shows nothing disarms, so a later plain reveal of the line stays plain.
+        void reveal.onReveal(name, field ?? null).then((shown) => {
+          if (!shown) setLarge((current) => (current === armed ? null : current));
+        });
       }}
       onCopyPlaceholder={() => copyPlaceholder(field)}
     />
