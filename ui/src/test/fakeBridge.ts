@@ -97,8 +97,8 @@ const OTHER_COMMANDS = [
   "set_blur_hide_suspended", "quit_app", "restash_keychain", "try_auto_restash", "first_run_commit",
   "otp_live_stop", "clear_clipboard_if_ours", "import_shred_file", "restart_daemon", "run_doctor",
   "start_service", "wire_claude", "agent_status", "wire_agent", "browser_setup_status", "browser_setup_install",
-  "browser_open_extensions_page", "browser_reveal_extension_folder", "breach_last",
-  "unlock_method_status", "authenticate_with_touchid", "screen_capture_state", "plugin:event|unlisten",
+  "browser_open_extensions_page", "browser_reveal_extension_folder",
+  "authenticate_with_touchid", "screen_capture_state", "plugin:event|unlisten",
 ];
 
 function clone<T>(value: T): T {
@@ -116,6 +116,13 @@ function findSecret(state: FakeState, name: unknown): SecretMeta {
 }
 
 const DAY_MS = 86_400_000;
+
+/** The space with its hand-picked members, written as the native side does: left out when empty. */
+function withInclude(space: Space, include: string[]): Space {
+  const next: Space = { ...space, include };
+  if (include.length === 0) delete next.include;
+  return next;
+}
 
 /**
  * Creates the secret with its settings the way the native side does. A name that is live or in
@@ -151,7 +158,7 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
       : null,
   });
   if (Object.values(inventory).some((v) => v != null)) created.inventory = inventory;
-  if (fields.length > 0) created.fields = fields.map((field, order) => ({ name: field.slug, kind: field.kind, label: field.label ?? null, order }));
+  if (fields.length > 0) created.fields = fields.map((field, order) => ({ name: field.slug, kind: field.kind, ...(field.label ? { label: field.label } : {}), order }));
   f.state.secrets.push(created);
   f.state.values[name] = args.generate ? "generated-fixture-value" : String(args.value);
   for (const field of fields) f.state.values[`${name}/${field.slug}`] = field.value;
@@ -162,7 +169,7 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
       f.state.deleted.push({ ...created, deleted_at: new Date(now).toISOString(), purge_after: new Date(now + 30 * DAY_MS).toISOString() });
       throw { code: "create_rolled_back", kind: "local", message: `daemon error [not_found]: space not found: ${meta.space_id}` };
     }
-    entry.space.include.push(name);
+    entry.space = withInclude(entry.space, [...(entry.space.include ?? []), name]);
     entry.members.push(name);
   }
   return null;
@@ -191,7 +198,8 @@ function fieldTemplate(args: Args) {
 function defaultHandlers(): Map<string, Handler> {
   const h = new Map<string, Handler>();
   for (const cmd of [...VAULT_COMMANDS, ...OTHER_COMMANDS]) h.set(cmd, () => null);
-  const stats = { last_7d: {}, last_30d: {}, by_tool_30d: [], last_resolved_at: null, last_revealed_at: null };
+  const bucket = { ok: 0, denied: 0, error: 0 };
+  const stats = { last_7d: bucket, last_30d: bucket, by_tool_30d: [], last_resolved_at: null, last_revealed_at: null };
 
   h.set("plugin:app|version", (_, f) => f.state.version);
   h.set("vault_status", (_, f) => ({
@@ -245,6 +253,14 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
 
   h.set("field_template", fieldTemplate);
+  h.set("breach_last", () => ({ checked_at: null, pwned: {} }));
+  h.set("unlock_method_status", () => ({
+    configured_mode: "no_keychain",
+    configured_biometric: false,
+    keystore_entry_present: false,
+    biometric_available: false,
+    os: "linux",
+  }));
   h.set("list_secrets", (_, f) => f.state.secrets);
   h.set("rotation_due", (args, f) =>
     f.state.secrets.filter((s) => s.rotation !== null && s.rotation.days_remaining <= Number(args.withinDays)),
@@ -313,9 +329,16 @@ function defaultHandlers(): Map<string, Handler> {
     return s;
   });
   h.set("space_create", (args, f) => {
-    const draft = args.draft as Omit<Space, "id" | "order" | "include" | "confidential">;
+    const draft = args.draft as Omit<Space, "id" | "slug" | "order" | "include" | "confidential" | "created_at">;
     const order = Math.max(-1, ...f.state.spaces.map((s) => s.space.order)) + 1;
-    const space: Space = { ...draft, id: `space-${f.state.spaces.length + 1}-${order}`, order, include: [], confidential: false };
+    const space: Space = {
+      ...draft,
+      id: `space-${f.state.spaces.length + 1}-${order}`,
+      slug: draft.name.toLowerCase().replace(/[^a-z0-9]+/g, "-"),
+      order,
+      confidential: false,
+      created_at: new Date().toISOString(),
+    };
     f.state.spaces.push({ space, members: [] });
     return space;
   });
@@ -323,9 +346,10 @@ function defaultHandlers(): Map<string, Handler> {
     const entry = f.state.spaces.find((s) => s.space.id === args.id);
     if (!entry) throw { code: "not_found", kind: "daemon", message: `space not found: ${String(args.id)}` };
     const { add_include = [], remove_include = [], ...rest } = (args.patch ?? {}) as SpacePatch;
-    const include = [...entry.space.include.filter((n) => !remove_include.includes(n)), ...add_include.filter((n) => !entry.space.include.includes(n))];
-    const anchored = entry.members.filter((n) => !entry.space.include.includes(n));
-    entry.space = { ...entry.space, ...rest, include };
+    const before = entry.space.include ?? [];
+    const include = [...before.filter((n) => !remove_include.includes(n)), ...add_include.filter((n) => !before.includes(n))];
+    const anchored = entry.members.filter((n) => !before.includes(n));
+    entry.space = withInclude({ ...entry.space, ...rest }, include);
     entry.members = [...new Set([...anchored, ...include])];
     f.state.spaces.sort((a, b) => a.space.order - b.space.order);
     return entry.space;
