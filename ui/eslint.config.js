@@ -35,7 +35,7 @@ export default defineConfig(
     },
   },
   {
-    files: ["vite.config.ts", "eslint.config.js", "eslint/**/*.js", "vite/**/*.ts", "browser/**/*.{ts,js}", "program/**/*.ts"],
+    files: ["vite.config.ts", "eslint.config.js", "eslint/**/*.js", "vite/**/*.ts", "browser/**/*.{ts,js}", "program/**/*.ts", "contract/**/*.ts"],
     languageOptions: { globals: globals.node },
   },
 );

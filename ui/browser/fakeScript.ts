@@ -13,6 +13,9 @@ export async function buildFakeScript(): Promise<string> {
       configFile: false,
       root,
       logLevel: "error",
+      // Library builds leave this to the bundler's user; the fake's template answers use the
+      // page's kind table, whose icon package reads it.
+      define: { "process.env.NODE_ENV": JSON.stringify("production") },
       build: {
         outDir,
         emptyOutDir: true,

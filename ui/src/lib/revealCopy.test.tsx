@@ -2,6 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { resetVisibility, setVisibility } from "../test/visibility";
 import { copyReason, revealReason, useRevealCopy } from "./revealCopy";
 import { VaultStatusProvider } from "./vaultStatus";
 
@@ -38,6 +39,7 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.useRealTimers();
+  resetVisibility();
 });
 
 describe("reveal texts", () => {
@@ -157,13 +159,20 @@ describe("useRevealCopy", () => {
     expect(result.current.reveal).toBeNull();
   });
 
-  it("drops a shown value when the vault locks", async () => {
+  it.each<[string, () => void]>([
+    ["the vault locks", () => fake.setLocked(true)],
+    ["the window is hidden (the status goes stale)", () => setVisibility("hidden")],
+  ])("drops a shown live code and stops refreshing it when %s", async (_, lose) => {
+    fake.handle("reveal_secret", () => ({ value: "1", clipboard_change_count: null, totp_period: 30, totp_expires_at: NOW / 1000 + 10, otp_live_until: NOW / 1000 + 60 }));
     const { result } = await setup();
-    await act(() => result.current.onReveal(first()));
+    await act(() => result.current.onReveal("OTP", "totp"));
     expect(result.current.reveal).not.toBeNull();
-    fake.setLocked(true);
+    act(lose);
     await advance(2_000);
     await flush();
     expect(result.current.reveal).toBeNull();
+    await advance(20_000);
+    await flush();
+    expect(fake.callsOf("reveal_secret")).toHaveLength(1);
   });
 });

@@ -1,6 +1,6 @@
 // Showing and copying a secret's values. Values reach the page only when shown; a copy goes
 // straight from the native side to the clipboard and is cleared again after a while.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { clearClipboardIfOurs, otpLiveStop, revealSecret } from "./commands";
 import { secretErrorText } from "./secretErrorText";
 import {
@@ -24,7 +24,11 @@ export interface RevealCopy {
   reveal: RevealState | null;
   copy: CopyState | null;
   pendingCaptureOverride: PendingCaptureOverride | null;
-  onReveal: (name: string, field?: string | null) => Promise<void>;
+  /**
+   * True once the value is shown; false when it is not (a failure, or a capture question that was
+   * cancelled, replaced or dropped). While the capture question is open it waits for the answer.
+   */
+  onReveal: (name: string, field?: string | null) => Promise<boolean>;
   onHide: () => void;
   onCopy: (name: string, field?: string | null) => Promise<void>;
   onConfirmCaptureOverride: () => Promise<void>;
@@ -58,17 +62,33 @@ function fieldOf(field?: string | null): string | undefined {
  * failure's text when it fails; a refusal because the screen is being captured asks first instead.
  */
 export function useRevealCopy(setError: (text: string | null) => void): RevealCopy {
-  const { status } = useVaultStatus();
-  const locked = status !== null && !status.unlocked;
+  // A stale status (the window was hidden) counts as locked until the next fresh answer.
+  const { locked } = useVaultStatus();
   const [reveal, setReveal] = useState<RevealState | null>(null);
   const [copy, setCopy] = useState<CopyState | null>(null);
   const [pending, setPending] = useState<PendingCaptureOverride | null>(null);
   const revealRef = useRef<RevealState | null>(null);
   const errorRef = useRef(setError);
+  // The waiting reveal of the open capture question, told whether its value was shown.
+  const answerRef = useRef<((shown: boolean) => void) | null>(null);
   useEffect(() => {
     errorRef.current = setError;
     revealRef.current = reveal;
   });
+
+  const answer = useCallback((shown: boolean) => {
+    const waiting = answerRef.current;
+    answerRef.current = null;
+    waiting?.(shown);
+  }, []);
+
+  const ask = useCallback(
+    (question: PendingCaptureOverride) => {
+      answer(false);
+      setPending(question);
+    },
+    [answer],
+  );
 
   // A locked vault takes every shown value and open question with it, in the render that learns of it.
   if (locked && (reveal !== null || pending !== null)) {
@@ -76,7 +96,13 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
     setPending(null);
   }
 
-  const runReveal = useCallback(async (name: string, field: string | undefined, acknowledged: boolean) => {
+  // Dropped or abandoned questions leave nothing waiting.
+  useEffect(() => {
+    if (locked) answer(false);
+  }, [locked, answer]);
+  useEffect(() => () => answer(false), [answer]);
+
+  const runReveal = useCallback(async (name: string, field: string | undefined, acknowledged: boolean): Promise<boolean | "asked"> => {
     errorRef.current(null);
     try {
       const reply = await revealSecret({
@@ -87,11 +113,16 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
         field: field ?? null,
       });
       setReveal(revealStateFrom(name, field, reply, Date.now()));
+      return true;
     } catch (error) {
-      if (!acknowledged && isCaptureRefusal(error)) setPending({ name, ...(field ? { field } : {}), action: "reveal" });
-      else errorRef.current(secretErrorText(error));
+      if (!acknowledged && isCaptureRefusal(error)) {
+        ask({ name, ...(field ? { field } : {}), action: "reveal" });
+        return "asked";
+      }
+      errorRef.current(secretErrorText(error));
+      return false;
     }
-  }, []);
+  }, [ask]);
 
   const runCopy = useCallback(async (name: string, field: string | undefined, acknowledged: boolean) => {
     errorRef.current(null);
@@ -112,10 +143,10 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
         }, CLIPBOARD_CLEAR_MS);
       }
     } catch (error) {
-      if (!acknowledged && isCaptureRefusal(error)) setPending({ name, ...(field ? { field } : {}), action: "copy" });
+      if (!acknowledged && isCaptureRefusal(error)) ask({ name, ...(field ? { field } : {}), action: "copy" });
       else errorRef.current(secretErrorText(error));
     }
-  }, []);
+  }, [ask]);
 
   // Hides the value when its time is up.
   useEffect(() => {
@@ -162,27 +193,42 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
     if (hidden?.otpLiveUntil !== undefined) otpLiveStop().catch(() => undefined);
   }, []);
 
-  const onReveal = useCallback((name: string, field?: string | null) => runReveal(name, fieldOf(field), false), [runReveal]);
+  const onReveal = useCallback(
+    async (name: string, field?: string | null): Promise<boolean> => {
+      const outcome = await runReveal(name, fieldOf(field), false);
+      if (outcome !== "asked") return outcome;
+      return new Promise<boolean>((resolve) => {
+        answerRef.current = resolve;
+      });
+    },
+    [runReveal],
+  );
   const onCopy = useCallback((name: string, field?: string | null) => runCopy(name, fieldOf(field), false), [runCopy]);
 
   const onConfirmCaptureOverride = useCallback(async () => {
     const asked = pending;
     setPending(null);
     if (asked === null) return;
-    if (asked.action === "reveal") await runReveal(asked.name, asked.field, true);
+    if (asked.action === "reveal") answer((await runReveal(asked.name, asked.field, true)) === true);
     else await runCopy(asked.name, asked.field, true);
-  }, [pending, runReveal, runCopy]);
+  }, [pending, runReveal, runCopy, answer]);
 
-  const cancelCaptureOverride = useCallback(() => setPending(null), []);
+  const cancelCaptureOverride = useCallback(() => {
+    setPending(null);
+    answer(false);
+  }, [answer]);
 
-  return {
-    reveal,
-    copy,
-    pendingCaptureOverride: pending,
-    onReveal,
-    onHide,
-    onCopy,
-    onConfirmCaptureOverride,
-    cancelCaptureOverride,
-  };
+  return useMemo(
+    () => ({
+      reveal,
+      copy,
+      pendingCaptureOverride: pending,
+      onReveal,
+      onHide,
+      onCopy,
+      onConfirmCaptureOverride,
+      cancelCaptureOverride,
+    }),
+    [reveal, copy, pending, onReveal, onHide, onCopy, onConfirmCaptureOverride, cancelCaptureOverride],
+  );
 }

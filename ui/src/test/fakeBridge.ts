@@ -2,7 +2,9 @@
 // (built as a script) in browser journeys. It speaks like the shell's bridge: results are the
 // native snake_case records, failures reject with {code, kind, message} or a plain text, events
 // are delivered to listeners registered through `listen`.
+import { en } from "../i18n/en";
 import type { NativeBridge, Unlisten } from "../lib/bridge";
+import { templateFor } from "../lib/templates";
 import type { Capabilities, CreateMetadata, NewFieldInput, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
 import { FIXTURE_PASSPHRASE, vaultFixture, type VaultFixture } from "./fixture";
 import { addSettingsHandlers, settingsFakeState, type SettingsFakeState } from "./fakeSettings";
@@ -73,7 +75,7 @@ const UNREACHABLE: FakeError = {
 // Commands that reach the daemon and therefore need it running and the vault unlocked.
 const VAULT_COMMANDS = new Set([
   "list_secrets", "rotation_due", "describe_secret", "list_deleted_secrets", "add_secret_with_fields",
-  "update_secret_value", "generate_and_replace_secret_value", "field_template", "soft_delete_secret",
+  "update_secret_value", "generate_and_replace_secret_value", "soft_delete_secret",
   "restore_secret", "purge_secret", "duplicate_secret", "secret_history_list", "secret_history_restore",
   "set_secret_field", "edit_secret_field", "remove_secret_field", "reorder_secret_fields", "secret_merge_field",
   "secret_retype", "edit_secret_basics", "update_secret_metadata", "set_secret_expiry", "set_secret_pinned",
@@ -95,8 +97,8 @@ const OTHER_COMMANDS = [
   "set_blur_hide_suspended", "quit_app", "restash_keychain", "try_auto_restash", "first_run_commit",
   "otp_live_stop", "clear_clipboard_if_ours", "import_shred_file", "restart_daemon", "run_doctor",
   "start_service", "wire_claude", "agent_status", "wire_agent", "browser_setup_status", "browser_setup_install",
-  "browser_open_extensions_page", "browser_reveal_extension_folder", "breach_last",
-  "unlock_method_status", "authenticate_with_touchid", "screen_capture_state", "plugin:event|unlisten",
+  "browser_open_extensions_page", "browser_reveal_extension_folder",
+  "authenticate_with_touchid", "screen_capture_state", "plugin:event|unlisten",
 ];
 
 function clone<T>(value: T): T {
@@ -114,6 +116,13 @@ function findSecret(state: FakeState, name: unknown): SecretMeta {
 }
 
 const DAY_MS = 86_400_000;
+
+/** The space with its hand-picked members, written as the native side does: left out when empty. */
+function withInclude(space: Space, include: string[]): Space {
+  const next: Space = { ...space, include };
+  if (include.length === 0) delete next.include;
+  return next;
+}
 
 /**
  * Creates the secret with its settings the way the native side does. A name that is live or in
@@ -149,7 +158,7 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
       : null,
   });
   if (Object.values(inventory).some((v) => v != null)) created.inventory = inventory;
-  if (fields.length > 0) created.fields = fields.map((field, order) => ({ name: field.slug, kind: field.kind, label: field.label ?? null, order }));
+  if (fields.length > 0) created.fields = fields.map((field, order) => ({ name: field.slug, kind: field.kind, ...(field.label ? { label: field.label } : {}), order }));
   f.state.secrets.push(created);
   f.state.values[name] = args.generate ? "generated-fixture-value" : String(args.value);
   for (const field of fields) f.state.values[`${name}/${field.slug}`] = field.value;
@@ -160,16 +169,37 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
       f.state.deleted.push({ ...created, deleted_at: new Date(now).toISOString(), purge_after: new Date(now + 30 * DAY_MS).toISOString() });
       throw { code: "create_rolled_back", kind: "local", message: `daemon error [not_found]: space not found: ${meta.space_id}` };
     }
-    entry.space.include.push(name);
+    entry.space = withInclude(entry.space, [...(entry.space.include ?? []), name]);
     entry.members.push(name);
   }
   return null;
 }
 
+/** The kind's template as the native side writes it; answered without the daemon, locked or not. */
+function fieldTemplate(args: Args) {
+  const have = Array.isArray(args.have) ? (args.have as unknown[]) : [];
+  const template = templateFor(String(args.kind));
+  const fields = template.fields.map((f) => ({
+    slug: f.slug,
+    kind: f.kind,
+    label: en[f.labelKey] ?? f.slug,
+    label_key: f.labelKey,
+    optional: f.optional,
+    present: have.includes(f.slug),
+  }));
+  return {
+    primary_label_key: template.primary.labelKey,
+    primary_multiline: template.primary.multiline,
+    fields,
+    missing_required: fields.filter((f) => !f.optional && !f.present).map((f) => f.slug),
+  };
+}
+
 function defaultHandlers(): Map<string, Handler> {
   const h = new Map<string, Handler>();
   for (const cmd of [...VAULT_COMMANDS, ...OTHER_COMMANDS]) h.set(cmd, () => null);
-  const stats = { last_7d: {}, last_30d: {}, by_tool_30d: [], last_resolved_at: null, last_revealed_at: null };
+  const bucket = { ok: 0, denied: 0, error: 0 };
+  const stats = { last_7d: bucket, last_30d: bucket, by_tool_30d: [], last_resolved_at: null, last_revealed_at: null };
 
   h.set("plugin:app|version", (_, f) => f.state.version);
   h.set("vault_status", (_, f) => ({
@@ -222,6 +252,15 @@ function defaultHandlers(): Map<string, Handler> {
   });
   h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
 
+  h.set("field_template", fieldTemplate);
+  h.set("breach_last", () => ({ checked_at: null, pwned: {} }));
+  h.set("unlock_method_status", () => ({
+    configured_mode: "no_keychain",
+    configured_biometric: false,
+    keystore_entry_present: false,
+    biometric_available: false,
+    os: "linux",
+  }));
   h.set("list_secrets", (_, f) => f.state.secrets);
   h.set("rotation_due", (args, f) =>
     f.state.secrets.filter((s) => s.rotation !== null && s.rotation.days_remaining <= Number(args.withinDays)),
@@ -290,9 +329,16 @@ function defaultHandlers(): Map<string, Handler> {
     return s;
   });
   h.set("space_create", (args, f) => {
-    const draft = args.draft as Omit<Space, "id" | "order" | "include" | "confidential">;
+    const draft = args.draft as Omit<Space, "id" | "slug" | "order" | "include" | "confidential" | "created_at">;
     const order = Math.max(-1, ...f.state.spaces.map((s) => s.space.order)) + 1;
-    const space: Space = { ...draft, id: `space-${f.state.spaces.length + 1}-${order}`, order, include: [], confidential: false };
+    const space: Space = {
+      ...draft,
+      id: `space-${f.state.spaces.length + 1}-${order}`,
+      slug: draft.name.toLowerCase().replace(/[^a-z0-9]+/g, "-"),
+      order,
+      confidential: false,
+      created_at: new Date().toISOString(),
+    };
     f.state.spaces.push({ space, members: [] });
     return space;
   });
@@ -300,9 +346,10 @@ function defaultHandlers(): Map<string, Handler> {
     const entry = f.state.spaces.find((s) => s.space.id === args.id);
     if (!entry) throw { code: "not_found", kind: "daemon", message: `space not found: ${String(args.id)}` };
     const { add_include = [], remove_include = [], ...rest } = (args.patch ?? {}) as SpacePatch;
-    const include = [...entry.space.include.filter((n) => !remove_include.includes(n)), ...add_include.filter((n) => !entry.space.include.includes(n))];
-    const anchored = entry.members.filter((n) => !entry.space.include.includes(n));
-    entry.space = { ...entry.space, ...rest, include };
+    const before = entry.space.include ?? [];
+    const include = [...before.filter((n) => !remove_include.includes(n)), ...add_include.filter((n) => !before.includes(n))];
+    const anchored = entry.members.filter((n) => !before.includes(n));
+    entry.space = withInclude({ ...entry.space, ...rest }, include);
     entry.members = [...new Set([...anchored, ...include])];
     f.state.spaces.sort((a, b) => a.space.order - b.space.order);
     return entry.space;

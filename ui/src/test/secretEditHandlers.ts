@@ -25,10 +25,11 @@ function renumber(secret: SecretMeta) {
 }
 
 function applyInventory(secret: SecretMeta, patch: InventoryPatch) {
-  const inv = { ...secret.inventory };
+  let inv = { ...secret.inventory };
   const texts = ["provider", "provider_account", "client", "project", "owner", "dashboard_url", "runbook_url"] as const;
   for (const key of texts) {
-    if ((patch as Record<string, unknown>)[`clear_${key}`]) inv[key] = null;
+    // A cleared member is left out, as the native side writes it.
+    if ((patch as Record<string, unknown>)[`clear_${key}`]) inv = Object.fromEntries(Object.entries(inv).filter(([k]) => k !== key));
     else if (patch[key] !== undefined) inv[key] = patch[key];
   }
   if (patch.add_project_ids) inv.project_ids = [...(inv.project_ids ?? []), ...patch.add_project_ids];
@@ -54,7 +55,8 @@ export function secretEditHandlers(): [string, Handler][] {
       "set_secret_field",
       edit((s, a) => {
         if ((s.fields ?? []).some((f) => f.name === a.field)) refuse("field exists");
-        s.fields = [...(s.fields ?? []), { name: String(a.field), kind: a.kind as FieldKind, label: (a.label as string | null) ?? null }];
+        const label = typeof a.label === "string" ? { label: a.label } : {};
+        s.fields = [...(s.fields ?? []), { name: String(a.field), kind: a.kind as FieldKind, ...label }];
         renumber(s);
       }),
     ],
@@ -65,7 +67,7 @@ export function secretEditHandlers(): [string, Handler][] {
         if (a.newName !== null && (s.fields ?? []).some((f) => f.name === a.newName)) refuse("field name taken");
         if (typeof a.newName === "string") field.name = a.newName;
         if (typeof a.newKind === "string") field.kind = a.newKind as FieldKind;
-        if (a.clearLabel) field.label = null;
+        if (a.clearLabel) delete field.label;
         else if (typeof a.newLabel === "string") field.label = a.newLabel;
       }),
     ],
@@ -85,6 +87,42 @@ export function secretEditHandlers(): [string, Handler][] {
         renumber(s);
       }),
     ],
+    ["secret_retype", edit((s, a) => (s.kind = a.kind as SecretMeta["kind"]))],
+    [
+      "secret_merge_field",
+      (a, f) => {
+        const target = find(f, a.target);
+        find(f, a.source);
+        if ((target.fields ?? []).some((x) => x.name === a.field)) refuse("field exists");
+        const label = typeof a.label === "string" ? { label: a.label } : {};
+        target.fields = [...(target.fields ?? []), { name: String(a.field), kind: a.kind as FieldKind, ...label }];
+        renumber(target);
+        return target;
+      },
+    ],
+    [
+      "set_secret_expiry",
+      edit((s, a) => {
+        if (typeof a.expiresAt === "string") s.expires_at = a.expiresAt;
+        else delete s.expires_at;
+      }),
+    ],
+    [
+      "set_rotation",
+      edit((s, a) => {
+        if (a.clear || typeof a.intervalDays !== "number") {
+          s.rotation = null;
+          return;
+        }
+        const now = Date.now();
+        s.rotation = {
+          interval_days: a.intervalDays,
+          last_rotated_at: new Date(now).toISOString(),
+          next_due_at: new Date(now + a.intervalDays * 86_400_000).toISOString(),
+          days_remaining: a.intervalDays,
+        };
+      }),
+    ],
     ["set_never_reveal", edit((s, a) => (s.never_reveal = Boolean(a.value)))],
     ["set_approval", edit((s, a) => (s.approval = a.mode as SecretMeta["approval"]))],
     ["set_acl", edit((s, a) => (s.allowed_paths = [...(a.allowedPaths as string[])]))],
@@ -101,7 +139,8 @@ export function secretEditHandlers(): [string, Handler][] {
       (a, f) => {
         const source = find(f, a.name);
         if (f.state.secrets.some((s) => s.name === a.newName)) refuse("name taken");
-        const copy = { ...JSON.parse(JSON.stringify(source)), name: String(a.newName), pinned: false } as SecretMeta;
+        const copy = { ...JSON.parse(JSON.stringify(source)), name: String(a.newName) } as SecretMeta;
+        delete copy.pinned;
         f.state.secrets.push(copy);
         return copy;
       },

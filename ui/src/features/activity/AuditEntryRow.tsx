@@ -15,7 +15,7 @@ export const AuditEntryRow = memo(function AuditEntryRow({ entry }: { entry: Aud
   const group = outcomeGroup(entry.outcome);
   const Icon = outcomeIcon[group];
   const colours = toolColors(entry.tool);
-  const hasPeer = entry.peer_pid !== null || Boolean(entry.peer_exe_path) || Boolean(entry.peer_exe_sha256);
+  const hasPeer = entry.peer_pid != null || Boolean(entry.peer_exe_path) || Boolean(entry.peer_exe_sha256);
 
   return (
     <li className="flex items-start gap-3 px-3 py-2" data-testid="audit-row">
@@ -47,7 +47,7 @@ export const AuditEntryRow = memo(function AuditEntryRow({ entry }: { entry: Aud
         </p>
         {peerOpen && (
           <div className="mt-1 flex flex-col font-mono text-[11px] text-paper-dim" data-testid="peer-details">
-            {entry.peer_pid !== null && <span>pid: {entry.peer_pid}</span>}
+            {entry.peer_pid != null && <span>pid: {entry.peer_pid}</span>}
             {entry.peer_exe_path && <span className="break-all">exe: {entry.peer_exe_path}</span>}
             {entry.peer_exe_sha256 && <span className="break-all">sha256: {entry.peer_exe_sha256}</span>}
           </div>

@@ -187,6 +187,30 @@ describe("?addField", () => {
   });
 });
 
+describe("template fields", () => {
+  it.each<[string, string, () => void]>([
+    ["the route's addField", "?addField=otp", () => undefined],
+    [
+      "a suggestion chip",
+      "",
+      () => {
+        fireEvent.click(within(fieldsCard()).getByRole("button", { name: "2 more optional" }));
+        fireEvent.click(within(fieldsCard()).getByRole("button", { name: "2FA code" }));
+      },
+    ],
+  ])("%s opens the add form on the template's field", async (_, search, choose) => {
+    const login = fake.state.secrets.find((s) => s.name === "github/login");
+    if (login) login.fields = (login.fields ?? []).filter((f) => f.name !== "otp");
+    openAt(`/secrets/github%2Flogin${search}`);
+    await screen.findByRole("heading", { name: "github/login" });
+    await settle();
+    choose();
+    expect(fieldsCard().getAttribute("data-mode")).toBe("add");
+    const value = (label: string) => (within(fieldsCard()).getByLabelText(label) as HTMLInputElement).value;
+    expect([value("Identifier"), value("Type"), value("Label")]).toEqual(["otp", "totp", "2FA code"]);
+  });
+});
+
 describe("access card", () => {
   it("polls the grants every 10 s while visible and stops while hidden", async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });

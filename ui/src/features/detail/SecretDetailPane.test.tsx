@@ -1,9 +1,13 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { useState } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
 import { I18nProvider } from "../../i18n";
+import { useRevealCopy } from "../../lib/revealCopy";
+import type { SecretMeta } from "../../lib/types";
 import { VaultStatusProvider } from "../../lib/vaultStatus";
-import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { installFakeBridge, type FakeBridge, type FakeError } from "../../test/fakeBridge";
 import { SecretDetailPane } from "./SecretDetailPane";
 
 const NOW = Date.parse("2026-03-10T12:00:00.250Z");
@@ -15,6 +19,26 @@ async function advance(ms: number) {
   });
 }
 
+/** The workspace's side of the pane: its reveal hook, error card and capture question. */
+function Workspace({ secret }: { secret: SecretMeta }) {
+  const [error, setError] = useState<string | null>(null);
+  const reveal = useRevealCopy(setError);
+  const host = { secrets: fake.state.secrets, reveal, refresh: async () => {}, setActive: () => {}, requestDelete: () => {}, setActionError: setError };
+  return (
+    <>
+      {error !== null && <div role="alert">{error}</div>}
+      <SecretDetailPane secret={secret} host={host} />
+      <CaptureOverrideDialog
+        copy={{
+          pendingCaptureOverride: reveal.pendingCaptureOverride,
+          confirmCaptureOverride: reveal.onConfirmCaptureOverride,
+          cancelCaptureOverride: reveal.cancelCaptureOverride,
+        }}
+      />
+    </>
+  );
+}
+
 async function show(name: string) {
   const secret = fake.state.secrets.find((s) => s.name === name);
   if (!secret) throw new Error(`no ${name} in the fixture`);
@@ -22,7 +46,7 @@ async function show(name: string) {
     <MemoryRouter>
       <I18nProvider>
         <VaultStatusProvider>
-          <SecretDetailPane secret={secret} />
+          <Workspace secret={secret} />
         </VaultStatusProvider>
       </I18nProvider>
     </MemoryRouter>,
@@ -98,7 +122,7 @@ describe("SecretDetailPane", () => {
     expect(fake.callsOf("reveal_secret")).toHaveLength(0);
   });
 
-  it("shows a refused reveal as the pane's error", async () => {
+  it("shows a refused reveal as the workspace's error", async () => {
     const name = revealable();
     fake.fail("reveal_secret", { code: "biometrics_denied", kind: "daemon", message: "denied" });
     await show(name);
@@ -118,6 +142,33 @@ describe("SecretDetailPane", () => {
     expect(large.textContent).toBe(fake.state.values[name] ?? "fixture-value");
     await advance(15_000);
     expect(document.querySelector("[data-large-type]")?.textContent ?? "").toBe("");
+  });
+
+  const CAPTURE: FakeError = { code: "screen_recording_active", kind: "daemon", message: "screen capture running" };
+  const largeText = () => document.querySelector("[data-large-type]")?.textContent ?? "";
+
+  it.each<[string, FakeError, string | null, boolean]>([
+    ["a dismissed prompt", { code: "biometrics_denied", kind: "biometrics", message: "denied" }, null, false],
+    ["a cancelled capture question", CAPTURE, "Cancel", false],
+    ["a confirmed capture question", CAPTURE, "Reveal anyway", true],
+  ])("large type after %s", async (_, refusal, answer, opens) => {
+    const name = revealable();
+    const value = fake.state.values[name] ?? "fixture-value";
+    fake.fail("reveal_secret", refusal, 1);
+    await show(name);
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Large type" }));
+    await advance(0);
+    if (answer !== null) fireEvent.click(screen.getByRole("button", { name: answer }));
+    await advance(0);
+    expect(largeText()).toBe(opens ? value : "");
+    if (opens) return;
+    // A failed large-type reveal leaves nothing armed: a plain reveal stays on its line.
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    expect(primary().querySelector("[data-revealed]")).not.toBeNull();
+    expect(largeText()).toBe("");
   });
 
   it("replaces a multiline value through masked areas the browser never checks", async () => {

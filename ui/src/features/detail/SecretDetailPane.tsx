@@ -1,12 +1,10 @@
 import { Building2, UserRound } from "lucide-react";
-import { useState } from "react";
 import { Link } from "react-router";
-import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
 import { useI18n } from "../../i18n";
 import { duplicateSecret } from "../../lib/commands";
 import { relativeTime } from "../../lib/dates";
 import { toggleFavorite, useFavorites } from "../../lib/favorites";
-import { useRevealCopy } from "../../lib/revealCopy";
+import type { RevealCopy } from "../../lib/revealCopy";
 import { secretErrorText } from "../../lib/secretErrorText";
 import { toast } from "../../lib/toast";
 import type { SecretMeta } from "../../lib/types";
@@ -14,9 +12,10 @@ import { duplicateName } from "./detailModel";
 import { FieldsCard } from "./fields/FieldsCard";
 import { SecretHeader } from "./SecretHeader";
 
-/** What the workspace lends the pane: its list, its reload, its delete question and its error card. */
+/** What the workspace lends the pane: its list, its reload, its delete question, its error card and its reveal hook. */
 export interface DetailPaneHost {
   secrets: readonly SecretMeta[] | null;
+  reveal: RevealCopy;
   refresh: () => Promise<void>;
   setActive: (name: string) => void;
   requestDelete: (name: string) => void;
@@ -65,21 +64,19 @@ function ClassificationRows({ secret }: { secret: SecretMeta }) {
 }
 
 /** The active secret beside the list: its identity, its values and how it is classified. */
-export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host?: DetailPaneHost }) {
+export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host: DetailPaneHost }) {
   const { t } = useI18n();
-  const [ownError, setOwnError] = useState<string | null>(null);
-  const setError = host?.setActionError ?? setOwnError;
-  const rc = useRevealCopy(setError);
+  const setError = host.setActionError;
   const favorites = useFavorites();
 
   const duplicate = async () => {
     setError(null);
     try {
-      const names = (host?.secrets ?? []).map((s) => s.name);
+      const names = (host.secrets ?? []).map((s) => s.name);
       const copy = await duplicateSecret({ name: secret.name, newName: duplicateName(secret.name, names) });
       toast.success(t("model.duplicate.done", { name: copy.name }));
-      await host?.refresh();
-      host?.setActive(copy.name);
+      await host.refresh();
+      host.setActive(copy.name);
     } catch (error) {
       setError(secretErrorText(error));
     }
@@ -91,15 +88,10 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host?: 
         secret={secret}
         favorite={favorites.has(secret.name)}
         onToggleFavorite={() => void toggleFavorite(secret.name)}
-        onDelete={() => host?.requestDelete(secret.name)}
-        {...(host ? { onDuplicate: () => void duplicate() } : {})}
+        onDelete={() => host.requestDelete(secret.name)}
+        onDuplicate={() => void duplicate()}
       />
-      {ownError !== null && (
-        <div role="alert" className="card border-bad/50 p-3 text-sm text-bad">
-          {ownError}
-        </div>
-      )}
-      <FieldsCard secret={secret} reveal={rc} onChanged={() => void host?.refresh()} onError={setError} bare />
+      <FieldsCard secret={secret} reveal={host.reveal} onChanged={() => void host.refresh()} onError={setError} bare />
       <ClassificationRows secret={secret} />
       {secret.tags.length > 0 && (
         <div className="flex flex-wrap gap-1">
@@ -113,13 +105,6 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host?: 
       <Link to={`/secrets/${encodeURIComponent(secret.name)}`} className="btn-secondary w-full justify-center">
         {t("secrets.workspace.detail.viewFull")}
       </Link>
-      <CaptureOverrideDialog
-        copy={{
-          pendingCaptureOverride: rc.pendingCaptureOverride,
-          confirmCaptureOverride: rc.onConfirmCaptureOverride,
-          cancelCaptureOverride: rc.cancelCaptureOverride,
-        }}
-      />
     </section>
   );
 }

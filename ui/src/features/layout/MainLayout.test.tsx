@@ -116,6 +116,18 @@ describe("badges and the update dot", () => {
     expect(localStorage.getItem(UPDATE_CHECKED_AT_KEY)).toBe(stored);
   });
 
+  it("keeps a stored note when the version lookup fails", async () => {
+    // The stored version equals the build's own: compared against it, the note would be dropped.
+    localStorage.setItem(UPDATE_AVAILABLE_KEY, "1.8.0");
+    await renderLayout("/", { locked: false }, (f) => {
+      f.fail("plugin:app|version", "version unavailable");
+      f.state.update = { ...f.state.update, checked: false };
+    });
+    const settings = within(nav()).getByRole("link", { name: "Settings" });
+    expect(settings.querySelector(".app-nav-dot")).not.toBeNull();
+    expect(localStorage.getItem(UPDATE_AVAILABLE_KEY)).toBe("1.8.0");
+  });
+
   it("records nothing when the check could not be made", async () => {
     await renderLayout("/", { locked: false }, (f) => (f.state.update = { ...f.state.update, checked: false }));
     expect(fake.callsOf("check_for_update")).toHaveLength(1);

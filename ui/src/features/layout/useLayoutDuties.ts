@@ -13,7 +13,7 @@ import {
 } from "../../lib/commands";
 import { useSequencedPolling } from "../../lib/polling";
 import { readUpdateAvailable, UPDATE_AVAILABLE_KEY, UPDATE_CHECK_INTERVAL_MS, UPDATE_CHECKED_AT_KEY } from "../../lib/updates";
-import { loadVersion } from "../../lib/version";
+import { loadShellVersion } from "../../lib/version";
 import { healthBadgeCount } from "./badges";
 
 export const APPROVALS_INTERVAL_MS = 5_000;
@@ -93,7 +93,8 @@ export function useLayoutDuties(unlocked: boolean, createdAtRoot: boolean): Layo
   useEffect(() => {
     let live = true;
     void (async () => {
-      const version = await loadVersion().catch(() => "");
+      // Without the shell's own version nothing is compared: the stored note stays as it is.
+      const version = (await loadShellVersion()) ?? "";
       if (!live) return;
       setUpdateDot(readUpdateAvailable(version) !== null);
       if (Date.now() - lastUpdateCheck() < UPDATE_CHECK_INTERVAL_MS) return;

@@ -80,6 +80,27 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
     expect(document.querySelector(".reveal-request-banner")).toBeNull();
   });
 
+  it.each<[string, boolean]>([
+    ["at once", false],
+    ["after the screen-capture question", true],
+  ])("Show reveals the requested secret's primary value %s", async (_, captured) => {
+    const { fake } = await openSecrets("#/secrets", (f) => {
+      f.state.revealRequests = [{ id: "rev-1", name: "mail/password", reason: "deploy", requested_at: "" }];
+      if (captured) f.fail("reveal_secret", { code: "screen_recording_active", kind: "daemon", message: "recording" }, 1);
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Show" }));
+    await settle();
+    if (captured) {
+      expect(fake.callsOf("reveal_secret")[0]).toMatchObject({ acknowledgedScreenCapture: false });
+      fireEvent.click(screen.getByRole("button", { name: "Reveal anyway" }));
+      await settle();
+    }
+    const calls = fake.callsOf("reveal_secret");
+    expect(calls.at(-1)).toMatchObject({ name: "mail/password", field: null, copyToClipboard: false, acknowledgedScreenCapture: captured });
+    const primary = document.querySelector('[data-detail-pane="mail/password"] [data-field=""]');
+    expect(primary?.querySelector("[data-revealed]")).not.toBeNull();
+  });
+
   it("never lets an older reveal-request poll undo a newer one", async () => {
     vi.useFakeTimers();
     try {

@@ -2,15 +2,17 @@ import { Plus, RefreshCw, Search, X } from "lucide-react";
 import { useEffect, useRef, useState, type ComponentType, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useLocation } from "react-router";
+import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
 import { ConfirmDialog } from "../../components/dialog";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
 import { useSequencedPolling } from "../../lib/polling";
+import type { RevealCopy } from "../../lib/revealCopy";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
 import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
-import { useSecretsView, type WorkspaceRevealCopy } from "./view/context";
+import { useSecretsView } from "./view/context";
 import { byFrequency, distinctSorted } from "./view/derive";
 import { SecretsViewProvider } from "./view/SecretsViewProvider";
 
@@ -30,9 +32,10 @@ export interface AddSecretDialogProps {
   onAdded: () => void;
 }
 
-/** The workspace's list, reload, delete question and error card, for the detail pane. */
+/** The workspace's list, reload, delete question, error card and reveal hook, for the detail pane. */
 export interface DetailPaneHost {
   secrets: readonly SecretMeta[] | null;
+  reveal: RevealCopy;
   refresh: () => Promise<void>;
   setActive: (name: string) => void;
   requestDelete: (name: string) => void;
@@ -44,7 +47,6 @@ export interface SecretsPageProps {
   addDialog?: ComponentType<AddSecretDialogProps>;
   /** The detail pane of the active secret, given what the workspace lends it. */
   detailPane?: (active: SecretMeta, host: DetailPaneHost) => ReactNode;
-  revealCopy?: WorkspaceRevealCopy;
 }
 
 function SecretSearchBox() {
@@ -104,7 +106,7 @@ function RevealRequestBanner() {
             onClick={() => {
               dispatch({ type: "setActive", name: request.name });
               drop(request);
-              revealPrimary?.(request.name);
+              void revealPrimary(request.name);
             }}
           >
             {t("secrets.revealRequest.show")}
@@ -135,9 +137,11 @@ function slotted(slot: HTMLElement | null | undefined, children: ReactNode, inPl
 }
 
 function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detailPane"] }) {
-  const { active, secrets, refresh, dispatch, requestDelete, setActionError } = useSecretsView();
+  const view = useSecretsView();
+  const { active, secrets, refresh, dispatch, requestDelete, setActionError } = view;
   const host: DetailPaneHost = {
     secrets,
+    reveal: view,
     refresh,
     setActive: (name) => dispatch({ type: "setActive", name }),
     requestDelete,
@@ -198,6 +202,7 @@ function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addD
   const t = useTranslate();
   const location = useLocation();
   const { error, actionError, refreshing, refresh, pendingDelete, confirmDelete, cancelDelete } = useSecretsView();
+  const { pendingCaptureOverride, onConfirmCaptureOverride, cancelCaptureOverride } = useSecretsView();
   const [addOpen, setAddOpen] = useState(false);
 
   // Each new {newSecret} stamp in the navigation state opens the add dialog once.
@@ -260,13 +265,20 @@ function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addD
         onConfirm={() => void confirmDelete()}
         onCancel={cancelDelete}
       />
+      <CaptureOverrideDialog
+        copy={{
+          pendingCaptureOverride,
+          confirmCaptureOverride: onConfirmCaptureOverride,
+          cancelCaptureOverride,
+        }}
+      />
     </div>
   );
 }
 
-export function SecretsPage({ addDialog, detailPane, revealCopy }: SecretsPageProps = {}) {
+export function SecretsPage({ addDialog, detailPane }: SecretsPageProps = {}) {
   return (
-    <SecretsViewProvider revealCopy={revealCopy}>
+    <SecretsViewProvider>
       <SecretsPageBody addDialog={addDialog} detailPane={detailPane} />
     </SecretsViewProvider>
   );

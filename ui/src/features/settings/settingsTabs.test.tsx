@@ -114,6 +114,16 @@ describe("TrashTab", () => {
     expect(screen.getByText("Trash is empty.")).toBeDefined();
   });
 
+  it.each<[string, number, string]>([
+    ["a purge within three days reads in amber", 2, "text-amber-400"],
+    ["a purge that is due reads in the bad colour", -1, "text-bad"],
+  ])("%s", async (_, days, colour) => {
+    const purgeAfter = new Date(Date.now() + days * 86_400_000 + 3_600_000).toISOString();
+    await openTab("#trash", (f) => f.state.deleted.forEach((s) => (s.purge_after = purgeAfter)));
+    const row = document.querySelector(`[data-trash-row="${NAME}"]`) as HTMLElement;
+    expect(row.querySelector("[data-purge-tone]")?.className).toBe(colour);
+  });
+
   it("restores with a toast, and a failure shows the alert above the kept list", async () => {
     const { fake } = await openTab("#trash", (f) =>
       f.fail("restore_secret", { code: "conflict", kind: "daemon", message: "name taken" }, 1),

@@ -20,6 +20,8 @@ export function breachCheck(args: { names?: string[] | null } = {}): Promise<Bre
   return call("breach_check", { names: orNull(args.names) });
 }
 
-export function breachLast(): Promise<BreachSnapshot | null> {
-  return call("breach_last");
+/** The last breach check, or null when none was recorded (the native side then gives no time). */
+export async function breachLast(): Promise<BreachSnapshot | null> {
+  const last = await call<{ checked_at: string | null; pwned: Record<string, number> } | null>("breach_last");
+  return last === null || last.checked_at === null ? null : { checked_at: last.checked_at, pwned: last.pwned };
 }

@@ -91,7 +91,7 @@ export function generateAndReplaceSecretValue(args: { name: string } & Generator
 }
 
 export interface FieldTemplateEntry {
-  name: string;
+  slug: string;
   label: string;
   label_key: string;
   kind: FieldKind;
@@ -100,12 +100,10 @@ export interface FieldTemplateEntry {
 }
 
 export interface FieldTemplate {
-  kind: SecretKind;
   primary_label_key: string;
   primary_multiline: boolean;
   fields: FieldTemplateEntry[];
   missing_required: string[];
-  [key: string]: unknown;
 }
 
 export function fieldTemplate(args: { kind: string; have: string[] }): Promise<FieldTemplate> {

@@ -88,12 +88,15 @@ export type SpaceAnchor =
 export interface Space {
   id: string;
   name: string;
+  slug: string;
   icon: SpaceIcon;
   color: SpaceColor;
   order: number;
   anchor: SpaceAnchor;
-  include: string[];
+  /** Left out when empty. */
+  include?: string[];
   confidential: boolean;
+  created_at: string;
 }
 
 export interface SpaceWithMembers {
@@ -331,9 +334,10 @@ export interface AuditEntry {
   destination: { kind: string } | null;
   actor: string;
   outcome: string;
-  peer_pid: number | null;
-  peer_exe_path: string | null;
-  peer_exe_sha256: string | null;
+  /** The peer's members are left out when unknown. */
+  peer_pid?: number | null;
+  peer_exe_path?: string | null;
+  peer_exe_sha256?: string | null;
 }
 
 export type ImportFormat = "1pux" | "1password_csv" | "bitwarden_json" | "bitwarden_csv" | "chrome_csv";

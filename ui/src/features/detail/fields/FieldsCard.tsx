@@ -81,11 +81,11 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     if (!known || initialAddField === null || handledAddField.current === initialAddField) return;
     handledAddField.current = initialAddField;
     if (fields.some((f) => f.name === initialAddField)) return;
-    const entry = template?.fields.find((f) => f.name === initialAddField);
+    const entry = template?.fields.find((f) => f.slug === initialAddField);
     // eslint-disable-next-line react-hooks/set-state-in-effect -- opens once, when the template arrives
     setSeed(
       entry
-        ? { slug: entry.name, kind: entry.kind, label: t(entry.label_key) }
+        ? { slug: entry.slug, kind: entry.kind, label: t(entry.label_key) }
         : { slug: initialAddField, kind: "text", label: initialAddField },
     );
     setMode("add");
@@ -180,14 +180,18 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
       onReveal={() => void reveal.onReveal(name, field ?? null)}
       onHide={reveal.onHide}
       onLargeType={() => {
-        setLarge({ ...(field !== undefined ? { field } : {}), before: reveal.reveal, opened: false });
-        void reveal.onReveal(name, field ?? null);
+        const armed = { ...(field !== undefined ? { field } : {}), before: reveal.reveal, opened: false };
+        setLarge(armed);
+        // A reveal that shows nothing disarms, so a later plain reveal of the line stays plain.
+        void reveal.onReveal(name, field ?? null).then((shown) => {
+          if (!shown) setLarge((current) => (current === armed ? null : current));
+        });
       }}
       onCopyPlaceholder={() => copyPlaceholder(field)}
     />
   );
 
-  const suggestions = (template?.fields ?? []).filter((f) => !f.present && !fields.some((x) => x.name === f.name));
+  const suggestions = (template?.fields ?? []).filter((f) => !f.present && !fields.some((x) => x.name === f.slug));
   const required = suggestions.filter((f) => !f.optional);
   const optional = suggestions.filter((f) => f.optional);
   const chips = moreShown ? [...required, ...optional] : required;
@@ -248,12 +252,12 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
               <div className="field-suggest-chips">
                 {chips.map((f) => (
                   <button
-                    key={f.name}
+                    key={f.slug}
                     type="button"
                     className="field-suggest-chip"
                     data-required={f.optional ? undefined : ""}
                     onClick={() => {
-                      setSeed({ slug: f.name, kind: f.kind, label: t(f.label_key) });
+                      setSeed({ slug: f.slug, kind: f.kind, label: t(f.label_key) });
                       setMode("add");
                     }}
                   >

@@ -39,7 +39,7 @@ describe("SecretsRail", { timeout: 20_000 }, () => {
   it("shows All, the first seven stored spaces and the selected ninth while folded", async () => {
     await open("#/secrets?space=space:s9", (fake) => {
       fake.state.spaces = Array.from({ length: 9 }, (_, i) => ({
-        space: { id: `s${i + 1}`, name: `S${i + 1}`, icon: "box", color: "neutral", order: i, anchor: { kind: "manual" }, include: [], confidential: false },
+        space: { id: `s${i + 1}`, name: `S${i + 1}`, icon: "box", color: "neutral", order: i, anchor: { kind: "manual" }, include: [], confidential: false, slug: "s", created_at: "2026-01-05T09:00:00Z" },
         members: [],
       }));
     });

@@ -81,13 +81,13 @@ export function buildAnchor(form: SpaceForm): SpaceAnchor | null {
 /** Members that the saved anchor brings in without being picked by hand. */
 export function anchorMembers(space: SpaceWithMembers | null): Set<string> {
   if (!space) return new Set();
-  const include = new Set(space.space.include);
+  const include = new Set(space.space.include ?? []);
   return new Set(space.members.filter((name) => !include.has(name)));
 }
 
 /** The full patch of an existing space. */
 export function updatePatch(form: SpaceForm, anchor: SpaceAnchor, base: Space): SpacePatch {
-  const before = new Set(base.include);
+  const before = new Set(base.include ?? []);
   const picked = new Set(form.picked);
   return {
     name: form.name.trim(),
@@ -95,7 +95,7 @@ export function updatePatch(form: SpaceForm, anchor: SpaceAnchor, base: Space): 
     color: form.color,
     anchor,
     add_include: form.picked.filter((name) => !before.has(name)),
-    remove_include: base.include.filter((name) => !picked.has(name)),
+    remove_include: (base.include ?? []).filter((name) => !picked.has(name)),
     confidential: form.confidential,
   };
 }

@@ -5,12 +5,13 @@ import { listSecrets, softDeleteSecret, spaceList } from "../../../lib/commands"
 import { isLockedError } from "../../../lib/errors";
 import { forgetFavorite, syncFavoritesFromList, toggleFavorite, useFavorites } from "../../../lib/favorites";
 import { createRunSequence, sameJson, usePolling } from "../../../lib/polling";
+import { useRevealCopy } from "../../../lib/revealCopy";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
 import { useVaultStatus } from "../../../lib/vaultStatus";
 import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
-import { SecretsViewContext, type SecretsViewValue, type WorkspaceRevealCopy } from "./context";
+import { SecretsViewContext, type SecretsViewValue } from "./context";
 import {
   baseFilter,
   compileSearch,
@@ -63,13 +64,7 @@ interface StoredState {
 
 const noStored: StoredState = { spaces: [], known: false };
 
-export function SecretsViewProvider({
-  children,
-  revealCopy,
-}: {
-  children: ReactNode;
-  revealCopy?: WorkspaceRevealCopy;
-}) {
+export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const t = useTranslate();
   const location = useLocation();
   const navigate = useNavigate();
@@ -86,6 +81,9 @@ export function SecretsViewProvider({
   const [error, setError] = useState<string | null>(null);
   const [inFlight, setInFlight] = useState(0);
   const [actionError, setActionError] = useState<string | null>(null);
+  const revealCopy = useRevealCopy(setActionError);
+  const { onReveal } = revealCopy;
+  const revealPrimary = useCallback((name: string) => onReveal(name, null), [onReveal]);
   const [stored, setStored] = useState<StoredState>(noStored);
   const [pendingDelete, setPendingDelete] = useState<string | null>(null);
   const [bulkBusy, setBulkBusy] = useState(false);
@@ -279,6 +277,7 @@ export function SecretsViewProvider({
   const value = useMemo<SecretsViewValue>(
     () => ({
       ...revealCopy,
+      revealPrimary,
       secrets,
       loading: secrets === null,
       error,
@@ -313,7 +312,7 @@ export function SecretsViewProvider({
       now,
     }),
     [
-      revealCopy, secrets, error, inFlight, refresh, actionError, view, spaces, stored.spaces, spaceMembers,
+      revealCopy, revealPrimary, secrets, error, inFlight, refresh, actionError, view, spaces, stored.spaces, spaceMembers,
       reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
       pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
       bulkMoveSelected, now,

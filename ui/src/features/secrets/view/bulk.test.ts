@@ -78,7 +78,7 @@ describe("bulk move", () => {
     const fake = installFakeBridge({ locked: false });
     // Work holds stripe/live-key and db/main by hand; add a third space holding db/main.
     fake.state.spaces.push({
-      space: { id: "space-ops", name: "Ops", icon: "box", color: "neutral", order: 3, anchor: { kind: "manual" }, include: ["db/main", "deploy/ssh"], confidential: false },
+      space: { id: "space-ops", name: "Ops", icon: "box", color: "neutral", order: 3, anchor: { kind: "manual" }, include: ["db/main", "deploy/ssh"], confidential: false, slug: "s", created_at: "2026-01-05T09:00:00Z" },
       members: ["db/main", "deploy/ssh"],
     });
     return fake;

@@ -99,7 +99,7 @@ export async function bulkMove(
   const stuck = new Set<string>();
   for (const { space } of stored) {
     if (space.id === targetId) continue;
-    const held = space.include.filter((name) => moving.has(name));
+    const held = (space.include ?? []).filter((name) => moving.has(name));
     if (held.length === 0) continue;
     try {
       await spaceUpdate({ id: space.id, patch: { remove_include: held } });

@@ -1,19 +1,14 @@
 import { createContext, useContext, type Dispatch } from "react";
+import type { RevealCopy } from "../../../lib/revealCopy";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
 import type { BulkChanges } from "./bulk";
 import type { FacetCounts, SecretGroupData, SmartCounts, SpaceEntry } from "./derive";
 import type { SecretsView, SecretsViewAction } from "./viewState";
 
-/**
- * The reveal and copy members the workspace passes on to its rows and detail pane; the shared
- * reveal hook provides them. `revealPrimary` shows a secret's main value.
- */
-export interface WorkspaceRevealCopy {
-  revealPrimary?: (name: string) => void;
-  [member: string]: unknown;
-}
-
-export interface SecretsViewValue extends WorkspaceRevealCopy {
+/** The workspace's state, with the members of its reveal hook (whose errors go to `actionError`). */
+export interface SecretsViewValue extends RevealCopy {
+  /** Shows a secret's main value through the workspace's reveal hook. */
+  revealPrimary: (name: string) => Promise<boolean>;
   secrets: SecretMeta[] | null;
   loading: boolean;
   error: string | null;

@@ -17,7 +17,7 @@ import { defaultSecretsView, emptyFacets, type SecretsView, type SortOrder } fro
 const now = Date.parse("2026-03-10T12:00:00Z");
 const rotation = (days: number) => ({ interval_days: 30, next_due_at: "", last_rotated_at: "", days_remaining: days });
 const stored = (id: string, name: string, members: string[], include: string[] = []): SpaceWithMembers => ({
-  space: { id, name, icon: "box", color: "neutral", order: 0, anchor: { kind: "manual" }, include, confidential: false },
+  space: { id, name, icon: "box", color: "neutral", order: 0, anchor: { kind: "manual" }, include, confidential: false, slug: "s", created_at: "2026-01-05T09:00:00Z" },
   members,
 });
 

@@ -13,7 +13,7 @@ import { purgeText } from "./purgeText";
 
 export const TRASH_POLL_MS = 15_000;
 
-const TONE_CLASS = { normal: "", soon: "text-warn", pending: "text-bad" } as const;
+const TONE_CLASS = { normal: "", soon: "text-amber-400", pending: "text-bad" } as const;
 
 /** Soft-deleted secrets: restore one, or purge it for good after its name is typed. */
 export function TrashTab({ standalone = false }: { standalone?: boolean }) {
