@@ -21,6 +21,8 @@ export interface Program {
   driver: WebDriver;
   /** The requests the daemon received so far, secret members redacted. */
   requests(): { method: { method: string } & Record<string, unknown> }[];
+  /** The requests of one method the daemon received since `from` (an index into its log). */
+  sent(method: string, from?: number): ({ method: string } & Record<string, unknown>)[];
   /** The private home the program runs in (its downloads folder, settings and the tool's state). */
   home: string;
   /** Runs one command through the headless invoke tool against the same daemon: its output line. */
@@ -178,9 +180,16 @@ export async function startProgram(): Promise<Program> {
       new Builder().usingServer(url).withCapabilities(capabilities).build(),
       "starting the program under the WebDriver server",
     );
-    return {
+    const started: Program = {
       driver,
       home,
+      sent(method, from = 0) {
+        return started
+          .requests()
+          .slice(from)
+          .filter((r) => r.method.method === method)
+          .map((r) => r.method);
+      },
       requests() {
         let text = "";
         try {
@@ -204,6 +213,7 @@ export async function startProgram(): Promise<Program> {
         await stopAll();
       },
     };
+    return started;
   } catch (error) {
     await stopAll();
     throw error;

@@ -19,13 +19,7 @@ afterAll(async () => {
   await program?.stop();
 });
 
-function sent(method: string, from = 0) {
-  return program
-    .requests()
-    .slice(from)
-    .filter((r) => r.method.method === method)
-    .map((r) => r.method);
-}
+const sent = (method: string, from = 0) => program.sent(method, from);
 
 /** Opens a route and checks its screen draws its main element (`content`) without a page fault. */
 async function opens(hash: string, screen: string, content: string, shot: string) {

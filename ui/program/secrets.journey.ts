@@ -14,14 +14,7 @@ afterAll(async () => {
   await program?.stop();
 });
 
-/** The requests of one method the daemon received since `from` (an index into its log). */
-function sent(method: string, from = 0) {
-  return program
-    .requests()
-    .slice(from)
-    .filter((r) => r.method.method === method)
-    .map((r) => r.method);
-}
+const sent = (method: string, from = 0) => program.sent(method, from);
 
 const NAME_INPUT = "input[placeholder='GITHUB_TOKEN']";
 
