@@ -22,7 +22,7 @@ async function openAddDialog() {
   const { driver } = program;
   await go(driver, "#/secrets", "[data-secret]");
   await click(driver, await byText(driver, "button", "Add secret"));
-  await until(driver, "document.querySelector('[data-kind=token]')", "the kind cards");
+  await until(driver, "document.querySelector('.type-card[data-kind=token]')", "the kind cards");
 }
 
 describe("the secret workspace", () => {
@@ -40,7 +40,7 @@ describe("the secret workspace", () => {
     const { driver } = program;
     await openAddDialog();
     await screenshot(driver, "add-dialog-kinds");
-    await click(driver, await driver.findElement(By.css("[data-kind=token]")));
+    await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
     const name = await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
     await screenshot(driver, "add-dialog-form");
     await name.sendKeys("JOURNEY_TOKEN");
@@ -56,13 +56,13 @@ describe("the secret workspace", () => {
   it("draws the add dialog's kind cards title above blurb and its inputs as form controls", async () => {
     const { driver } = program;
     await openAddDialog();
-    const title = await look(driver, "[data-kind=token] .type-card-title");
-    const blurb = await look(driver, "[data-kind=token] .type-card-blurb");
+    const title = await look(driver, ".type-card[data-kind=token] .type-card-title");
+    const blurb = await look(driver, ".type-card[data-kind=token] .type-card-blurb");
     expect(title?.visible && blurb?.visible).toBe(true);
     expect(blurb?.rect.top).toBeGreaterThanOrEqual(title?.rect.bottom ?? Infinity);
-    await click(driver, await driver.findElement(By.css("[data-kind=token]")));
+    await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
     await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
-    expect(await drawnAsControl(driver, `.field-control${NAME_INPUT}`)).toBe(true);
+    expect(await drawnAsControl(driver, `${NAME_INPUT}.field-control`)).toBe(true);
   });
 
   it("shows an agent's reveal request, and Show reveals the secret's value", async () => {
@@ -169,7 +169,7 @@ describe("at 767 px wide", () => {
   it("the add dialog stacks its side column under the main one", async () => {
     const { driver } = program;
     await openAddDialog();
-    await click(driver, await driver.findElement(By.css("[data-kind=token]")));
+    await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
     await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
     await screenshot(driver, "narrow-add-dialog-form");
     const main = await look(driver, ".add-secret-main");
