@@ -12,7 +12,7 @@ import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/type
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
 import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
-import { useSecretsView } from "./view/context";
+import { useSecretsRefreshing, useSecretsView } from "./view/context";
 import { byFrequency, distinctSorted } from "./view/derive";
 import { SecretsViewProvider } from "./view/SecretsViewProvider";
 
@@ -198,10 +198,28 @@ function AddDialogMount({ Dialog, onClose }: { Dialog: ComponentType<AddSecretDi
   );
 }
 
+function RefreshButton() {
+  const t = useTranslate();
+  const { refresh } = useSecretsView();
+  const refreshing = useSecretsRefreshing();
+  return (
+    <button
+      type="button"
+      className="btn-secondary"
+      disabled={refreshing}
+      title={t("secrets.refresh.title")}
+      onClick={() => void refresh()}
+    >
+      <RefreshCw size={14} aria-hidden="true" className={refreshing ? "animate-spin" : undefined} />
+      {refreshing ? t("secrets.refreshing") : t("common.refresh")}
+    </button>
+  );
+}
+
 function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addDialog" | "detailPane">) {
   const t = useTranslate();
   const location = useLocation();
-  const { error, actionError, refreshing, refresh, pendingDelete, confirmDelete, cancelDelete } = useSecretsView();
+  const { error, actionError, pendingDelete, confirmDelete, cancelDelete } = useSecretsView();
   const { pendingCaptureOverride, onConfirmCaptureOverride, cancelCaptureOverride } = useSecretsView();
   const [addOpen, setAddOpen] = useState(false);
 
@@ -223,16 +241,7 @@ function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addD
           <p className="text-sm text-paper-dim">{t("secrets.subtitle")}</p>
         </div>
         <div className="flex gap-2">
-          <button
-            type="button"
-            className="btn-secondary"
-            disabled={refreshing}
-            title={t("secrets.refresh.title")}
-            onClick={() => void refresh()}
-          >
-            <RefreshCw size={14} aria-hidden="true" className={refreshing ? "animate-spin" : undefined} />
-            {refreshing ? t("secrets.refreshing") : t("common.refresh")}
-          </button>
+          <RefreshButton />
           <button type="button" className="btn-primary" onClick={() => setAddOpen(true)}>
             <Plus size={14} aria-hidden="true" />
             {t("secrets.addButton")}

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { I18nProvider } from "../../../i18n";
 import { VaultStatusProvider } from "../../../lib/vaultStatus";
 import { installFakeBridge } from "../../../test/fakeBridge";
-import { useSecretsView, type SecretsViewValue } from "./context";
+import { useSecretsRefreshing, useSecretsView, type SecretsViewValue } from "./context";
 import { SecretsViewProvider } from "./SecretsViewProvider";
 
 async function settle() {
@@ -16,8 +16,13 @@ async function settle() {
 function mount() {
   const fake = installFakeBridge({ locked: false });
   const seen: SecretsViewValue[] = [];
+  const refreshing: boolean[] = [];
   function Probe() {
     seen.push(useSecretsView());
+    return null;
+  }
+  function RefreshingProbe() {
+    refreshing.push(useSecretsRefreshing());
     return null;
   }
   render(
@@ -26,6 +31,7 @@ function mount() {
         <VaultStatusProvider>
           <SecretsViewProvider>
             <Probe />
+            <RefreshingProbe />
           </SecretsViewProvider>
         </VaultStatusProvider>
       </MemoryRouter>
@@ -36,7 +42,7 @@ function mount() {
     if (!value) throw new Error("not rendered");
     return value;
   };
-  return { fake, latest };
+  return { fake, latest, renders: () => seen.length, refreshing };
 }
 
 afterEach(() => {
@@ -60,6 +66,28 @@ describe("SecretsViewProvider", { timeout: 20_000 }, () => {
     expect(after.spaces).toBe(before.spaces);
     expect(after.storedSpaces).toBe(before.storedSpaces);
     expect(fake.callsOf("space_list")).toHaveLength(spaceLoads);
+  });
+
+  it("shows a load under way without re-rendering the workspace when it brings back the same list", async () => {
+    const { fake, latest, renders, refreshing } = mount();
+    await settle();
+    const before = renders();
+    const gate = fake.gate("list_secrets");
+
+    let load: Promise<void> = Promise.resolve();
+    act(() => {
+      load = latest().refresh();
+    });
+    await settle();
+    expect(gate.pending).toBe(1);
+    expect(refreshing.at(-1)).toBe(true);
+    expect(renders()).toBe(before);
+
+    gate.close();
+    await act(() => load);
+    await settle();
+    expect(refreshing.at(-1)).toBe(false);
+    expect(renders()).toBe(before);
   });
 
   it("takes a changed list and loads the stored spaces again", async () => {

@@ -11,7 +11,7 @@ import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
 import { useVaultStatus } from "../../../lib/vaultStatus";
 import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
-import { SecretsViewContext, type SecretsViewValue } from "./context";
+import { SecretsRefreshingContext, SecretsViewContext, type SecretsViewValue } from "./context";
 import {
   baseFilter,
   compileSearch,
@@ -281,7 +281,6 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       secrets,
       loading: secrets === null,
       error,
-      refreshing: inFlight > 0,
       refresh,
       actionError,
       setActionError,
@@ -312,12 +311,16 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       now,
     }),
     [
-      revealCopy, revealPrimary, secrets, error, inFlight, refresh, actionError, view, spaces, stored.spaces, spaceMembers,
+      revealCopy, revealPrimary, secrets, error, refresh, actionError, view, spaces, stored.spaces, spaceMembers,
       reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
       pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
       bulkMoveSelected, now,
     ],
   );
 
-  return <SecretsViewContext.Provider value={value}>{children}</SecretsViewContext.Provider>;
+  return (
+    <SecretsViewContext.Provider value={value}>
+      <SecretsRefreshingContext.Provider value={inFlight > 0}>{children}</SecretsRefreshingContext.Provider>
+    </SecretsViewContext.Provider>
+  );
 }

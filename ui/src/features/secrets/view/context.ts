@@ -12,7 +12,6 @@ export interface SecretsViewValue extends RevealCopy {
   secrets: SecretMeta[] | null;
   loading: boolean;
   error: string | null;
-  refreshing: boolean;
   refresh: () => Promise<void>;
   actionError: string | null;
   setActionError: (text: string | null) => void;
@@ -50,4 +49,14 @@ export function useSecretsView(): SecretsViewValue {
   const value = useContext(SecretsViewContext);
   if (!value) throw new Error("useSecretsView must be used inside <SecretsViewProvider>");
   return value;
+}
+
+/**
+ * True while a list load is under way. Kept apart from the workspace's value so that the
+ * background poll, which starts and ends a load every few seconds, re-renders only what shows it.
+ */
+export const SecretsRefreshingContext = createContext(false);
+
+export function useSecretsRefreshing(): boolean {
+  return useContext(SecretsRefreshingContext);
 }
