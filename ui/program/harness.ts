@@ -339,7 +339,24 @@ export async function screenshot(driver: WebDriver, name: string): Promise<void>
   const folder = process.env.WENVARA_SCREENSHOTS;
   if (!folder) return;
   mkdirSync(folder, { recursive: true });
-  // A frame for the last change to be painted: the picture is taken from the last painted one.
-  await driver.executeAsyncScript("requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]));");
-  writeFileSync(path.join(folder, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+  // The server takes the picture after the window's next painted update, and a page that is
+  // still sends none: the picture then waits forever. A tiny mark that changes every frame
+  // until the picture is taken keeps updates coming; it is one transparent pixel.
+  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    const mark = document.createElement("div");
+    mark.id = "__screenshotTick";
+    mark.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;opacity:0";
+    document.body.append(mark);
+    let n = 0;
+    const tick = () => {
+      if (!mark.isConnected) return;
+      mark.style.opacity = n++ % 2 ? "0" : "0.01";
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(() => requestAnimationFrame(() => { tick(); done(); }));`);
+  try {
+    writeFileSync(path.join(folder, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+  } finally {
+    await driver.executeScript("document.getElementById('__screenshotTick')?.remove();");
+  }
 }
