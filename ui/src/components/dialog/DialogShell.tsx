@@ -23,6 +23,10 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
       opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
       dialog.showModal();
     } else if (!open && dialog.open) {
+      // A field that keeps the focus while its dialog hides goes on blinking
+      // its caret unseen, and WebKit repaints for it every frame until reload.
+      const focused = document.activeElement;
+      if (focused instanceof HTMLElement && dialog.contains(focused)) focused.blur();
       dialog.close();
     }
   }, [open]);

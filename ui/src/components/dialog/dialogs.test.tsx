@@ -54,6 +54,16 @@ describe.each([
     expect(document.activeElement).toBe(opener);
   });
 
+  it("takes the focus off its content when it closes with no opener to go back to", () => {
+    render(<Harness onClose={vi.fn()} sheet={sheet} />);
+    fireEvent.click(screen.getByText("open"));
+    const inner = screen.getByLabelText("inner");
+    inner.focus();
+    fireEvent.click(screen.getByText("owner closes", { selector: "button" }));
+    expect(dialog().open).toBe(false);
+    expect(document.activeElement).not.toBe(inner);
+  });
+
   it("closes on a press on the backdrop, never on its content", () => {
     const onClose = vi.fn();
     render(<Harness onClose={onClose} sheet={sheet} />);
