@@ -61,11 +61,7 @@ void log_event(const shell::ShortcutEvent& event) {
 std::optional<std::string> gtk_accelerator(std::string_view chord) {
   const auto keys = shell::parse_chord(chord);
   if (!keys) return std::nullopt;
-  std::string out;
-  if (keys->ctrl) out += "<Control>";
-  if (keys->shift) out += "<Shift>";
-  if (keys->alt) out += "<Alt>";
-  return out + shell::keysym_name(*keys);
+  return shell::spell_chord(*keys, {"<Control>", "<Shift>", "<Alt>"}, shell::keysym_name(*keys));
 }
 
 namespace {

@@ -87,24 +87,26 @@ std::expected<void, std::string> x11_grab_facility(bool x11_display, bool waylan
   return {};
 }
 
+std::string spell_chord(const ChordKeys& chord, const ModifierSpelling& spelling,
+                        std::string_view key) {
+  std::string out;
+  if (chord.ctrl) out += spelling.ctrl;
+  if (chord.shift) out += spelling.shift;
+  if (chord.alt) out += spelling.alt;
+  out += key;
+  return out;
+}
+
 std::optional<std::string> portal_trigger(std::string_view chord) {
   const auto parsed = parse_chord(chord);
   if (!parsed) return std::nullopt;
-  std::string out;
-  if (parsed->ctrl) out += "CTRL+";
-  if (parsed->shift) out += "SHIFT+";
-  if (parsed->alt) out += "ALT+";
-  return out + keysym_name(*parsed);
+  return spell_chord(*parsed, {"CTRL+", "SHIFT+", "ALT+"}, keysym_name(*parsed));
 }
 
 std::optional<std::string> chord_from_trigger(std::string_view description) {
   const auto parsed = parse_chord(description);
   if (!parsed) return std::nullopt;
-  std::string out;
-  if (parsed->ctrl) out += "CmdOrCtrl+";
-  if (parsed->shift) out += "Shift+";
-  if (parsed->alt) out += "Alt+";
-  return out + parsed->key;
+  return spell_chord(*parsed, {"CmdOrCtrl+", "Shift+", "Alt+"}, parsed->key);
 }
 
 ShortcutOutcome portal_binding_outcome(const std::expected<std::string, std::string>& granted) {

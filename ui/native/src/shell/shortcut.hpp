@@ -71,6 +71,17 @@ struct ChordKeys {
 // "space", or the lower-case letter or the digit.
 [[nodiscard]] std::string keysym_name(const ChordKeys& chord);
 
+// How one notation writes the modifiers, each in front of the key.
+struct ModifierSpelling {
+  std::string_view ctrl;
+  std::string_view shift;
+  std::string_view alt;
+};
+
+// The chord's modifiers in Ctrl, Shift, Alt order, then `key`.
+[[nodiscard]] std::string spell_chord(const ChordKeys& chord, const ModifierSpelling& spelling,
+                                      std::string_view key);
+
 // Key grabs on an X display reach us from every application only in an X11
 // session: under XWayland they see keys typed into X11 windows alone.
 [[nodiscard]] std::expected<void, std::string> x11_grab_facility(bool x11_display,
