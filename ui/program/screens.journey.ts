@@ -2,7 +2,7 @@ import { By } from "selenium-webdriver";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
+import { byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -83,8 +83,8 @@ describe("the settings tabs", () => {
       const panel = await look(driver, "[role=tabpanel]");
       expect(panel?.visible).toBe(true);
       expect(panel?.rect.height).toBeGreaterThan(60);
-      // Let the panel's first load settle before the picture and the fault check.
-      await driver.sleep(1500);
+      // The panel's first load arrives and is drawn before the picture and the fault check.
+      await settled(driver, `the ${tab} panel`);
       await screenshot(driver, `settings-${tab}`);
       expect(await pageFaults(driver)).toEqual([]);
     },
