@@ -291,14 +291,21 @@ export async function settled(driver: WebDriver, what: string): Promise<void> {
   );
 }
 
-/** The page's uncaught errors and policy violations so far, and the error screen when it shows. */
+/**
+ * The page's uncaught errors and policy violations so far, and the error screen when it shows.
+ * Without the test build's recorder there is nothing to read, which is a fault of its own.
+ */
 export async function pageFaults(driver: WebDriver): Promise<string[]> {
-  return (await driver.executeScript(`return [
-    ...(window.__testPageErrors ?? []),
-    ...(window.__testPolicyViolations ?? []),
-    ...[...document.querySelectorAll('[role=alertdialog] h1')]
-      .filter((h) => h.textContent === 'Something went wrong').map((h) => 'error screen: ' + h.textContent),
-  ];`)) as string[];
+  return (await driver.executeScript(`
+    if (!Array.isArray(window.__testPageErrors) || !Array.isArray(window.__testPolicyViolations)) {
+      return ['no page-fault recorder in this page'];
+    }
+    return [
+      ...window.__testPageErrors,
+      ...window.__testPolicyViolations,
+      ...[...document.querySelectorAll('[role=alertdialog] h1')]
+        .filter((h) => h.textContent === 'Something went wrong').map((h) => 'error screen: ' + h.textContent),
+    ];`)) as string[];
 }
 
 /** The first shown element matching `css` whose text contains `text`, waited for. */
