@@ -1,4 +1,5 @@
 import { By } from "selenium-webdriver";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -20,6 +21,13 @@ afterAll(async () => {
 });
 
 const sent = (method: string, from = 0) => program.sent(method, from);
+
+/** Whether the stand-in tovrik tool has wired `what` (it keeps a marker file per wiring). */
+const wired = (what: string) => existsSync(path.join(program.home, ".tovrik", "stand-in-tool", what));
+
+/** The error notices the page shows. */
+const errorToasts = async () =>
+  (await program.driver.executeScript("return [...document.querySelectorAll('[role=status] [data-kind=error]')].map((t) => t.textContent);")) as string[];
 
 /** Opens a route and checks its screen draws its main element (`content`) without a page fault. */
 async function opens(hash: string, screen: string, content: string, shot: string) {
@@ -94,16 +102,25 @@ describe("the settings tabs", () => {
     const { driver } = program;
     await go(driver, "#/settings#health", "[data-screen='DoctorTab']");
     await byText(driver, "[data-screen='DoctorTab']", "claude.hooks");
+    expect(wired("claude")).toBe(false);
     await click(driver, await byText(driver, "[data-screen='DoctorTab'] button", "Connect Claude"));
-    // The report is asked for again after the repair; the stand-in now passes the check.
-    await until(driver, "![...document.querySelectorAll(\"[data-screen='DoctorTab'] button\")].some((b) => b.textContent.includes('Connect Claude'))", "the repair gone");
+    // The report is asked for again after the repair; the tool has wired Claude, so it passes.
+    const passed = (check: string) => `document.querySelector("[data-check='${check}'] [aria-label=pass]")`;
+    await until(driver, `${passed("claude.hooks")} && ${passed("claude.mcp")}`, "Claude's checks passing");
+    expect(wired("claude")).toBe(true);
+    const repairs = "[...document.querySelectorAll(\"[data-screen='DoctorTab'] button\")].filter((b) => b.textContent.includes('Connect Claude')).length";
+    expect(await driver.executeScript(`return ${repairs};`)).toBe(0);
+    expect(await errorToasts()).toEqual([]);
   });
 
   it("Agents connects an agent through the tool and shows it connected", async () => {
     const { driver } = program;
     await go(driver, "#/settings#agents", "[aria-label='Connect Cursor']");
+    expect(wired("wired-cursor")).toBe(false);
     await click(driver, await driver.findElement(By.css("[aria-label='Connect Cursor']")));
     await until(driver, "document.querySelector(\"[aria-label='Re-connect Cursor']\")", "Cursor connected");
+    expect(wired("wired-cursor")).toBe(true);
+    expect(await errorToasts()).toEqual([]);
   });
 
   it("Appearance switches the theme", async () => {
