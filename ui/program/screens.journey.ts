@@ -22,6 +22,14 @@ afterAll(async () => {
 
 const sent = (method: string, from = 0) => program.sent(method, from);
 
+/** An entry of the daemon's audit log, as the audit_log command gives it. */
+interface AuditRow {
+  tool: string;
+  secret_name: string | null;
+  actor: string;
+  outcome: string;
+}
+
 /** Whether the stand-in tovrik tool has wired `what` (it keeps a marker file per wiring). */
 const wired = (what: string) => existsSync(path.join(program.home, ".tovrik", "stand-in-tool", what));
 
@@ -54,8 +62,23 @@ describe("the main screens", () => {
   it("the activity log lists the vault's audit entries", async () => {
     const { driver } = program;
     await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
-    const rows = (await driver.executeScript("return document.querySelectorAll(\"[data-screen='ActivityPage'] ul li\").length;")) as number;
-    expect(rows).toBeGreaterThan(3);
+    // Each row shows its entry's tool, secret, actor and outcome, in the order the daemon gives.
+    const wanted = (entries: AuditRow[]) => entries.map((e) => [e.tool, e.secret_name ?? "", e.actor, e.outcome]);
+    const shown = async (entries: AuditRow[]) => {
+      const rows = (await driver.executeScript(
+        "return [...document.querySelectorAll(\"[data-screen='ActivityPage'] ul li\")].map((li) => li.textContent);",
+      )) as string[];
+      return rows.map((text, i) => (wanted(entries)[i] ?? []).filter((part) => text.includes(part)));
+    };
+    // The page's first page of the log, as the same command gives it; the log may grow between
+    // the page's read and ours, so the two are compared until they agree.
+    const auditLog = () => JSON.parse(program.invoke("audit_log", { limit: 100, offset: 0 })) as AuditRow[];
+    let entries = auditLog();
+    await driver
+      .wait(async () => JSON.stringify(await shown((entries = auditLog()))) === JSON.stringify(wanted(entries)), 20_000)
+      .catch(() => undefined);
+    expect(entries.length).toBeGreaterThan(0);
+    expect(await shown(entries)).toEqual(wanted(entries));
   });
 
   it("an agent's approval request is approved from the approvals screen", async () => {
