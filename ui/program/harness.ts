@@ -246,28 +246,66 @@ export async function unlock(driver: WebDriver): Promise<void> {
  * unlocked in the daemon; the page shows its cover until its first status poll says so.
  */
 export async function go(driver: WebDriver, hash: string, ready: string): Promise<void> {
+  // A reloaded page forgets the agents' reveal requests it has seen, and its first poll of them
+  // takes it to the secrets when there are any. Which way that poll goes is asked first; with
+  // requests waiting the page reloads away from the secrets, so the jump shows in the address.
+  const pending = await inPage<unknown>(driver, "return await window.__WENVARA__.invoke('pending_reveal_requests', {});");
+  if (!Array.isArray(pending)) throw new Error(`the pending reveal requests: ${JSON.stringify(pending)}`);
+  const jumps = pending.length > 0;
   // The mark goes with the old document, so the wait below sees only the reloaded one.
-  await driver.executeScript("window.__leaving = true; location.reload();");
+  await driver.executeScript(`window.__leaving = true; ${jumps ? "location.hash = '#/';" : ""} location.reload();`);
   await until(driver, "!window.__leaving && document.querySelector('.app-header') && !document.querySelector('.lock-overlay')", "the page reloaded");
-  // A reveal request the page has not seen yet (a reload forgets what it saw) brings it to the
-  // secrets: go again when that moved it away from the route.
-  for (let attempt = 0; ; attempt++) {
-    await driver.executeScript("location.hash = arguments[0];", hash);
-    await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
-    await driver.sleep(400);
-    const stayed = (await driver.executeScript("return location.hash === arguments[0];", hash)) as boolean;
-    if (stayed || attempt === 2) break;
-  }
+  if (jumps) await until(driver, "location.hash === '#/secrets'", "the page gone to the waiting reveal requests");
+  await driver.executeScript(TRACK_BRIDGE_CALLS);
+  await driver.executeScript("location.hash = arguments[0];", hash);
+  await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
 }
 
-/** The page's uncaught errors and policy violations so far, and the error screen when it shows. */
+// Counts the page's bridge calls still unanswered, as the page's side of the bridge sends them
+// (a "wenvara:invoke" event) and receives their replies (a "wenvara:reply" event).
+const TRACK_BRIDGE_CALLS = `
+  const calls = { open: new Set(), seen: 0 };
+  const id = (event) => { try { return JSON.parse(event.detail).id; } catch { return undefined; } };
+  window.addEventListener('wenvara:invoke', (event) => { calls.open.add(id(event)); calls.seen++; });
+  window.addEventListener('wenvara:reply', (event) => { calls.open.delete(id(event)); calls.seen++; });
+  window.__testBridgeCalls = calls;`;
+
+/**
+ * Waits until the page, since `go`, has no bridge call unanswered and starts or settles none
+ * over two drawn frames: what it loads on opening has arrived and been drawn.
+ */
+export async function settled(driver: WebDriver, what: string): Promise<void> {
+  const quiet = `const calls = window.__testBridgeCalls;
+    if (!calls) return 'untracked';
+    const seen = calls.seen;
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    return calls.open.size === 0 && calls.seen === seen;`;
+  await driver.wait(
+    async () => {
+      const outcome = await inPage<boolean | string>(driver, quiet);
+      if (outcome === "untracked") throw new Error("the page's bridge calls are not tracked: open it with go()");
+      return outcome === true;
+    },
+    20_000,
+    `${what} settled`,
+  );
+}
+
+/**
+ * The page's uncaught errors and policy violations so far, and the error screen when it shows.
+ * Without the test build's recorder there is nothing to read, which is a fault of its own.
+ */
 export async function pageFaults(driver: WebDriver): Promise<string[]> {
-  return (await driver.executeScript(`return [
-    ...(window.__testPageErrors ?? []),
-    ...(window.__testPolicyViolations ?? []),
-    ...[...document.querySelectorAll('[role=alertdialog] h1')]
-      .filter((h) => h.textContent === 'Something went wrong').map((h) => 'error screen: ' + h.textContent),
-  ];`)) as string[];
+  return (await driver.executeScript(`
+    if (!Array.isArray(window.__testPageErrors) || !Array.isArray(window.__testPolicyViolations)) {
+      return ['no page-fault recorder in this page'];
+    }
+    return [
+      ...window.__testPageErrors,
+      ...window.__testPolicyViolations,
+      ...[...document.querySelectorAll('[role=alertdialog] h1')]
+        .filter((h) => h.textContent === 'Something went wrong').map((h) => 'error screen: ' + h.textContent),
+    ];`)) as string[];
 }
 
 /** The first shown element matching `css` whose text contains `text`, waited for. */

@@ -1,8 +1,9 @@
 import { By } from "selenium-webdriver";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
+import { byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -20,6 +21,21 @@ afterAll(async () => {
 });
 
 const sent = (method: string, from = 0) => program.sent(method, from);
+
+/** An entry of the daemon's audit log, as the audit_log command gives it. */
+interface AuditRow {
+  tool: string;
+  secret_name: string | null;
+  actor: string;
+  outcome: string;
+}
+
+/** Whether the stand-in tovrik tool has wired `what` (it keeps a marker file per wiring). */
+const wired = (what: string) => existsSync(path.join(program.home, ".tovrik", "stand-in-tool", what));
+
+/** The error notices the page shows. */
+const errorToasts = async () =>
+  (await program.driver.executeScript("return [...document.querySelectorAll('[role=status] [data-kind=error]')].map((t) => t.textContent);")) as string[];
 
 /** Opens a route and checks its screen draws its main element (`content`) without a page fault. */
 async function opens(hash: string, screen: string, content: string, shot: string) {
@@ -46,8 +62,23 @@ describe("the main screens", () => {
   it("the activity log lists the vault's audit entries", async () => {
     const { driver } = program;
     await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
-    const rows = (await driver.executeScript("return document.querySelectorAll(\"[data-screen='ActivityPage'] ul li\").length;")) as number;
-    expect(rows).toBeGreaterThan(3);
+    // Each row shows its entry's tool, secret, actor and outcome, in the order the daemon gives.
+    const wanted = (entries: AuditRow[]) => entries.map((e) => [e.tool, e.secret_name ?? "", e.actor, e.outcome]);
+    const shown = async (entries: AuditRow[]) => {
+      const rows = (await driver.executeScript(
+        "return [...document.querySelectorAll(\"[data-screen='ActivityPage'] ul li\")].map((li) => li.textContent);",
+      )) as string[];
+      return rows.map((text, i) => (wanted(entries)[i] ?? []).filter((part) => text.includes(part)));
+    };
+    // The page's first page of the log, as the same command gives it; the log may grow between
+    // the page's read and ours, so the two are compared until they agree.
+    const auditLog = () => JSON.parse(program.invoke("audit_log", { limit: 100, offset: 0 })) as AuditRow[];
+    let entries = auditLog();
+    await driver
+      .wait(async () => JSON.stringify(await shown((entries = auditLog()))) === JSON.stringify(wanted(entries)), 20_000)
+      .catch(() => undefined);
+    expect(entries.length).toBeGreaterThan(0);
+    expect(await shown(entries)).toEqual(wanted(entries));
   });
 
   it("an agent's approval request is approved from the approvals screen", async () => {
@@ -83,8 +114,8 @@ describe("the settings tabs", () => {
       const panel = await look(driver, "[role=tabpanel]");
       expect(panel?.visible).toBe(true);
       expect(panel?.rect.height).toBeGreaterThan(60);
-      // Let the panel's first load settle before the picture and the fault check.
-      await driver.sleep(1500);
+      // The panel's first load arrives and is drawn before the picture and the fault check.
+      await settled(driver, `the ${tab} panel`);
       await screenshot(driver, `settings-${tab}`);
       expect(await pageFaults(driver)).toEqual([]);
     },
@@ -94,16 +125,25 @@ describe("the settings tabs", () => {
     const { driver } = program;
     await go(driver, "#/settings#health", "[data-screen='DoctorTab']");
     await byText(driver, "[data-screen='DoctorTab']", "claude.hooks");
+    expect(wired("claude")).toBe(false);
     await click(driver, await byText(driver, "[data-screen='DoctorTab'] button", "Connect Claude"));
-    // The report is asked for again after the repair; the stand-in now passes the check.
-    await until(driver, "![...document.querySelectorAll(\"[data-screen='DoctorTab'] button\")].some((b) => b.textContent.includes('Connect Claude'))", "the repair gone");
+    // The report is asked for again after the repair; the tool has wired Claude, so it passes.
+    const passed = (check: string) => `document.querySelector("[data-check='${check}'] [aria-label=pass]")`;
+    await until(driver, `${passed("claude.hooks")} && ${passed("claude.mcp")}`, "Claude's checks passing");
+    expect(wired("claude")).toBe(true);
+    const repairs = "[...document.querySelectorAll(\"[data-screen='DoctorTab'] button\")].filter((b) => b.textContent.includes('Connect Claude')).length";
+    expect(await driver.executeScript(`return ${repairs};`)).toBe(0);
+    expect(await errorToasts()).toEqual([]);
   });
 
   it("Agents connects an agent through the tool and shows it connected", async () => {
     const { driver } = program;
     await go(driver, "#/settings#agents", "[aria-label='Connect Cursor']");
+    expect(wired("wired-cursor")).toBe(false);
     await click(driver, await driver.findElement(By.css("[aria-label='Connect Cursor']")));
     await until(driver, "document.querySelector(\"[aria-label='Re-connect Cursor']\")", "Cursor connected");
+    expect(wired("wired-cursor")).toBe(true);
+    expect(await errorToasts()).toEqual([]);
   });
 
   it("Appearance switches the theme", async () => {
