@@ -178,6 +178,25 @@ def thread_cpu(pid):
     return out
 
 
+def thread_cpu_precise(pid):
+    """{(thread id, thread name): CPU seconds} of the process's threads, from the scheduler's
+    nanosecond count rather than clock ticks: an idle process uses only a few ticks a minute."""
+    out = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return out
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                out[(int(tid), name)] = int(f.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            continue
+    return out
+
+
 def cpu_seconds_of(stat_path):
     try:
         with open(stat_path) as f:
@@ -229,9 +248,9 @@ class Home:
 
 class StandInVault:
     """tests/fake_daemon/vault_daemon.py on a private socket with the sample vault,
-    unlocked; every request it receives goes to a log."""
+    unlocked unless `unlock` is false; every request it receives goes to a log."""
 
-    def __init__(self, work):
+    def __init__(self, work, unlock=True):
         self.dir = tempfile.mkdtemp(prefix="vault.", dir=work)
         os.chmod(self.dir, 0o700)
         self.socket = os.path.join(self.dir, "tovrik.sock")
@@ -246,6 +265,8 @@ class StandInVault:
             stdout=subprocess.PIPE, text=True)
         if self.proc.stdout.readline().strip() != "ready":
             sys.exit("the stand-in vault did not start")
+        if not unlock:
+            return
         import json
         with open(sample) as f:
             passphrase = json.load(f)["passphrase"]
@@ -257,6 +278,16 @@ class StandInVault:
     def env(self):
         return {"TOVRIK_SOCKET": self.socket, "TOVRIK_VAULT_PATH": self.vault_file,
                 "TOVRIK_VAULT_DIR": self.dir}
+
+    def dismiss_reveal_requests(self):
+        """Answers the sample vault's pending reveal requests, which would otherwise bring
+        the main window forward a few seconds after start."""
+        reply = vault_client.call(self.socket, "pending_reveal_requests")
+        for request in reply.get("result", {}).get("requests", []):
+            vault_client.call(self.socket, "reveal_request_dismiss", request_id=request["id"])
+        left = vault_client.call(self.socket, "pending_reveal_requests")
+        if left.get("result", {}).get("requests"):
+            sys.exit(f"reveal requests still pending: {left}")
 
     def requests(self):
         try:

@@ -8,23 +8,53 @@
 (() => {
   const waiting = new Map();
   let lastId = 0;
+  // The reads the page polls. When one answers with the very text it answered
+  // last time, the value parsed then is handed over again: an unchanged answer
+  // makes no new objects, and the page's own comparison ends at once. Every
+  // other command's reply is parsed afresh, and none that may carry a secret
+  // value is kept here.
+  const polledReads = new Set([
+    "audit_log",
+    "list_deleted_secrets",
+    "list_grants",
+    "list_secrets",
+    "pending_approvals",
+    "pending_reveal_requests",
+    "rotation_due",
+    "secret_health_scan",
+    "space_list",
+    "sync_status",
+    "vault_status",
+  ]);
+  const lastReplies = new Map();
+  const parseReply = (key, text) => {
+    const last = key === null ? undefined : lastReplies.get(key);
+    if (last !== undefined && last.text === text) return last.reply;
+    const reply = JSON.parse(text);
+    if (key !== null) lastReplies.set(key, { text, reply });
+    return reply;
+  };
+  // The detail is the invocation's id, a blank and the reply envelope (see ipc.js).
   window.addEventListener("wenvara:reply", (event) => {
     if (typeof event.detail !== "string") return;
-    const { id, text } = JSON.parse(event.detail);
+    const blank = event.detail.indexOf(" ");
+    const id = Number(event.detail.slice(0, blank));
     const settle = waiting.get(id);
-    if (!settle) return;
+    if (blank < 0 || !settle) return;
     waiting.delete(id);
-    settle(JSON.parse(text));
+    settle(event.detail.slice(blank + 1));
   });
   const invoke = (cmd, args) =>
     new Promise((resolve, reject) => {
       const id = ++lastId;
-      waiting.set(id, (reply) => (reply.ok ? resolve(reply.value) : reject(reply.error)));
-      const request = JSON.stringify({
-        id,
-        cmd: String(cmd),
-        args: JSON.stringify(args === undefined ? {} : args),
+      const argsText = JSON.stringify(args === undefined ? {} : args);
+      const key = polledReads.has(String(cmd)) ? `${cmd} ${argsText}` : null;
+      waiting.set(id, (text) => {
+        const reply = parseReply(key, text);
+        if (reply.ok) resolve(reply.value);
+        else reject(reply.error);
       });
+      const request = JSON.stringify({ id, cmd: String(cmd), args: argsText });
       const taken = !window.dispatchEvent(
         new CustomEvent("wenvara:invoke", { detail: request, cancelable: true }),
       );

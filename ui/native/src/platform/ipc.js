@@ -2,14 +2,14 @@
 // bridge's own script world: the native message handler exists only there,
 // so no other script or frame can post to it. The page asks through
 // "wenvara:invoke" events on its window (see events.js); each answer goes
-// back as a "wenvara:reply" event carrying the invocation's id and the
-// native side's reply envelope.
+// back as a "wenvara:reply" event whose detail is the invocation's id, a
+// blank and the native side's reply envelope as it came: the envelope is
+// never wrapped in JSON again, so a long list is not escaped and unescaped on
+// every poll.
 (() => {
   const channel = window.webkit.messageHandlers.wenvara;
   const reply = (id, text) =>
-    window.dispatchEvent(
-      new CustomEvent("wenvara:reply", { detail: JSON.stringify({ id, text }) }),
-    );
+    window.dispatchEvent(new CustomEvent("wenvara:reply", { detail: `${id} ${text}` }));
   window.addEventListener("wenvara:invoke", (event) => {
     if (typeof event.detail !== "string") return;
     let request;

@@ -5,6 +5,7 @@ import { createAppRouter } from "../../app/routes";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
 import { REVEAL_REQUEST_INTERVAL_MS } from "./SecretsPage";
+import { LIST_INTERVAL_MS } from "./view/SecretsViewProvider";
 
 async function settle() {
   await act(async () => {
@@ -121,6 +122,37 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
       gate?.releaseAll();
       await settle();
       expect(screen.queryByText("stale")).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("leaves a focused Refresh alone while a poll loads, and shows only the user's own load", async () => {
+    vi.useFakeTimers();
+    try {
+      const { fake } = await openSecrets();
+      const button = screen.getByRole("button", { name: "Refresh" });
+      button.focus();
+      const gate = fake.gate("list_secrets");
+      await act(async () => {
+        vi.advanceTimersByTime(LIST_INTERVAL_MS);
+      });
+      await settle();
+      expect(gate.pending).toBe(1);
+      expect(button.textContent).toBe("Refresh");
+      expect((button as HTMLButtonElement).disabled).toBe(false);
+      expect(document.activeElement).toBe(button);
+
+      // A click during the poll is not lost: it starts a load of its own, which shows.
+      fireEvent.click(button);
+      await settle();
+      expect(gate.pending).toBe(2);
+      expect(button.textContent).toBe("Refreshing");
+      expect((button as HTMLButtonElement).disabled).toBe(true);
+      gate.releaseAll();
+      await settle();
+      expect(button.textContent).toBe("Refresh");
+      expect((button as HTMLButtonElement).disabled).toBe(false);
     } finally {
       vi.useRealTimers();
     }

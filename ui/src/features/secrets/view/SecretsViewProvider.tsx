@@ -92,9 +92,11 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const favorites = useFavorites();
   const isNarrow = useSyncExternalStore(subscribeNarrow, isNarrowNow);
 
-  const refresh = useCallback(async () => {
+  // Only a load the user asked for shows itself (and disables Refresh): a background poll that
+  // did would flicker the button and take the focus from it every few seconds.
+  const load = useCallback(async (shown: boolean) => {
     const run = listRuns.next();
-    setInFlight((n) => n + 1);
+    if (shown) setInFlight((n) => n + 1);
     try {
       const secrets = await listSecrets();
       if (listRuns.accept(run)) {
@@ -112,9 +114,11 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
         }
       }
     } finally {
-      setInFlight((n) => n - 1);
+      if (shown) setInFlight((n) => n - 1);
     }
   }, [listRuns]);
+  const refresh = useCallback(() => load(true), [load]);
+  const poll = useCallback(() => load(false), [load]);
 
   const reloadSpaces = useCallback(async () => {
     const run = spaceRuns.next();
@@ -131,7 +135,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     }
   }, [spaceRuns]);
 
-  usePolling(refresh, LIST_INTERVAL_MS);
+  usePolling(poll, LIST_INTERVAL_MS);
 
   // The stored spaces follow every new list (and the first mount).
   useEffect(() => {
@@ -142,9 +146,9 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   // Unlocking brings the list back at once instead of at the next poll.
   const wasLocked = useRef(locked);
   useEffect(() => {
-    if (wasLocked.current && !locked) void refresh();
+    if (wasLocked.current && !locked) void poll();
     wasLocked.current = locked;
-  }, [locked, refresh]);
+  }, [locked, poll]);
 
   useEffect(() => {
     if (list.secrets === null) return;

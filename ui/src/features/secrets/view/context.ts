@@ -52,8 +52,8 @@ export function useSecretsView(): SecretsViewValue {
 }
 
 /**
- * True while a list load is under way. Kept apart from the workspace's value so that the
- * background poll, which starts and ends a load every few seconds, re-renders only what shows it.
+ * True while a list load the user started is under way (background polls do not count). Kept
+ * apart from the workspace's value so that it re-renders only what shows it.
  */
 export const SecretsRefreshingContext = createContext(false);
 
