@@ -7,6 +7,15 @@
 // preview at most 1.0x the plain nlohmann parse. Then the browser CSV with one
 // title on every row (20,000 numbered names) against the distinct titles:
 // target at most 2.0x.
+//
+// Then memory: each hostile shape (libs/tovrik-import/tests/hostile_exports.hpp)
+// at the size of the largest 1PUX member (128 MiB of JSON) or 64 MiB of JSON or
+// CSV text, the synthetic exports above and every real export in
+// ../shared/conformance/real-exports, each previewed (parse_path, the preview
+// object and its reply size) in a child process. Prints the child's peak
+// resident memory, less that of an idle child, against the bound of four times the bytes read (the
+// file, and for 1PUX the inflated member too) plus 64 MiB, and the time. Last, the time to read the
+// 128 MiB at_limit.1pux fixture.
 
 #include <unistd.h>
 
@@ -21,9 +30,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostile_exports.hpp"
 #include "import/preview.hpp"
 #include "tovrik_import/read.hpp"
 #include "tovrik_import/readers.hpp"
+#include "tovrik_import/zipread.hpp"
 
 namespace {
 
@@ -88,6 +99,104 @@ std::size_t preview_items(const fs::path& path) {
   return preview.items.size();
 }
 
+constexpr int kPreviewed = 0;
+constexpr int kTooLarge = 3;
+constexpr int kOtherError = 4;
+
+// What the preview command does with the file, without the daemon.
+int preview_outcome(const fs::path& path) {
+  auto batch = tovrik_import::parse_path(path, std::nullopt);
+  if (!batch) {
+    return batch.error().kind == tovrik_import::ImportError::Kind::TooLarge ? kTooLarge
+                                                                            : kOtherError;
+  }
+  const auto preview = wenvara_ui_lib::import::build_preview(*batch, {}, {}, "2024-01-01");
+  return wenvara_ui_lib::import::reply_bytes(preview) > wenvara_ui_lib::import::kMaxReplyBytes
+             ? kTooLarge
+             : kPreviewed;
+}
+
+std::string_view outcome_name(int code) {
+  switch (code) {
+    case kPreviewed:
+      return "previewed";
+    case kTooLarge:
+      return "too large";
+    case kOtherError:
+      return "refused (not too large)";
+    default:
+      return "CRASHED";
+  }
+}
+
+// The idle child's peak: what every child starts from, the parent's pages.
+std::size_t g_idle_kib = 0;
+
+void measure(const std::string& name, const fs::path& path, std::size_t member) {
+  namespace hostile = tovrik_import::hostile;
+  const std::size_t file = fs::file_size(path);
+  const std::size_t read = file + member;
+  const auto start = std::chrono::steady_clock::now();
+  const hostile::Run run = hostile::in_child([&] { return preview_outcome(path); });
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::size_t bound = hostile::bound_kib(read);
+  const std::size_t taken = run.peak_kib - std::min(run.peak_kib, g_idle_kib);
+  std::printf("%-42s %10zu %10zu %9.1f %9.1f  %-4s %7.2f s  %s\n", name.c_str(), file, read,
+              static_cast<double>(taken) / 1024, static_cast<double>(bound) / 1024,
+              taken <= bound ? "yes" : "NO", took.count(),
+              std::string(outcome_name(run.exit_code)).c_str());
+}
+
+void memory_report(const fs::path& dir, const fs::path& json_path, const fs::path& csv_path) {
+  namespace hostile = tovrik_import::hostile;
+  const hostile::Run idle = hostile::in_child([] { return 0; });
+  g_idle_kib = idle.peak_kib;
+  std::printf(
+      "\npeak resident memory of a preview in a child, above the %.1f MiB of an idle child\n",
+      static_cast<double>(idle.peak_kib) / 1024);
+  std::printf("%-42s %10s %10s %9s %9s  %-4s %9s  %s\n", "input", "file B", "read B", "peak MiB",
+              "bound MiB", "ok", "time", "outcome");
+  for (const std::size_t bytes : {std::size_t{128} << 20, std::size_t{64} << 20}) {
+    for (const hostile::Shape& shape : hostile::shapes(bytes)) {
+      const bool onepux = shape.file_name.ends_with(".1pux");
+      if (onepux != (bytes == (std::size_t{128} << 20))) continue;
+      const fs::path path = dir / shape.file_name;
+      const std::size_t member = hostile::write_shape(shape, path);
+      measure(shape.name, path, member);
+      fs::remove(path);
+    }
+  }
+  measure("synthetic Bitwarden JSON, 20,000 items", json_path, 0);
+  measure("synthetic browser CSV, 20,000 rows", csv_path, 0);
+  std::vector<fs::path> real;
+  for (const auto& entry : fs::directory_iterator(REAL_EXPORTS)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".json" || ext == ".csv" || ext == ".1pux") real.push_back(entry.path());
+  }
+  std::sort(real.begin(), real.end());
+  for (const fs::path& path : real) {
+    std::size_t member = 0;
+    if (path.extension() == ".1pux") {
+      // The member's inflated size, from the archive's own directory.
+      const std::string bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+      }();
+      if (auto m = tovrik_import::zipread::read_member(bytes, "export.data")) member = m->size();
+    }
+    measure("real: " + path.filename().string(), path, member);
+  }
+
+  const fs::path at_limit = fs::path(IMPORT_FIXTURES) / "onepux" / "at_limit.1pux";
+  const auto start = std::chrono::steady_clock::now();
+  const auto batch = tovrik_import::parse_path(at_limit, std::nullopt);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("\nat_limit.1pux (128 MiB member): read in %.2f s, %s\n", took.count(),
+              batch ? "read" : batch.error().text().c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -116,7 +225,6 @@ int main() {
     }
   });
   const double repeated_preview = best_ms([&] { sink += preview_items(repeated_path); });
-  fs::remove_all(dir);
 
   std::printf("bitwarden json (%zu bytes): preview %.2f ms, nlohmann parse %.2f ms, ratio %.2fx\n",
               json.size(), json_preview, json_plain, json_preview / json_plain);
@@ -126,5 +234,7 @@ int main() {
       "one repeated title (%zu bytes): preview %.2f ms, distinct titles %.2f ms, ratio %.2fx\n",
       repeated.size(), repeated_preview, csv_preview, repeated_preview / csv_preview);
   std::printf("(%zu)\n", sink);
+  memory_report(dir, json_path, csv_path);
+  fs::remove_all(dir);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "chars.hpp"
 #include "json_members.hpp"
 #include "tovrik_import/builder.hpp"
+#include "tovrik_import/limits.hpp"
 #include "tovrik_import/names.hpp"
 #include "tovrik_import/readers.hpp"
 #include "tovrik_proto/json/reader.hpp"
@@ -198,6 +199,16 @@ void read_entry(const Value& entry,
   }
 }
 
+// The entries and each entry's custom fields, checked before any draft is made.
+bool within_counts(const Value& items) {
+  if (items.size() > kMaxEntries) return false;
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const auto fields = member(items.element(i), "fields");
+    if (fields && fields->is_array() && fields->size() > kMaxEntryFields) return false;
+  }
+  return true;
+}
+
 ImportError no_items() {
   return ImportError::malformed("Bitwarden export has no items");
 }
@@ -206,6 +217,7 @@ ImportError no_items() {
 
 std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (auto sized = check_json_size(bytes); !sized) return std::unexpected(sized.error());
   // The bytes outlive the document: no second copy of the file.
   tovrik_proto::json::StreamReader reader(bytes, tovrik_proto::json::StreamReader::Source::Borrow);
   auto doc = std::move(reader).parse_document();
@@ -222,6 +234,7 @@ std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
   }
   const auto items = member(root, "items");
   if (!items || !items->is_array()) return std::unexpected(no_items());
+  if (!within_counts(*items)) return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
 
   std::unordered_map<std::string_view, std::string_view> folders;
   if (const auto list = member(root, "folders"); list && list->is_array()) {

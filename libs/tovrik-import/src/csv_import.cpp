@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "chars.hpp"
 #include "tovrik_import/builder.hpp"
+#include "tovrik_import/limits.hpp"
 #include "tovrik_import/names.hpp"
 #include "tovrik_import/readers.hpp"
 #include "tovrik_proto/text/utf8.hpp"
@@ -96,7 +98,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view lower) {
   return chars::ascii_lower(a) == lower;
 }
 
-void read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_separator,
+// False when the row holds more fields than an entry may.
+bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_separator,
               Drafts& out) {
   auto cell = [&](Role r) -> std::string_view {
     const std::size_t column = roles[r];
@@ -109,7 +112,11 @@ void read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
   const std::string archived = chars::ascii_lower(chars::trim(cell(Archived)));
   if (archived == "1" || archived == "yes" || archived == "true") {
     out.skipped.push_back({std::move(title), SkipReason::Archived});
-    return;
+    return true;
+  }
+  const std::string_view fields = cell(Fields);
+  if (static_cast<std::size_t>(std::count(fields.begin(), fields.end(), '\n')) >= kMaxEntryFields) {
+    return false;
   }
 
   SecretKind kind = SecretKind::Login;
@@ -130,7 +137,7 @@ void read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
   split_each(cell(Tags), ";,", [&](std::string_view piece) {
     if (auto tag = sanitize_tag(piece)) b.add_tag(std::move(*tag));
   });
-  split_each(cell(Fields), "\n", [&](std::string_view line) {
+  split_each(fields, "\n", [&](std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return;
@@ -146,11 +153,13 @@ void read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
   } else {
     out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
   }
+  return true;
 }
 
 }  // namespace
 
 ImportError csv_err(const CsvError& error) {
+  if (error.too_large) return ImportError{ImportError::Kind::TooLarge, {}};
   if (error.line)
     return ImportError::malformed("invalid CSV at line " + std::to_string(*error.line));
   return ImportError::malformed("invalid CSV");
@@ -182,7 +191,10 @@ std::expected<Drafts, ImportError> read(std::string_view bytes, Format format) {
     if (!row) return std::unexpected(csv_err(row.error()));
     if (!*row) break;
     if (!valid_record(**row)) return std::unexpected(csv_err(CsvError{(*row)->line}));
-    read_row(**row, roles, url_separator, out);
+    if (out.items.size() + out.skipped.size() == kMaxEntries ||
+        !read_row(**row, roles, url_separator, out)) {
+      return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
+    }
   }
   return out;
 }

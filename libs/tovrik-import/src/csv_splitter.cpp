@@ -45,6 +45,9 @@ std::expected<std::optional<CsvRecord>, CsvError> CsvSplitter::next() {
         continue;
       }
       if (c == ',') {
+        if (spans_.size() + 1 == kMaxCsvCells) {
+          return std::unexpected(CsvError{.line = start_line, .too_large = true});
+        }
         spans_.emplace_back(cell_start, arena_.size() - cell_start);
         cell_start = arena_.size();
         at_cell_start = true;

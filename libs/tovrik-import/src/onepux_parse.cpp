@@ -4,6 +4,7 @@
 #include "chars.hpp"
 #include "json_members.hpp"
 #include "tovrik_import/builder.hpp"
+#include "tovrik_import/limits.hpp"
 #include "tovrik_import/names.hpp"
 #include "tovrik_import/onepux.hpp"
 #include "tovrik_import/zipread.hpp"
@@ -17,12 +18,6 @@ using json_members::typed_member;
 using tovrik_proto::json::Document;
 using tovrik_proto::json::Type;
 using tovrik_proto::json::Value;
-
-struct CollectedField {
-  std::string_view id;
-  std::string_view title;
-  SectionValue value;
-};
 
 std::string_view text_of(const std::optional<Value>& object, std::string_view key) {
   if (!object) return {};
@@ -79,86 +74,96 @@ void read_login_fields(const std::optional<Value>& details, Builder& b) {
   }
 }
 
-std::vector<CollectedField> collect_section_fields(const std::optional<Value>& details) {
-  std::vector<CollectedField> out;
+// Calls `visit(id, title, value)` for each section field, in order, whose
+// value can be read; `wanted(id)` decides first whether to read it at all.
+template <typename Wanted, typename Visit>
+void each_section_field(const std::optional<Value>& details, Wanted wanted, Visit visit) {
   const auto sections = array_member(details, "sections");
-  if (!sections) return out;
+  if (!sections) return;
   for (std::uint32_t s = 0; s < sections->size(); ++s) {
     const auto fields = array_member(sections->element(s), "fields");
     if (!fields) continue;
     for (std::uint32_t i = 0; i < fields->size(); ++i) {
       const std::optional<Value> f = fields->element(i);
+      const std::string_view id = text_of(f, "id");
+      if (!wanted(id)) continue;
       const auto value = object_member(f, "value");
       if (!value) continue;
       auto decoded = section_value(*value);
       if (!decoded) continue;
-      out.push_back({text_of(f, "id"), text_of(f, "title"), std::move(*decoded)});
+      if (!visit(id, text_of(f, "title"), *decoded)) return;
     }
   }
-  return out;
 }
 
+// Two passes over the fields rather than a list of them: an item may hold
+// far more fields than a draft keeps.
 void read_section_fields(std::string_view category, std::string_view title,
                          const std::optional<Value>& details, Builder& b) {
-  const std::vector<CollectedField> fields = collect_section_fields(details);
-  for (const CollectedField& f : fields) {
-    if (role(category, f.id).kind == SectionRole::Kind::Value) {
-      b.set_value(f.value.text.view());
-      break;
-    }
-  }
+  each_section_field(
+      details,
+      [&](std::string_view id) { return role(category, id).kind == SectionRole::Kind::Value; },
+      [&](std::string_view, std::string_view, const SectionValue& v) {
+        b.set_value(v.text.view());
+        return false;
+      });
 
   const SecretKind kind = b.draft().kind;
-  std::optional<std::string_view> first_name;
-  std::optional<std::string_view> last_name;
-  for (const CollectedField& f : fields) {
-    const std::string_view label = f.title.empty() ? f.id : f.title;
-    const SectionRole r = role(category, f.id);
-    const std::string_view text = f.value.text.view();
-    if (r.kind == SectionRole::Kind::Value) continue;
-    if (f.value.kind == SectionValue::Kind::Totp) {
+  // The names are copied: the decoded value they come from lasts one visit.
+  std::optional<SecretString> first_name;
+  std::optional<SecretString> last_name;
+  auto rest = [&](std::string_view id, std::string_view field_title, const SectionValue& v) {
+    const std::string_view label = field_title.empty() ? id : field_title;
+    const SectionRole r = role(category, id);
+    const std::string_view text = v.text.view();
+    if (v.kind == SectionValue::Kind::Totp) {
       b.otp(text);
-      continue;
+      return true;
     }
-    if (f.value.kind == SectionValue::Kind::SshKey) {
+    if (v.kind == SectionValue::Kind::SshKey) {
       b.set_value(text);
-      b.field("public_key", FieldKind::Text, std::nullopt, f.value.public_key.view());
-      continue;
+      b.field("public_key", FieldKind::Text, std::nullopt, v.public_key.view());
+      return true;
     }
     switch (r.kind) {
       case SectionRole::Kind::Field:
-        b.field(r.field_name, field_kind(f.value.kind), label, text);
+        b.field(r.field_name, field_kind(v.kind), label, text);
         break;
       case SectionRole::Kind::Url:
         b.url(text);
         break;
       case SectionRole::Kind::FirstName:
-        first_name = text;
+        first_name.emplace(text);
         break;
       case SectionRole::Kind::LastName:
-        last_name = text;
+        last_name.emplace(text);
         break;
       case SectionRole::Kind::Value:
         break;
       case SectionRole::Kind::Unassigned:
-        if (f.value.kind == SectionValue::Kind::Url) {
+        if (v.kind == SectionValue::Kind::Url) {
           b.url(text);
-        } else if (f.value.kind == SectionValue::Kind::Concealed && !b.draft().value &&
+        } else if (v.kind == SectionValue::Kind::Concealed && !b.draft().value &&
                    kind != SecretKind::Login && kind != SecretKind::Identity) {
           b.set_value(text);
         } else {
-          b.field(slugify(label), field_kind(f.value.kind), label, text);
+          b.field(slugify(label), field_kind(v.kind), label, text);
         }
         break;
     }
-  }
+    return true;
+  };
+  each_section_field(
+      details,
+      [&](std::string_view id) { return role(category, id).kind != SectionRole::Kind::Value; },
+      rest);
 
   if (kind == SecretKind::Identity) {
     SecretString full_name;
-    if (first_name) full_name.append(*first_name);
+    if (first_name) full_name.append(first_name->view());
     if (last_name) {
       if (first_name) full_name.push_back(' ');
-      full_name.append(*last_name);
+      full_name.append(last_name->view());
     }
     b.set_value(full_name.view());
     b.set_value(title);
@@ -208,46 +213,74 @@ void read_item(const Value& item, const std::optional<std::string_view>& vault_n
   }
 }
 
-std::expected<Drafts, ImportError> map_document(const Value& root) {
-  const auto accounts = typed_member(root, "accounts", Type::Array);
-  if (!accounts) return std::unexpected(ImportError::malformed("export.data has no accounts"));
-  Drafts out;
-  for (std::uint32_t a = 0; a < accounts->size(); ++a) {
-    const auto vaults = typed_member(accounts->element(a), "vaults", Type::Array);
+ImportError too_large() {
+  return ImportError{ImportError::Kind::TooLarge, {}};
+}
+
+// The item lists of every vault that the mapping reads, in document order.
+template <typename Visit>
+void each_item_list(const Value& accounts, Visit visit) {
+  for (std::uint32_t a = 0; a < accounts.size(); ++a) {
+    const auto vaults = typed_member(accounts.element(a), "vaults", Type::Array);
     if (!vaults) continue;
     for (std::uint32_t v = 0; v < vaults->size(); ++v) {
       const Value vault = vaults->element(v);
-      const auto items = typed_member(vault, "items", Type::Array);
-      if (!items) continue;
-      std::optional<std::string_view> name;
-      if (const auto attrs = typed_member(vault, "attrs", Type::Object)) {
-        name = string_member(*attrs, "name");
-      }
-      for (std::uint32_t i = 0; i < items->size(); ++i)
-        read_item(items->element(i), name, out);
+      if (const auto items = typed_member(vault, "items", Type::Array)) visit(vault, *items);
     }
   }
-  return out;
 }
 
-// A node of the document takes 16 bytes. Real exports hold one for every 9
-// bytes or more even without white space; a member packed tighter (`[0,0,...]`
-// holds one per 2 bytes) would make the node table several times the size of
-// the text, so it is refused.
-constexpr std::size_t kMinBytesPerNode = 4;
-constexpr std::size_t kFreeNodes = 1024;
+// Every count the mapping would walk, checked before any draft is made.
+bool within_counts(const Value& accounts) {
+  std::size_t entries = 0;
+  bool within = true;
+  each_item_list(accounts, [&](const Value&, const Value& items) {
+    entries += items.size();
+    if (entries > kMaxEntries) within = false;
+    for (std::uint32_t i = 0; within && i < items.size(); ++i) {
+      const auto details = object_member(items.element(i), "details");
+      std::size_t fields = 0;
+      if (const auto login = array_member(details, "loginFields")) fields += login->size();
+      const auto sections = array_member(details, "sections");
+      if (sections && sections->size() > kMaxSections) within = false;
+      for (std::uint32_t s = 0; within && sections && s < sections->size(); ++s) {
+        if (const auto f = array_member(sections->element(s), "fields")) fields += f->size();
+      }
+      if (fields > kMaxEntryFields) within = false;
+    }
+  });
+  return within;
+}
+
+std::expected<Drafts, ImportError> map_document(const Value& root) {
+  const auto accounts = typed_member(root, "accounts", Type::Array);
+  if (!accounts) return std::unexpected(ImportError::malformed("export.data has no accounts"));
+  if (!within_counts(*accounts)) return std::unexpected(too_large());
+  Drafts out;
+  each_item_list(*accounts, [&](const Value& vault, const Value& items) {
+    std::optional<std::string_view> name;
+    if (const auto attrs = typed_member(vault, "attrs", Type::Object)) {
+      name = string_member(*attrs, "name");
+    }
+    for (std::uint32_t i = 0; i < items.size(); ++i)
+      read_item(items.element(i), name, out);
+  });
+  return out;
+}
 
 }  // namespace
 
 std::expected<Drafts, ImportError> parse(std::string_view bytes) {
   const auto member = zipread::read_member(bytes, "export.data");
   if (!member) return std::unexpected(member.error());
-  // The document reads the member in place; the member is wiped and released
-  // once the drafts, which hold their own copies, are made.
-  const std::string_view text = member->view();
-  if (tovrik_proto::json::node_bound(text) > text.size() / kMinBytesPerNode + kFreeNodes) {
-    return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
-  }
+  // The member is wiped and released once the drafts, which hold their own
+  // copies, are made.
+  return parse_export_data(member->view());
+}
+
+std::expected<Drafts, ImportError> parse_export_data(std::string_view text) {
+  if (auto sized = check_json_size(text); !sized) return std::unexpected(sized.error());
+  // The document reads the text in place.
   const auto doc =
       tovrik_proto::json::StreamReader(text, tovrik_proto::json::StreamReader::Source::Borrow)
           .parse_document();

@@ -189,11 +189,12 @@ std::string deflated_archive(std::string_view text) {
                         static_cast<std::uint32_t>(text.size()));
 }
 
-// Values packed tighter than an export holds them are refused before their
-// node table is made; a member of ordinary density still reads.
+// Values packed so tight that their parsed form would outgrow the member
+// several times over are refused before their node table is made; a member of
+// ordinary density still reads.
 TEST(ZipRead, DenselyPackedValuesAreTooLarge) {
   std::string packed = "[";
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 500'000; ++i)
     packed += "0,";
   packed += "0]";
   EXPECT_EQ(outcome(deflated_archive(packed)), "too large");

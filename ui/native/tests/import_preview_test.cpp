@@ -11,6 +11,7 @@
 #include "command_invoke.hpp"
 #include "fake_daemon.hpp"
 #include "import/import.hpp"
+#include "import/preview.hpp"
 #include "temp_dir.hpp"
 #include "tool_run.hpp"
 #include "tovrik_import/names.hpp"
@@ -191,6 +192,48 @@ TEST_F(ImportPreviewInProcess, AChosenFormatReadsWhatDetectionWouldNot) {
           R"("counts":{"total":1,"conflicts":1,"unsupported":0,"by_kind":{"secure_note":1}})"),
       std::string::npos)
       << answer.json;
+}
+
+TEST_F(ImportPreviewInProcess, AReplyTooLargeForThePageIsRefused) {
+  wenvara_test::TempDir dir;
+  const fs::path csv = dir.path() / "long.csv";
+  // One row whose URL alone makes a reply past the limit.
+  std::ofstream(csv) << "name,url,password\nA,https://" << std::string(33 << 20, 'a') << ",p\n";
+  FakeDaemon daemon(R"({"list":)" + secret_list({}) + "}");
+  const auto answer = preview(daemon, args_for(csv.string()));
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(
+      answer.json,
+      R"({"code":"import_too_large","kind":"local","message":"the export file is too large"})");
+  EXPECT_FALSE(remembered(csv.string()));
+}
+
+TEST(ImportPreviewReply, SizeCoversTheWrittenText) {
+  using wenvara_ui_lib::import::ImportPreview;
+  using wenvara_ui_lib::import::PreviewItem;
+  ImportPreview p;
+  p.items.push_back(PreviewItem{.index = 12345,
+                                .name = "A",
+                                .title = "quote \" back \\ tab \t bell \x07 \xC3\xA9",
+                                .kind = tovrik_proto::SecretKind::Login,
+                                .fields = {{"otp", std::nullopt, tovrik_proto::FieldKind::Totp},
+                                           {"pin", "P\x01N", tovrik_proto::FieldKind::Password}},
+                                .tags = {"a", "b"},
+                                .urls = {"https://x/\x7F"},
+                                .folder = std::nullopt,
+                                .conflict = "trashed"});
+  p.items.push_back(PreviewItem{.index = 1, .name = "B", .folder = "F", .conflict = "none"});
+  p.skipped = {{"gone\n", tovrik_import::SkipReason::Archived}};
+  p.counts = {
+      .total = 2, .conflicts = 1, .unsupported = 1, .by_kind = {{"generic", 1}, {"login", 1}}};
+  p.import_tag = "imported-2024-01-01";
+  tovrik_proto::SecretString text;
+  tovrik_proto::json::Writer w(text);
+  wenvara_ui_lib::import::write_preview(w, p);
+  // Each entry is counted with a comma, and a little is set aside for the counts.
+  const std::size_t size = wenvara_ui_lib::import::reply_bytes(p);
+  EXPECT_GE(size, text.size());
+  EXPECT_LE(size, text.size() + 300);
 }
 
 }  // namespace

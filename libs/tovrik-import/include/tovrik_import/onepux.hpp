@@ -16,6 +16,8 @@ namespace tovrik_import::onepux {
 
 // Drafts and skipped entries of every item of every vault, in document order.
 [[nodiscard]] std::expected<Drafts, ImportError> parse(std::string_view bytes);
+// The same from the text of "export.data", once it is out of the archive.
+[[nodiscard]] std::expected<Drafts, ImportError> parse_export_data(std::string_view text);
 
 // The secret kind of a category code; none for a category that is not imported.
 [[nodiscard]] std::optional<SecretKind> kind_of(std::string_view category);

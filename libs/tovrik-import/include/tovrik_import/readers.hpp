@@ -18,9 +18,15 @@ namespace tovrik_import {
 namespace csv_import {
 
 // A CSV reading failure; `line` is the line its record starts on.
+// `too_large`: the record has more cells than any export's row.
 struct CsvError {
   std::optional<std::size_t> line;
+  bool too_large = false;
 };
+
+// Cells of one record, far above any export's columns: each costs the
+// splitter more than the byte it may take in the file.
+inline constexpr std::size_t kMaxCsvCells = 4'096;
 [[nodiscard]] ImportError csv_err(const CsvError& error);
 
 // One record: its cells (views into storage the splitter wipes) and the

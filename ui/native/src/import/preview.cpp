@@ -79,7 +79,73 @@ std::unordered_set<std::string> names_of(std::vector<tovrik_proto::SecretMeta>& 
   return names;
 }
 
+// The length of a string as the writer escapes it, quotes included.
+std::size_t string_bytes(std::string_view s) {
+  std::size_t n = 2;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+      n += 2;
+    } else if (c < 0x20) {
+      n += 6;
+    } else {
+      n += 1;
+    }
+  }
+  return n;
+}
+
+std::size_t uint_bytes(std::uint64_t v) {
+  std::size_t n = 1;
+  for (; v >= 10; v /= 10)
+    ++n;
+  return n;
+}
+
+std::size_t optional_bytes(const std::optional<std::string>& s) {
+  return s ? string_bytes(*s) : 4;
+}
+
+// A key with its colon, and the comma or bracket that goes with each entry.
+std::size_t key_bytes(std::string_view k) {
+  return string_bytes(k) + 2;
+}
+
+std::size_t strings_bytes(const std::vector<std::string>& list) {
+  std::size_t n = 2;
+  for (const std::string& s : list)
+    n += string_bytes(s) + 1;
+  return n;
+}
+
+std::size_t item_bytes(const PreviewItem& item) {
+  std::size_t n = 2 + key_bytes("index") + uint_bytes(item.index) + key_bytes("name") +
+                  string_bytes(item.name) + key_bytes("title") + string_bytes(item.title) +
+                  key_bytes("kind") + string_bytes(kind_str(item.kind)) + key_bytes("fields") + 2;
+  for (const auto& f : item.fields) {
+    n += 3 + key_bytes("slug") + string_bytes(f.name) + key_bytes("kind") +
+         string_bytes(field_kind_str(f.kind)) + key_bytes("label") + optional_bytes(f.label);
+  }
+  return n + key_bytes("tags") + strings_bytes(item.tags) + key_bytes("urls") +
+         strings_bytes(item.urls) + key_bytes("folder") + optional_bytes(item.folder) +
+         key_bytes("conflict") + string_bytes(item.conflict);
+}
+
 }  // namespace
+
+std::size_t reply_bytes(const ImportPreview& p) {
+  // Entries are counted with a comma each, so the total may run a few bytes long.
+  std::size_t n = 256 + string_bytes(p.import_tag);
+  for (const PreviewItem& item : p.items)
+    n += item_bytes(item) + 1;
+  for (const auto& s : p.skipped) {
+    n += 3 + key_bytes("title") + string_bytes(s.title) + key_bytes("reason") +
+         string_bytes(tovrik_import::skip_reason_name(s.reason));
+  }
+  for (const auto& [kind, count] : p.counts.by_kind)
+    n += key_bytes(kind) + uint_bytes(count);
+  return n;
+}
 
 void write_preview(Writer& w, const ImportPreview& p) {
   w.begin_object();
@@ -179,8 +245,14 @@ asio::awaitable<std::expected<ImportPreview, UiIpcError>> preview(
     }
   }
 
+  ImportPreview p = build_preview(*batch, live, trashed, tovrik_import::today_utc());
+  // Refused rather than sent: the page could not take it in.
+  if (reply_bytes(p) > kMaxReplyBytes) {
+    co_return std::unexpected(
+        to_ui_error(tovrik_import::ImportError{tovrik_import::ImportError::Kind::TooLarge, {}}));
+  }
   remember(svc, *canonical_path, batch->file);
-  co_return build_preview(*batch, live, trashed, tovrik_import::today_utc());
+  co_return p;
 }
 
 }  // namespace wenvara_ui_lib::import

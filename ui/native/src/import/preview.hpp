@@ -61,6 +61,12 @@ asio::awaitable<std::expected<ImportPreview, ipc::UiIpcError>> preview(
 
 void write_preview(tovrik_proto::json::Writer& w, const ImportPreview& p);
 
+// The most reply text a preview may take. A real export's preview takes a few
+// hundred bytes an entry; one far larger is more than the page can show.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{32} << 20;
+// The length of the text write_preview makes of `p`, without making it.
+[[nodiscard]] std::size_t reply_bytes(const ImportPreview& p);
+
 }  // namespace wenvara_ui_lib::import
 
 namespace tovrik_proto::codec {

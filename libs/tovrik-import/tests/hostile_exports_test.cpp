@@ -1,0 +1,128 @@
+// Files shaped to make a reader build far more than their bytes are refused
+// as too large, or read, each within four times the bytes read plus 64 MiB,
+// measured as the peak resident memory of a child process that reads it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "hostile_exports.hpp"
+#include "temp_dir.hpp"
+#include "tovrik_import/limits.hpp"
+#include "tovrik_import/read.hpp"
+#include "tovrik_import/readers.hpp"
+
+namespace tovrik_import {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory and quarantine hold freed blocks resident.
+constexpr bool kPeakMeasurable = false;
+#else
+constexpr bool kPeakMeasurable = true;
+#endif
+
+constexpr int kRead = 0;
+constexpr int kTooLarge = 3;
+constexpr int kOtherError = 4;
+
+const std::vector<hostile::Shape>& all_shapes() {
+  static const std::vector<hostile::Shape> shapes = hostile::shapes(std::size_t{16} << 20);
+  return shapes;
+}
+
+class HostileExports : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
+  const hostile::Shape& shape = all_shapes()[GetParam()];
+  const wenvara_test::TempDir dir;
+  const std::filesystem::path path = dir.path() / shape.file_name;
+  const std::size_t member = hostile::write_shape(shape, path);
+  const std::size_t read = std::filesystem::file_size(path) + member;
+  const hostile::Run run = hostile::in_child([&] {
+    const auto batch = parse_path(path, std::nullopt);
+    if (batch) return kRead;
+    return batch.error().kind == ImportError::Kind::TooLarge ? kTooLarge : kOtherError;
+  });
+  EXPECT_EQ(run.exit_code, shape.refused ? kTooLarge : kRead) << shape.name;
+  if (!kPeakMeasurable) {
+    GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
+  }
+  EXPECT_LE(run.peak_kib, hostile::bound_kib(read)) << shape.name << ": " << read << " bytes read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileExports,
+                         ::testing::Range(std::size_t{0}, all_shapes().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = all_shapes()[info.param].file_name;
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
+
+// `n` copies of `unit` joined by `separator`.
+std::string times(std::size_t n, const std::string& unit, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) out += separator;
+    out += unit;
+  }
+  return out;
+}
+
+// Each count is read at its limit and refused one past it.
+TEST(ImportCounts, AtTheLimitReadOnePastTooLarge) {
+  struct Case {
+    std::string name;
+    Format format;
+    std::size_t limit;
+    std::function<std::string(std::size_t)> make;
+  };
+  auto onepux_item = [](const std::string& details) {
+    return hostile::zip_archive(
+        "export.data",
+        hostile::onepux_export(R"({"overview":{"title":"t"},"details":{"notesPlain":"n",)" +
+                               details + "}}"));
+  };
+  const Case cases[] = {
+      {"Bitwarden entries", Format::BitwardenJson, kMaxEntries,
+       [](std::size_t n) { return R"({"items":[)" + times(n, "{}", ",") + "]}"; }},
+      {"Bitwarden custom fields", Format::BitwardenJson, kMaxEntryFields,
+       [](std::size_t n) {
+         return R"({"items":[{"notes":"n","fields":[)" +
+                times(n, R"({"name":"a","value":"b"})", ",") + "]}]}";
+       }},
+      {"1PUX entries", Format::OnePux, kMaxEntries,
+       [](std::size_t n) {
+         return hostile::zip_archive("export.data", hostile::onepux_export(times(n, "{}", ",")));
+       }},
+      {"1PUX login and section fields", Format::OnePux, kMaxEntryFields,
+       [&](std::size_t n) {
+         return onepux_item(R"("loginFields":[{"value":"u","designation":"username"}],)"
+                            R"("sections":[{"fields":[)" +
+                            times(n - 1, R"({"id":"a","value":{"string":"x"}})", ",") + "]}]");
+       }},
+      {"1PUX sections", Format::OnePux, kMaxSections,
+       [&](std::size_t n) { return onepux_item(R"("sections":[)" + times(n, "{}", ",") + "]"); }},
+      {"CSV rows", Format::ChromeCsv, kMaxEntries,
+       [](std::size_t n) { return "name,password\n" + times(n, "a,b", "\n") + "\n"; }},
+      {"CSV fields lines", Format::OnePasswordCsv, kMaxEntryFields,
+       [](std::size_t n) {
+         return "title,password,fields\nt,p,\"" + times(n, "k:v", "\n") + "\"\n";
+       }},
+      {"CSV cells", Format::ChromeCsv, csv_import::kMaxCsvCells,
+       [](std::size_t n) { return "name,password" + times(n - 1, "", ",") + "\na,b\n"; }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(parse_bytes(c.make(c.limit), c.format)) << c.name;
+    const auto over = parse_bytes(c.make(c.limit + 1), c.format);
+    ASSERT_FALSE(over) << c.name;
+    EXPECT_EQ(over.error().kind, ImportError::Kind::TooLarge) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tovrik_import
