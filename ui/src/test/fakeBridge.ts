@@ -195,6 +195,35 @@ function fieldTemplate(args: Args) {
   };
 }
 
+// Fixture secrets a breach check finds, with their counts.
+const BREACHED: Record<string, number> = { "mail/password": 3 };
+
+/**
+ * The completeness scan's findings for the fixture secrets it would flag: a low-confidence one,
+ * so the navigation's badge (high-confidence findings only) stays as the fixture's other data sets it.
+ */
+function healthFindings(f: FakeBridge) {
+  return f.state.secrets
+    .filter((s) => s.name === "card/company")
+    .map((s) => ({
+      secret: s.name,
+      detector: "template_gap",
+      confidence: "low",
+      detail: `\`${s.name}\` is a \`Credit card\` with no \`cvv\` — only the human can supply that value.`,
+      fix: { fix: "collect_field", field: "cvv", field_kind: "password", label: "CVV" },
+    }));
+}
+
+/** The strength of each stored value the fixture knows, rated roughly like the daemon. */
+function strengthEntries(f: FakeBridge) {
+  return f.state.secrets.flatMap((s) => {
+    const value = f.state.values[s.name];
+    if (value === undefined) return [];
+    const bits = value.length * 4;
+    return [{ name: s.name, bucket: bits < 45 ? "weak" : bits < 70 ? "fair" : "strong", entropy_bits: bits, length: value.length }];
+  });
+}
+
 function defaultHandlers(): Map<string, Handler> {
   const h = new Map<string, Handler>();
   for (const cmd of [...VAULT_COMMANDS, ...OTHER_COMMANDS]) h.set(cmd, () => null);
@@ -253,7 +282,6 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
 
   h.set("field_template", fieldTemplate);
-  h.set("breach_last", () => ({ checked_at: null, pwned: {} }));
   h.set("unlock_method_status", () => ({
     configured_mode: "no_keychain",
     configured_biometric: false,
@@ -390,8 +418,24 @@ function defaultHandlers(): Map<string, Handler> {
   });
   h.set("list_grants", (_, f) => f.state.grants);
   h.set("sync_status", (_, f) => f.state.sync);
-  h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: [] }));
-  h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
+  h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: healthFindings(f) }));
+  h.set("secret_health_apply", () => 1);
+  h.set("secret_strength_report", (_, f) => {
+    const entries = strengthEntries(f);
+    return { checked: entries.length, entries };
+  });
+  // The last breach check, kept for breach_last as the native side keeps it.
+  let lastBreach: { checked_at: string | null; pwned: Record<string, number> } = { checked_at: null, pwned: {} };
+  h.set("breach_check", (args, f) => {
+    const names = Array.isArray(args.names) ? (args.names as unknown[]) : null;
+    const chosen = f.state.secrets.filter((s) => names === null || names.includes(s.name));
+    const results = chosen.map((s) => ({ name: s.name, field: null, pwned_count: BREACHED[s.name] ?? 0 }));
+    const checkedAt = new Date().toISOString();
+    lastBreach = { checked_at: checkedAt, pwned: Object.fromEntries(results.filter((r) => r.pwned_count > 0).map((r) => [r.name, r.pwned_count])) };
+    return { results, failed: names === null ? 0 : names.length - chosen.length, checked_at: checkedAt };
+  });
+  h.set("breach_last", () => lastBreach);
+  h.set("export_audit", (args, f) => Math.min(f.state.audit.length, Number(args.limit ?? 10000)));
   addSettingsHandlers(h);
   addImportHandlers(h);
   for (const [cmd, handler] of secretEditHandlers()) h.set(cmd, handler);
