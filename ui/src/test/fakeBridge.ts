@@ -136,6 +136,10 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
   }
   const meta = (args.metadata ?? {}) as CreateMetadata;
   const fields = args.fields as NewFieldInput[];
+  const missing = templateFor(String(args.kind)).fields.filter((t) => !t.optional && !fields.some((x) => x.slug === t.slug));
+  if (missing.length > 0) {
+    throw { code: "missing_required_fields", kind: "local", message: `required field(s) missing: ${missing.map((t) => t.slug).join(", ")}` };
+  }
   const now = Date.now();
   const inventory = { provider: meta.provider, client: meta.client, project: meta.project };
   const created = secret(name, {
@@ -419,14 +423,32 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("list_grants", (_, f) => f.state.grants);
   h.set("sync_status", (_, f) => f.state.sync);
   h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: healthFindings(f) }));
-  h.set("secret_health_apply", () => 1);
+  // A finding whose secret changed since the scan (gone, or already of the kind it asks for) is stale.
+  h.set("secret_health_apply", (args, f) => {
+    const finding = (args.finding ?? {}) as { secret?: unknown; fix?: { fix?: unknown; to?: unknown } };
+    const target = f.state.secrets.find((s) => s.name === finding.secret);
+    if (!target || (finding.fix?.fix === "retype" && target.kind === finding.fix.to)) {
+      throw { code: "stale_finding", kind: "local", message: "the vault changed since the scan — refresh and try again" };
+    }
+    if (finding.fix?.fix === "retype") target.kind = String(finding.fix.to);
+    return 1;
+  });
   h.set("secret_strength_report", (_, f) => {
     const entries = strengthEntries(f);
     return { checked: entries.length, entries };
   });
   // The last breach check, kept for breach_last as the native side keeps it.
   let lastBreach: { checked_at: string | null; pwned: Record<string, number> } = { checked_at: null, pwned: {} };
+  h.set("set_breach_check_enabled", (args, f) => {
+    f.state.config = { ...f.state.config, breach_check_enabled: Boolean(args.value) };
+    if (!args.value) lastBreach = { checked_at: null, pwned: {} };
+    return null;
+  });
   h.set("breach_check", (args, f) => {
+    // Values leave the machine only once the user turned the check on.
+    if (!f.state.config.breach_check_enabled) {
+      throw { code: "breach_check_disabled", kind: "local", message: "breach checking is turned off (Settings → Security)" };
+    }
     const names = Array.isArray(args.names) ? (args.names as unknown[]) : null;
     const chosen = f.state.secrets.filter((s) => names === null || names.includes(s.name));
     const results = chosen.map((s) => ({ name: s.name, field: null, pwned_count: BREACHED[s.name] ?? 0 }));
