@@ -432,6 +432,16 @@ describe("the fake bridge answers in the native shape", () => {
     expect(typeof message).toBe("string");
   });
 
+  // Lists the fake left empty were never compared element by element.
+  it.each([
+    ["secret_health_scan", "findings"],
+    ["secret_strength_report", "entries"],
+    ["browser_setup_status", "browsers"],
+  ])("the fake's %s gives %s to compare", async (command, list) => {
+    const answer = (await createFakeBridge({ locked: false }).invoke(command, {})) as Record<string, unknown[]>;
+    expect(answer[list]?.length ?? 0).toBeGreaterThan(0);
+  });
+
   it("checks each command once and leaves none out that it checks", () => {
     expect(new Set(names).size).toBe(names.length);
     expect([...names, ...refusals].filter((n) => n in LEFT_OUT)).toEqual([]);
