@@ -1,129 +1,282 @@
-// Each command the page reads data from runs twice: through the headless invoke tool against the
-// stand-in vault, and through the fake bridge the page's tests use. Their answers must have the
-// same keys and value types, nested records included. WENVARA_INVOKE names the built tool.
+// Each command the page sends runs twice: through the headless invoke tool against the stand-in
+// vault, and through the fake bridge the page's tests use. Their answers must have the same keys
+// and value types, nested records included. WENVARA_INVOKE names the built tool.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { createFakeBridge } from "../src/test/fakeBridge";
-import { shapeDifferences } from "./shape";
+import { isUiIpcError } from "../src/lib/errors";
+import { createFakeBridge, type FakeBridge } from "../src/test/fakeBridge";
+import { FIXTURE_PASSPHRASE } from "../src/test/fixture";
+import { pageCommands } from "./pageCommands";
+import { shapeDifferences, under } from "./shape";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
 const SAMPLE_VAULT = fileURLToPath(new URL("../../tests/fake_daemon/sample_vault.json", import.meta.url));
+const TOOL_DIR = fileURLToPath(new URL("../../tests/fake_daemon/bin", import.meta.url));
 const PASSPHRASE = "correct horse demo";
 
 type Args = Record<string, unknown>;
 
-interface Case {
+interface Step {
   command: string;
-  /** The arguments for both sides, or for each: the two vaults hold different secrets. */
+  /** The arguments for both sides, or for each: the two vaults hold different secrets. A step with only native arguments runs natively only. */
   args?: Args;
-  native?: Args;
+  native?: Args | (() => Args);
   fake?: Args;
 }
 
+interface Case extends Step {
+  /** Run first, natively in the same process, on the fake before it: what the command needs. */
+  before?: Step[];
+  /** Run after it in the same process: what puts the shared stand-in back. */
+  after?: Step[];
+}
+
 const secret = (native: string, fake: string, rest: Args = {}) => ({ native: { name: native, ...rest }, fake: { name: fake, ...rest } });
+const step = (command: string, args: Args = {}): Step => ({ command, args });
 
-// What the native records write only when set (their codec's skip-if-none and skip-if-empty members).
-const OPTIONAL = new Set([
-  // secret records
-  "fields.label", "inventory", "fields", "expires_at", "pinned",
-  "inventory.provider", "inventory.provider_account", "inventory.client", "inventory.project", "inventory.dashboard_url",
-  "inventory.runbook_url", "inventory.owner", "inventory.usages", "inventory.links", "inventory.party_links", "inventory.project_ids",
-  "usages.project_name", "usages.project_id", "usages.url", "usages.env", "usages.first_seen", "usages.last_seen",
-  "party_links.linked_at",
-  // audit entries
-  "peer_pid", "peer_exe_path", "peer_exe_sha256",
-  // spaces, projects and parties
-  "space.include", "include", "aliases", "party_id", "repo_path", "updated_at", "device_id", "merged_into", "merged_ids",
-  "legal_name", "domain", "title", "email", "phone",
-  // strength entries
-  "entries.field", "entries.reuse_group",
-]);
+// Keys the native records write only when set (their codec's skip-if-none and skip-if-empty
+// members), relative to each record.
+const SECRET_OPTIONAL = [
+  "fields", "fields[].label", "inventory", "expires_at", "pinned",
+  ...under("inventory", ["provider", "provider_account", "client", "project", "dashboard_url", "runbook_url", "owner", "usages", "links", "party_links", "project_ids"]),
+  ...under("inventory.usages[]", ["project_name", "project_id", "url", "env", "first_seen", "last_seen"]),
+  "inventory.party_links[].linked_at",
+];
+const AUDIT_OPTIONAL = ["peer_pid", "peer_exe_path", "peer_exe_sha256"];
+const PARTY_OPTIONAL = ["legal_name", "domain", "title", "email", "phone", "updated_at", "device_id", "deleted_at", "aliases", "merged_into", "merged_ids"];
+const PROJECT_OPTIONAL = ["aliases", "party_id", "repo_path", "updated_at", "device_id", "deleted_at", "merged_into", "merged_ids"];
+const SPACE_OPTIONAL = ["include", "updated_at", "device_id", "deleted_at"];
+const STRENGTH_OPTIONAL = ["field", "reuse_group"];
 
-// Commands whose answer the page reads. Changes run against the stand-in's in-memory state only.
-const CASES: Case[] = [
-  { command: "vault_status" },
-  { command: "biometrics_capability" },
-  { command: "capabilities" },
-  { command: "unlock_method_status" },
-  { command: "get_user_config" },
-  { command: "should_launch_onboarding" },
-  { command: "quick_access_shortcut_status" },
-  { command: "browser_setup_status" },
-  { command: "list_secrets", args: { scope: null } },
-  { command: "rotation_due", args: { withinDays: 30 } },
-  { command: "describe_secret", ...secret("stripe-live-key", "stripe/live-key") },
-  { command: "list_deleted_secrets" },
-  { command: "secret_history_list", ...secret("stripe-live-key", "stripe/live-key") },
-  { command: "field_template", args: { kind: "login", have: ["username"] } },
-  { command: "space_list" },
-  { command: "party_list" },
-  { command: "project_list" },
-  { command: "audit_log", args: { limit: 50, offset: 0 } },
-  { command: "pending_approvals" },
-  { command: "pending_reveal_requests" },
-  { command: "list_grants" },
-  { command: "sync_status" },
-  { command: "secret_health_scan" },
-  { command: "secret_strength_report" },
-  { command: "breach_last" },
-  { command: "set_secret_pinned", ...secret("stripe-test-key", "mail/password", { pinned: true }) },
-  {
-    command: "update_secret_metadata",
-    ...secret("stripe-test-key", "mail/password", {
-      addTags: ["checked"], removeTags: [], env: "dev", clearEnv: false, tier: null, clearTier: false, notes: null, clearNotes: false,
-    }),
-  },
-  { command: "set_inventory", ...secret("stripe-test-key", "mail/password", { patch: { client: "Acme" } }) },
-  { command: "set_rotation", ...secret("stripe-test-key", "mail/password", { intervalDays: 30, clear: false }) },
-  { command: "set_secret_expiry", ...secret("stripe-test-key", "mail/password", { expiresAt: "2030-01-01T00:00:00Z" }) },
-  { command: "set_approval", ...secret("stripe-test-key", "mail/password", { mode: "ask" }) },
-  { command: "set_acl", ...secret("stripe-test-key", "mail/password", { allowedPaths: ["~/src"] }) },
-  {
-    command: "set_secret_field",
-    ...secret("stripe-test-key", "mail/password", { field: "url", kind: "url", label: null, value: "https://example.com" }),
-  },
-  {
-    command: "edit_secret_field",
-    native: { name: "analytics-db-readonly", field: "host", newName: null, newKind: null, newLabel: "Server", clearLabel: false },
-    fake: { name: "mail/password", field: "username", newName: null, newKind: null, newLabel: "Server", clearLabel: false },
-  },
-  { command: "duplicate_secret", native: { name: "stripe-test-key", newName: "stripe-test-key_COPY" }, fake: { name: "mail/password", newName: "mail/password_COPY" } },
-  { command: "remove_secret_field", ...secret("analytics-db-readonly", "db/main", { field: "username" }) },
-  { command: "reorder_secret_fields", native: { name: "analytics-db-readonly", order: ["host"] }, fake: { name: "db/main", order: ["host", "username"] } },
-  { command: "secret_retype", ...secret("stripe-test-key", "mail/password", { kind: "login" }) },
-  {
-    command: "secret_merge_field",
-    native: { source: "github-deploy-token", sourceField: null, target: "stripe-test-key", field: "deploy_token", kind: "password", label: null, consume: false },
-    fake: { source: "npm/token", sourceField: null, target: "mail/password", field: "deploy_token", kind: "password", label: null, consume: false },
-  },
-  { command: "space_update", native: { id: "spc_office", patch: { name: "Office HQ" } }, fake: { id: "space-acme", patch: { name: "Office HQ" } } },
-  { command: "project_update", native: { id: "prj_billing", patch: { name: "Billing" } }, fake: { id: "proj-checkout", patch: { name: "Billing" } } },
-  { command: "party_update", native: { id: "pty_lena", patch: { title: "CTO" } }, fake: { id: "party-ana", patch: { title: "CTO" } } },
-  { command: "space_create", args: { draft: { name: "Lab", icon: "flask", color: "iris", anchor: { kind: "manual" } } } },
-  { command: "project_create", args: { draft: { name: "Lab tools" } } },
-  { command: "party_create", args: { draft: { kind: "person", name: "Ada Example" } } },
+/** The commands that answer with one secret's record. */
+const SECRET_ANSWERS = [
+  "set_secret_pinned", "update_secret_metadata", "set_inventory", "set_rotation", "set_secret_expiry", "set_approval", "set_acl",
+  "set_secret_field", "edit_secret_field", "duplicate_secret", "remove_secret_field", "reorder_secret_fields", "secret_retype",
+  "secret_merge_field", "edit_secret_basics", "secret_history_restore", "set_never_reveal",
 ];
 
-// Commands the page reads that this check leaves out, and why.
+const OPTIONAL = new Set([
+  ...["list_secrets[]", "rotation_due[]", "list_deleted_secrets[]", "describe_secret.secret", ...SECRET_ANSWERS].flatMap((at) => under(at, SECRET_OPTIONAL)),
+  ...under("audit_log[]", AUDIT_OPTIONAL),
+  ...["party_list[]", "party_create", "party_update"].flatMap((at) => under(at, PARTY_OPTIONAL)),
+  ...["project_list[]", "project_create", "project_update"].flatMap((at) => under(at, PROJECT_OPTIONAL)),
+  ...["space_list[].space", "space_create", "space_update"].flatMap((at) => under(at, SPACE_OPTIONAL)),
+  ...under("secret_strength_report.entries[]", STRENGTH_OPTIONAL),
+]);
+
+// Places where the stand-in gives only null or no elements, and why the fake's values there are not compared.
+const UNFILLED: Record<string, string> = {
+  quick_access_shortcut_status: "a headless run registers no chord",
+  "import_preview.items[].fields[].label": "a browser's export labels no field",
+  "import_preview.items[].folder": "a browser's export has no folders",
+  "import_preview.skipped[]": "the export holds nothing the import skips",
+};
+
+// Records keyed by data: a secret's name to its breach count, a kind to its number of items.
+const MAPS = new Set(["breach_last.pwned", "import_preview.counts.by_kind"]);
+
+const IMPORT_CSV = "name,url,username,password,note\nGitHub,https://github.com,octo,contract-import-value-1,\n";
+
+/** Commands the page sends, each with what it needs; run in this order against one stand-in vault. */
+function cases(home: string): Case[] {
+  const importFile = path.join(home, "export.csv");
+  const fakeImport = "/home/dev/Downloads/export.csv";
+  const nativePlan = [{ index: 0, action: "add", name_override: null, space_id: null }];
+  const fakePlan = [{ index: 0, action: "add", name_override: null, space_id: null }];
+  const enableBreach = step("set_breach_check_enabled", { value: true });
+  const unlock = {
+    command: "vault_unlock",
+    native: { passphrase: PASSPHRASE, useTouchid: false },
+    fake: { passphrase: FIXTURE_PASSPHRASE, useTouchid: false },
+  };
+  return [
+    { command: "vault_status" },
+    { command: "vault_lock", after: [unlock] },
+    unlock,
+    { command: "biometrics_capability" },
+    { command: "capabilities" },
+    { command: "unlock_method_status" },
+    { command: "get_user_config" },
+    { command: "should_launch_onboarding" },
+    { command: "quick_access_shortcut_status" },
+    { command: "browser_setup_status" },
+    {
+      command: "list_secrets",
+      args: { scope: null },
+      // No sample secret has a scope.
+      before: [{ command: "edit_secret_basics", native: { name: "storefront-env", purpose: null, clearPurpose: false, scope: "~/src/storefront", clearScope: false } }],
+    },
+    { command: "rotation_due", args: { withinDays: 30 } },
+    { command: "describe_secret", ...secret("stripe-live-key", "stripe/live-key") },
+    { command: "list_deleted_secrets" },
+    { command: "secret_history_list", ...secret("stripe-live-key", "stripe/live-key") },
+    { command: "field_template", args: { kind: "login", have: ["username"] } },
+    { command: "space_list" },
+    { command: "party_list" },
+    { command: "project_list" },
+    { command: "audit_log", args: { limit: 50, offset: 0 } },
+    { command: "pending_approvals" },
+    { command: "pending_reveal_requests" },
+    { command: "list_grants" },
+    { command: "sync_status" },
+    { command: "secret_health_scan" },
+    { command: "secret_strength_report" },
+    { command: "breach_check", args: { names: null }, before: [enableBreach] },
+    { command: "breach_last", before: [enableBreach, step("breach_check", { names: null })] },
+    { command: "copy_diagnostic_json" },
+    { command: "run_doctor" },
+    { command: "agent_status" },
+    { command: "wire_agent", args: { client: "cursor" } },
+    { command: "wire_claude" },
+    { command: "start_service" },
+    { command: "set_secret_pinned", ...secret("stripe-test-key", "mail/password", { pinned: true }) },
+    {
+      command: "update_secret_metadata",
+      ...secret("stripe-test-key", "mail/password", {
+        addTags: ["checked"], removeTags: [], env: "dev", clearEnv: false, tier: null, clearTier: false, notes: null, clearNotes: false,
+      }),
+    },
+    {
+      command: "edit_secret_basics",
+      ...secret("stripe-test-key", "mail/password", { purpose: "Sandbox payments", clearPurpose: false, scope: null, clearScope: true }),
+    },
+    { command: "set_inventory", ...secret("stripe-test-key", "mail/password", { patch: { client: "Acme" } }) },
+    { command: "set_rotation", ...secret("stripe-test-key", "mail/password", { intervalDays: 30, clear: false }) },
+    { command: "set_secret_expiry", ...secret("stripe-test-key", "mail/password", { expiresAt: "2030-01-01T00:00:00Z" }) },
+    { command: "set_approval", ...secret("stripe-test-key", "mail/password", { mode: "ask" }) },
+    { command: "set_acl", ...secret("stripe-test-key", "mail/password", { allowedPaths: ["~/src"] }) },
+    {
+      command: "set_secret_field",
+      ...secret("stripe-test-key", "mail/password", { field: "url", kind: "url", label: null, value: "https://example.com" }),
+    },
+    {
+      command: "edit_secret_field",
+      native: { name: "stripe-test-key", field: "url", newName: null, newKind: null, newLabel: "Server", clearLabel: false },
+      fake: { name: "mail/password", field: "username", newName: null, newKind: null, newLabel: "Server", clearLabel: false },
+    },
+    { command: "duplicate_secret", native: { name: "stripe-test-key", newName: "stripe-test-key_COPY" }, fake: { name: "mail/password", newName: "mail/password_COPY" } },
+    { command: "remove_secret_field", ...secret("analytics-db-readonly", "db/main", { field: "username" }) },
+    { command: "reorder_secret_fields", native: { name: "analytics-db-readonly", order: ["host"] }, fake: { name: "db/main", order: ["host"] } },
+    { command: "secret_retype", ...secret("stripe-test-key", "mail/password", { kind: "login" }) },
+    {
+      command: "secret_merge_field",
+      native: { source: "github-deploy-token", sourceField: null, target: "stripe-test-key", field: "deploy_token", kind: "password", label: null, consume: false },
+      fake: { source: "npm/token", sourceField: null, target: "mail/password", field: "deploy_token", kind: "password", label: null, consume: false },
+    },
+    {
+      command: "add_secret_with_fields",
+      args: {
+        name: "contract-added", kind: "api_key", scope: null, purpose: null, value: "contract-value-1", generate: null, fields: [], neverReveal: false, metadata: null,
+      },
+    },
+    { command: "update_secret_value", args: { name: "contract-added", value: "contract-value-2" } },
+    {
+      command: "generate_and_replace_secret_value",
+      args: { name: "contract-added", length: 24, lowercase: null, uppercase: null, digits: null, symbols: null, style: null, words: null },
+    },
+    { command: "secret_history_restore", args: { name: "contract-added", index: 0 } },
+    { command: "soft_delete_secret", args: { name: "contract-added" } },
+    { command: "restore_secret", args: { name: "contract-added" } },
+    applyRetype,
+    { command: "space_update", native: { id: "spc_client", patch: { name: "Northwind" } }, fake: { id: "space-acme", patch: { name: "Northwind" } } },
+    { command: "project_update", native: { id: "prj_billing", patch: { name: "Billing" } }, fake: { id: "proj-checkout", patch: { name: "Billing" } } },
+    { command: "party_update", native: { id: "pty_lena", patch: { title: "CTO" } }, fake: { id: "party-ana", patch: { title: "CTO" } } },
+    { command: "space_create", args: { draft: { name: "Lab", icon: "flask", color: "iris", anchor: { kind: "manual" } } } },
+    { command: "project_create", args: { draft: { name: "Lab tools" } } },
+    { command: "party_create", args: { draft: { kind: "person", name: "Ada Example" } } },
+    { command: "approval_decide", native: { requestId: "apr_demo01", approve: false, ttlSecs: null, once: false }, fake: { requestId: "appr-1", approve: false, ttlSecs: null, once: false } },
+    { command: "reveal_request_dismiss", native: { requestId: "rvr_demo01" }, fake: { requestId: "rev-1" } },
+    { command: "release_grants", ...secret("github-deploy-token", "github/login") },
+    { command: "otp_live_stop" },
+    { command: "set_screen_record_block", args: { value: false } },
+    { command: "set_idle_lock_timeout", args: { seconds: 900 } },
+    { command: "set_otp_live_window", args: { seconds: 90 } },
+    { command: "set_breach_check_enabled", args: { value: true } },
+    { command: "sync_configure", args: { relayUrl: "https://relay.example.com", clearRelayUrl: false, bearerToken: null, clearBearerToken: false } },
+    { command: "sync_forget" },
+    { command: "show_main_window_cmd" },
+    { command: "popover_hide" },
+    { command: "quick_access_hide" },
+    { command: "quick_access_toggle" },
+    { command: "open_secret_in_main", ...secret("stripe-live-key", "stripe/live-key") },
+    { command: "export_audit", native: { format: "json", dest: path.join(home, "audit.json"), limit: 20 }, fake: { format: "json", dest: "/home/dev/audit.json", limit: 20 } },
+    { command: "import_preview", native: { path: importFile, format: null }, fake: { path: fakeImport, format: null } },
+    {
+      command: "import_commit",
+      native: { path: importFile, format: "chrome_csv", expectedCount: 1, plan: nativePlan },
+      fake: { path: fakeImport, format: "chrome_csv", expectedCount: 3, plan: fakePlan },
+      before: [{ command: "import_preview", native: { path: importFile, format: null }, fake: { path: fakeImport, format: null } }],
+    },
+    {
+      command: "import_shred_file",
+      native: { path: importFile },
+      fake: { path: fakeImport },
+      before: [{ command: "import_preview", native: { path: importFile, format: null }, fake: { path: fakeImport, format: null } }],
+    },
+    { command: "space_delete", native: { id: "spc_office" }, fake: { id: "space-acme" } },
+    { command: "project_delete", native: { id: "prj_billing" }, fake: { id: "proj-checkout" } },
+    { command: "party_delete", native: { id: "pty_lena" }, fake: { id: "party-ana" } },
+  ];
+}
+
+/** A retype the scans of both sides find; the native one exactly as the stand-in's scan gave it. */
+const applyRetype: Case = {
+  command: "secret_health_apply",
+  native: () => ({ finding: retypeFinding() }),
+  fake: { finding: { secret: "misc/note-key", detector: "kind_mismatch", confidence: "high", detail: "", fix: { fix: "retype", to: "secure_note" } } },
+};
+
+/** Failures whose code the page branches on: both sides must fail with the same code and kind. */
+function failures(home: string): Case[] {
+  const lock = step("vault_lock");
+  const unlock = { command: "vault_unlock", native: { passphrase: PASSPHRASE, useTouchid: false }, fake: { passphrase: FIXTURE_PASSPHRASE, useTouchid: false } };
+  return [
+    { command: "vault_unlock", args: { passphrase: "not the passphrase", useTouchid: false }, before: [lock], after: [unlock] },
+    { command: "list_secrets", args: { scope: null }, before: [lock], after: [unlock] },
+    { command: "describe_secret", args: { name: "no-such-secret" } },
+    {
+      command: "add_secret_with_fields",
+      args: {
+        name: "contract-rolled-back", kind: "api_key", scope: null, purpose: null, value: "contract-value-3", generate: null, fields: [], neverReveal: false,
+        metadata: { space_id: "no-such-space" },
+      },
+    },
+    {
+      command: "import_commit",
+      native: { path: path.join(home, "unpreviewed.csv"), format: "chrome_csv", expectedCount: 1, plan: [] },
+      fake: { path: "/home/dev/Downloads/never-previewed.csv", format: "chrome_csv", expectedCount: 3, plan: [] },
+    },
+    {
+      command: "add_secret_with_fields",
+      args: { name: "contract-login", kind: "login", scope: null, purpose: null, value: "contract-value-4", generate: null, fields: [], neverReveal: false, metadata: null },
+    },
+    { command: "breach_check", args: { names: null }, before: [step("set_breach_check_enabled", { value: false })] },
+    // Applied once already, the finding no longer holds.
+    { ...applyRetype, before: [applyRetype] },
+    { command: "browser_setup_install" },
+  ];
+}
+
+// Commands the page sends that this check leaves out, and why.
 const LEFT_OUT: Record<string, string> = {
   reveal_secret: "asks the presence check (a polkit prompt), which a headless run cannot answer",
   set_never_reveal: "asks the presence check, like reveal_secret",
+  purge_secret: "asks the presence check, like reveal_secret",
+  backup_export: "asks the presence check, like reveal_secret",
+  backup_import: "asks the presence check, like reveal_secret (and needs a backup backup_export wrote)",
+  rotate_passphrase: "changes the passphrase every later case unlocks the shared stand-in with",
+  set_blur_hide_suspended: "needs the calling window, which a headless run has not",
   check_for_update: "asks the release server over the network",
-  breach_check: "asks the breach service over the network",
-  copy_diagnostic_json: "writes the clipboard",
   copy_sensitive_text: "writes the clipboard",
-  run_doctor: "runs the tovrik command-line tool",
-  agent_status: "runs the tovrik command-line tool",
-  browser_setup_install: "writes browser manifests in the user's home",
-  export_audit: "writes a file chosen by the user",
-  import_preview: "reads a file chosen by the user",
-  import_commit: "needs a previewed import of a file chosen by the user",
-  backup_import: "reads a backup file chosen by the user",
-  secret_health_apply: "changes secrets by a finding of a scan, whose findings depend on the vault",
+  clear_clipboard_if_ours: "clears the clipboard",
+  restart_daemon: "restarts the daemon's user service",
+  quit_app: "ends the program",
+  browser_open_extensions_page: "starts a browser",
+  browser_reveal_extension_folder: "opens the file manager",
   pair_init_start: "talks to the sync relay",
   pair_init_finish: "talks to the sync relay",
   pair_accept_start: "talks to the sync relay",
@@ -133,17 +286,6 @@ const LEFT_OUT: Record<string, string> = {
   try_auto_restash: "writes the OS key store",
   first_run_commit: "creates a vault and registers agent hooks",
 };
-
-/** The commands whose wrapper in the page's command layer promises an answer other than null. */
-function answeringCommands(): string[] {
-  const folder = fileURLToPath(new URL("../src/lib/commands/", import.meta.url));
-  const sources = readdirSync(folder)
-    .filter((file) => file.endsWith(".ts") && !file.endsWith(".test.ts"))
-    .map((file) => readFileSync(path.join(folder, file), "utf8"))
-    .join("\n");
-  const wrappers = [...sources.matchAll(/\): Promise<(.+?)> \{\s*return call(?:<[^>]*>)?\("([\w:|]+)"/g)];
-  return [...new Set(wrappers.filter(([, type]) => type !== "null" && type !== "void").map(([, , command]) => command ?? ""))].sort();
-}
 
 function required(name: string): string {
   const value = process.env[name];
@@ -155,18 +297,89 @@ let daemon: ChildProcess | undefined;
 let home = "";
 let env: NodeJS.ProcessEnv = {};
 
+interface Answer {
+  ok: boolean;
+  value: unknown;
+}
+
+/** Runs the steps in one native process; the answer of each, in order. */
+function invokeNative(steps: { command: string; args: Args }[]): Answer[] {
+  const words = steps.flatMap((s, i) => [...(i > 0 ? ["--"] : []), s.command, JSON.stringify(s.args)]);
+  const run = spawnSync(required("WENVARA_INVOKE"), words, { env, encoding: "utf8" });
+  if (run.error) throw run.error;
+  const lines = run.stdout.trim().split("\n");
+  if (lines.length !== steps.length) throw new Error(`${steps.map((s) => s.command).join(" -- ")}: ${run.stdout}${run.stderr}`);
+  // Only the last step's exit code is known; the others are told apart by the error shape.
+  return lines.map((line, i) => {
+    const value = JSON.parse(line) as unknown;
+    const ok = i === lines.length - 1 ? run.status === 0 : !isUiIpcError(value);
+    return { ok, value };
+  });
+}
+
 function invoke(command: string, args: Args): unknown {
-  const run = spawnSync(required("WENVARA_INVOKE"), [command, JSON.stringify(args)], { env, encoding: "utf8" });
-  const line = run.stdout.trim();
-  if (run.status !== 0) throw new Error(`${command} failed natively (${run.status}): ${line}${run.stderr}`);
-  return JSON.parse(line) as unknown;
+  const [answer] = invokeNative([{ command, args }]);
+  if (!answer?.ok) throw new Error(`${command} failed natively: ${JSON.stringify(answer?.value)}`);
+  return answer.value;
+}
+
+async function invokeFake(fake: FakeBridge, command: string, args: Args): Promise<Answer> {
+  try {
+    return { ok: true, value: await fake.invoke(command, args) };
+  } catch (error) {
+    return { ok: false, value: error };
+  }
+}
+
+const nativeArgs = (s: Step): Args => (typeof s.native === "function" ? s.native() : (s.native ?? s.args ?? {}));
+const fakeArgs = (s: Step): Args => s.fake ?? s.args ?? {};
+const runsOnFake = (s: Step) => s.fake !== undefined || s.args !== undefined || s.native === undefined;
+
+let retype: unknown;
+
+/** The first retype the native scan finds, taken once: applied, it then stands for a stale finding. */
+function retypeFinding(): unknown {
+  if (retype === undefined) {
+    const scan = invoke("secret_health_scan", {}) as { findings: { fix: { fix: string } }[] };
+    retype = scan.findings.find((f) => f.fix.fix === "retype");
+    if (retype === undefined) throw new Error("the stand-in's scan finds nothing to retype");
+  }
+  return retype;
+}
+
+/** Runs a case on both sides: the before steps, the case, the after steps; the case's two answers. */
+async function runBoth(fake: FakeBridge, c: Case): Promise<[Answer, Answer]> {
+  const before = c.before ?? [];
+  const steps = [...before, c, ...(c.after ?? [])];
+  const answers = invokeNative(steps.map((s) => ({ command: s.command, args: nativeArgs(s) })));
+  let faked: Answer = { ok: false, value: null };
+  for (const s of steps) {
+    if (!runsOnFake(s)) continue;
+    const answer = await invokeFake(fake, s.command, fakeArgs(s));
+    if (s === c) faked = answer;
+  }
+  return [answers[before.length] as Answer, faked];
+}
+
+/** The stand-in home: an export to import, and one browser with the native helper's manifest. */
+function seedHome(dir: string) {
+  writeFileSync(path.join(dir, "export.csv"), IMPORT_CSV);
+  writeFileSync(path.join(dir, "unpreviewed.csv"), IMPORT_CSV);
+  const hosts = path.join(dir, "Library", "Application Support", "Google", "Chrome", "NativeMessagingHosts");
+  mkdirSync(hosts, { recursive: true });
+  writeFileSync(
+    path.join(hosts, "org.wenvara.browser_host.json"),
+    JSON.stringify({ name: "org.wenvara.browser_host", path: path.join(dir, "browser-host"), type: "stdio", allowed_origins: [] }),
+  );
 }
 
 beforeAll(async () => {
   home = mkdtempSync(path.join(tmpdir(), "wenvara-contract-"));
   mkdirSync(path.join(home, "backups"));
+  seedHome(home);
   const socket = path.join(home, "tovrik.sock");
-  env = { ...process.env, HOME: home, TOVRIK_SOCKET: socket };
+  // The stand-in tovrik tool answers the doctor report and agent wiring.
+  env = { ...process.env, HOME: home, TOVRIK_SOCKET: socket, PATH: `${TOOL_DIR}${path.delimiter}${process.env.PATH ?? ""}` };
   const started = spawn("python3", [VAULT_DAEMON, socket, "--vault", SAMPLE_VAULT, "--backup-dir", path.join(home, "backups")], {
     env,
     stdio: ["ignore", "pipe", "inherit"],
@@ -194,25 +407,58 @@ afterAll(async () => {
   if (home !== "") rmSync(home, { recursive: true, force: true });
 });
 
+const rules = { optional: OPTIONAL, unfilled: new Set(Object.keys(UNFILLED)), maps: MAPS };
+
 describe("the fake bridge answers in the native shape", () => {
-  it.each(CASES.map((c) => [c.command, c] as const))("%s", async (command, c) => {
-    const native = invoke(command, c.native ?? c.args ?? {});
-    const fake = createFakeBridge({ locked: false });
-    const faked = await fake.invoke(command, c.fake ?? c.args ?? {});
-    // A null answer where the native side gives one would compare with anything.
-    if (native !== null) expect(faked, "the fake answers null").not.toBeNull();
+  // One fake for the whole run, like the one stand-in vault: changes carry over to later cases.
+  const fake = createFakeBridge({ locked: false });
+  const names = cases("").map((c) => c.command);
+
+  it.each(names.map((command, index) => [command, index] as const))("%s", async (command, index) => {
+    const [native, faked] = await runBoth(fake, cases(home)[index] as Case);
+    expect(native.ok, `native ${command}: ${JSON.stringify(native.value)}`).toBe(true);
+    expect(faked.ok, `fake ${command}: ${JSON.stringify(faked.value)}`).toBe(true);
     // One line per difference, so a failure lists them all.
-    expect(shapeDifferences([native], [faked], command, OPTIONAL).join("\n")).toBe("");
+    expect(shapeDifferences([native.value], [faked.value], command, rules).join("\n")).toBe("");
+  });
+
+  const refusals = failures("").map((c) => c.command);
+  it.each(refusals.map((command, index) => [command, index] as const))("%s refused", async (command, index) => {
+    const [native, faked] = await runBoth(fake, failures(home)[index] as Case);
+    expect(native.ok, `native ${command} answered ${JSON.stringify(native.value)}`).toBe(false);
+    expect(faked.ok, `fake ${command} answered ${JSON.stringify(faked.value)}`).toBe(false);
+    const { code, kind, message } = native.value as { code: unknown; kind: unknown; message: unknown };
+    expect(faked.value).toEqual({ code, kind, message: expect.any(String) as unknown });
+    expect(typeof message).toBe("string");
+  });
+
+  // Lists the fake left empty were never compared element by element.
+  it.each([
+    ["secret_health_scan", "findings"],
+    ["secret_strength_report", "entries"],
+    ["browser_setup_status", "browsers"],
+  ])("the fake's %s gives %s to compare", async (command, list) => {
+    const answer = (await createFakeBridge({ locked: false }).invoke(command, {})) as Record<string, unknown[]>;
+    expect(answer[list]?.length ?? 0).toBeGreaterThan(0);
   });
 
   it("checks each command once and leaves none out that it checks", () => {
-    const names = CASES.map((c) => c.command);
     expect(new Set(names).size).toBe(names.length);
-    expect(names.filter((n) => n in LEFT_OUT)).toEqual([]);
+    expect([...names, ...refusals].filter((n) => n in LEFT_OUT)).toEqual([]);
   });
 
-  it("checks or leaves out, with its reason, every command whose answer the page reads", () => {
-    const checked = new Set([...CASES.map((c) => c.command), ...Object.keys(LEFT_OUT)]);
-    expect(answeringCommands().filter((command) => !checked.has(command))).toEqual([]);
+  it("checks or leaves out, with its reason, every command the page sends", () => {
+    const src = fileURLToPath(new URL("../src/", import.meta.url));
+    const sent = pageCommands(src, path.join(src, "lib", "commands", "call.ts"));
+    expect(sent.unreadable.map((u) => `${u.file}:${u.line} ${u.text}`)).toEqual([]);
+    const checked = new Set([...names, ...refusals, ...Object.keys(LEFT_OUT)]);
+    const missing = [...sent.commands].filter(([command]) => !checked.has(command)).map(([command, sites]) => `${command} (${sites[0]?.file}:${sites[0]?.line})`);
+    expect(missing).toEqual([]);
+    expect(Object.keys(LEFT_OUT).filter((command) => !sent.commands.has(command))).toEqual([]);
+  }, 60_000);
+
+  it("lists as unfilled only places the check reaches", () => {
+    const commands = new Set([...names, ...refusals]);
+    expect(Object.keys(UNFILLED).filter((at) => !commands.has(at.split(/[.[]/)[0] ?? ""))).toEqual([]);
   });
 });

@@ -20,44 +20,66 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 }
 
 /**
- * Keys the native side writes only when they have a value, as `key` or `parent.key` (the name of
- * the member or list that holds the record, without its `[]`). Absent from every native sample,
- * they may still appear in the fake, and the fake may leave them out where the native side had them.
+ * Places in answers, each written as the command's name followed by `.key` for a member and `[]`
+ * for the elements of a list: `list_secrets[].inventory.usages[].env`.
  */
-export type OptionalKeys = ReadonlySet<string>;
+export type Paths = ReadonlySet<string>;
 
-function isOptional(optional: OptionalKeys, path: string, key: string): boolean {
-  const parent = (path.split(".").at(-1) ?? "").replace(/(\[\])+$/, "");
-  return optional.has(key) || optional.has(`${parent}.${key}`);
+export interface ShapeRules {
+  /**
+   * Keys the native side writes only when they have a value. Absent from every native sample, they
+   * may still appear in the fake, and the fake may leave them out where the native side had them.
+   */
+  optional?: Paths;
+  /**
+   * Places where the native side gives only null, or lists without elements, because the stand-in
+   * vault cannot give a value there; the fake's values are not compared at or below them.
+   */
+  unfilled?: Paths;
+  /** Records whose keys are data (a name to its count): their values compare as a list's elements, at `path{}`. */
+  maps?: Paths;
 }
 
 /**
  * The differences between the native samples and the fake samples of one place in an answer
  * (`path`). Every sample of a side is one value found at that place: the elements of arrays are
  * pooled, so elements compare by their shape, whatever their number and order. Null or absent
- * on either side compares with anything: it says nothing of the type.
+ * on both sides says nothing and passes. A native null or empty list against a fake value is a
+ * difference unless the place is listed as unfilled: the fake's type there was never compared.
+ * The fake may give null inside an answer (its fixture's own values), but not as the whole answer.
  */
-export function shapeDifferences(native: unknown[], fake: unknown[], path: string, optional: OptionalKeys = new Set()): string[] {
+export function shapeDifferences(native: unknown[], fake: unknown[], path: string, rules: ShapeRules = {}, depth = 0): string[] {
   const nativeValues = native.filter((v) => kindOf(v) !== null);
   const fakeValues = fake.filter((v) => kindOf(v) !== null);
-  if (nativeValues.length === 0 || fakeValues.length === 0) return [];
+  if (nativeValues.length === 0 && fakeValues.length === 0) return [];
+  if (rules.unfilled?.has(path)) return [];
   const nativeKinds = new Set(nativeValues.map(kindOf));
-  const invented = [...new Set(fakeValues.map(kindOf))].filter((k) => !nativeKinds.has(k));
+  const fakeKinds = [...new Set(fakeValues.map(kindOf))];
+  if (nativeValues.length === 0) {
+    return [`${path}: the native side gives no value to compare with the fake's ${fakeKinds.join(", ")}`];
+  }
+  // A fake without a value is a shape the page never sees there; only a whole answer missing is a fault.
+  if (fakeValues.length === 0) return depth === 0 ? [`${path}: the fake gives no value where the native side gives ${[...nativeKinds].join(", ")}`] : [];
+  const invented = fakeKinds.filter((k) => !nativeKinds.has(k));
   if (invented.length > 0) return [`${path}: the fake gives ${invented.join(", ")} where the native side gives ${[...nativeKinds].join(", ")}`];
 
   const problems: string[] = [];
   const arrays = (values: unknown[]) => values.filter(Array.isArray).flat();
-  if (nativeKinds.has("array")) problems.push(...shapeDifferences(arrays(nativeValues), arrays(fakeValues), `${path}[]`, optional));
+  if (nativeKinds.has("array")) problems.push(...shapeDifferences(arrays(nativeValues), arrays(fakeValues), `${path}[]`, rules, depth + 1));
 
   const nativeRecords = nativeValues.filter(isRecord);
   const fakeRecords = fakeValues.filter(isRecord);
+  if (rules.maps?.has(path)) {
+    const members = (records: Record<string, unknown>[]) => records.flatMap((r) => Object.values(r));
+    return [...problems, ...shapeDifferences(members(nativeRecords), members(fakeRecords), `${path}{}`, rules, depth + 1)];
+  }
   if (nativeRecords.length > 0 && fakeRecords.length > 0) {
     const keys = new Set([...nativeRecords, ...fakeRecords].flatMap((r) => Object.keys(r)));
     for (const key of [...keys].sort()) {
       const at = `${path}.${key}`;
       const nativeHas = nativeRecords.filter((r) => Object.hasOwn(r, key)).length;
       const fakeMisses = fakeRecords.filter((r) => !Object.hasOwn(r, key)).length;
-      if (isOptional(optional, path, key)) {
+      if (rules.optional?.has(at)) {
         // The native side leaves these out when null or empty: page code must cope with their absence.
         if (fakeRecords.some((r) => isNone(r[key]))) {
           problems.push(`${at}: the native side leaves this key out when empty; the fake writes it empty`);
@@ -73,8 +95,17 @@ export function shapeDifferences(native: unknown[], fake: unknown[], path: strin
           continue;
         }
       }
-      problems.push(...shapeDifferences(nativeRecords.map((r) => r[key]), fakeRecords.map((r) => r[key]), at, optional));
+      // A key left out says nothing of its type: only the records that write it are compared.
+      const nativeWith = nativeRecords.filter((r) => Object.hasOwn(r, key));
+      const fakeWith = fakeRecords.filter((r) => Object.hasOwn(r, key));
+      if (nativeWith.length === 0 || fakeWith.length === 0) continue;
+      problems.push(...shapeDifferences(nativeWith.map((r) => r[key]), fakeWith.map((r) => r[key]), at, rules, depth + 1));
     }
   }
   return problems;
+}
+
+/** `keys` (paths relative to a record) under `prefix`, the place of that record in an answer. */
+export function under(prefix: string, keys: readonly string[]): string[] {
+  return keys.map((key) => `${prefix}${key.startsWith("[") ? "" : "."}${key}`);
 }

@@ -3,7 +3,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
 import { scanClassNames, type ClassScan } from "../test/classNames";
-import { buildStylesheet, selectorClasses } from "../test/stylesheet";
+import { buildStylesheet, hasOwnRule, ownRuleSubjects, selectorClasses } from "../test/stylesheet";
 
 const srcDir = path.resolve(import.meta.dirname, "..");
 const stylesDir = path.join(srcDir, "styles");
@@ -14,6 +14,12 @@ const indexHtml = path.join(srcDir, "..", "index.html");
 const UNWRITTEN: Record<string, string> = {
   "combo-chev": "the page's combo boxes open on focus and draw no chevron",
   "is-pinned": "no screen pins a field row; an open menu keeps its chevron visible through aria-expanded",
+};
+
+/** Component classes that only select what is inside them, and need no rule of their own: each with the reason. */
+const CONTEXT_ONLY: Record<string, string> = {
+  "keyhole-mark": "the mark draws with its own attributes; the class only reaches its keyhole",
+  "is-unlocking": "turns and colours the keyhole inside the mark, not the mark",
 };
 
 /** The component classes each of the page's own stylesheets defines. */
@@ -28,15 +34,35 @@ function ownClasses(): Map<string, string> {
 
 const where = (scan: ClassScan, name: string) => (scan.written.get(name) ?? []).map((s) => `${s.file}:${s.line}`).join(", ");
 
+/** The component classes a component writes that no rule of their own styles. */
+function withoutOwnRule(scan: ClassScan, own: ReadonlyMap<string, string>, css: string): string[] {
+  const subjects = ownRuleSubjects(css);
+  return [...scan.written.keys()].filter((name) => own.has(name) && !(name in CONTEXT_ONLY) && !hasOwnRule(subjects, name, scan.together.get(name) ?? []));
+}
+
+/** The stylesheet without the rule whose whole selector is `selector` (its nested blocks too); fails when there is none. */
+function withoutRule(css: string, selector: string): string {
+  const head = new RegExp(`(?<=^|\\n)[ \\t]*${selector.replace(/[.[\]]/g, "\\$&")}[ \\t]*\\{`).exec(css);
+  if (!head) throw new Error(`no rule ${selector} in the built stylesheet`);
+  let depth = 0;
+  for (let i = head.index; i < css.length; i++) {
+    if (css[i] === "{") depth++;
+    else if (css[i] === "}" && --depth === 0) return css.slice(0, head.index) + css.slice(i + 1);
+  }
+  throw new Error(`the rule ${selector} does not end`);
+}
+
 describe("class names", () => {
   let scan: ClassScan;
+  let css: string;
   let built: Set<string>;
   let own: Map<string, string>;
 
   // One type-checked read of the page's sources and one stylesheet build serve every check.
   beforeAll(async () => {
     scan = scanClassNames(srcDir, [indexHtml]);
-    built = selectorClasses(await buildStylesheet(indexCss, scan.written.keys()));
+    css = await buildStylesheet(indexCss, scan.written.keys());
+    built = selectorClasses(css);
     own = ownClasses();
   }, 120_000);
 
@@ -47,6 +73,21 @@ describe("class names", () => {
   it("every class a component writes is in the built stylesheet", () => {
     const unknown = [...scan.written.keys()].filter((name) => !built.has(name)).map((name) => `${name} (${where(scan, name)})`);
     expect(unknown).toEqual([]);
+  });
+
+  it("every component class a component writes has a rule of its own, not only states, parts or conditions", () => {
+    expect(withoutOwnRule(scan, own, css).map((name) => `${name} (${where(scan, name)})`)).toEqual([]);
+  });
+
+  // Each keeps its focus, placeholder, hover or data-warn rules, which alone leave it unstyled.
+  it.each(["field-control", "totp-capsule", "mode-option"])("a %s without its main rule is found", (name) => {
+    expect(withoutOwnRule(scan, own, withoutRule(css, `.${name}`))).toEqual([name]);
+  });
+
+  it("the list of context-only classes names only written classes without a rule of their own", () => {
+    const subjects = ownRuleSubjects(css);
+    const stale = Object.keys(CONTEXT_ONLY).filter((name) => !scan.written.has(name) || hasOwnRule(subjects, name, scan.together.get(name) ?? []));
+    expect(stale).toEqual([]);
   });
 
   it("every component class of the page's stylesheets is written by a component, or listed with the reason it is not", () => {
@@ -61,12 +102,18 @@ describe("class names", () => {
 });
 
 describe("scanClassNames", () => {
-  it("reads classes through templates, literal unions, constants, joined arrays and spread props, and flags what it cannot read", () => {
+  it("reads classes through templates, literal unions, constants, joined arrays, spread props, defaults, shorthand and quoted keys, and flags what it cannot read", () => {
     const sample = scanClassNames(path.join(srcDir, "test", "classScanFixture"));
     expect([...sample.written.keys()].sort()).toEqual(
-      ["base", "card", "is-on", "one", "p-2", "spread-off", "spread-on", "text-bad", "text-good", "two"].sort(),
+      [
+        ...["base", "card", "is-on", "one", "p-2", "spread-off", "spread-on", "text-bad", "text-good", "two"],
+        ...["fallback", "quoted-x", "quoted-y", "shorthand"],
+      ].sort(),
     );
     expect(sample.unreadable.map((u) => u.text)).toEqual(["className={loose[pick]}"]);
+    const sets = (name: string) => (sample.together.get(name) ?? []).map((set) => [...set].sort().join(" ")).sort();
+    expect(sets("base")).toEqual(["base", "base is-on"]);
+    expect(sets("is-on")).toEqual(["base is-on"]);
   }, 60_000);
 });
 
@@ -81,5 +128,30 @@ describe("selectorClasses", () => {
     ['.x{background:url("/fonts/a.woff2")} /* .comment */', ["x"]],
   ])("%s", (css, names) => {
     expect([...selectorClasses(css)].sort()).toEqual([...names].sort());
+  });
+});
+
+describe("ownRuleSubjects and hasOwnRule", () => {
+  // [stylesheet, class, the class sets of the elements that carry it, has a rule of its own]
+  it.each<[string, string, string[], boolean]>([
+    [".a{color:red}", "a", ["a", "a b"], true],
+    ["@layer components{@media (width>=40rem){.a{color:red}}}", "a", ["a"], true],
+    [".p .a{color:red}", "a", ["a"], true],
+    [":root .a{color:red}", "a", ["a"], true],
+    ["button.a{color:red}", "a", ["a"], true],
+    [".a{}", "a", ["a"], false],
+    [".a:focus,.a:focus-visible{color:red}", "a", ["a"], false],
+    [".a::placeholder{color:red}", "a", ["a"], false],
+    [".a[aria-checked=true]{color:red}", "a", ["a"], false],
+    [".p[data-warn] .a{color:red}", "a", ["a"], false],
+    [".p:hover .a{color:red}", "a", ["a"], false],
+    [".a .p{color:red}", "a", ["a"], false],
+    [".a.is-on{color:red}", "is-on", ["a is-on"], true],
+    [".a.is-on{color:red}", "a", ["a", "a is-on"], false],
+    [".a.is-on,.b.is-on{color:red}", "is-on", ["a is-on", "b is-on x"], true],
+    [".a.is-on{color:red}", "is-on", ["a is-on", "b is-on"], false],
+    [".a{&:hover{color:red}}", "a", ["a"], false],
+  ])("%s, class %s written with %j: %s", (css, name, together, expected) => {
+    expect(hasOwnRule(ownRuleSubjects(css), name, together.map((set) => new Set(set.split(" "))))).toBe(expected);
   });
 });

@@ -12,6 +12,8 @@ export interface ClassSite {
 export interface ClassScan {
   /** Every class name the page writes, with the places that write it. */
   written: Map<string, ClassSite[]>;
+  /** For each class name, every distinct set of names an element that carries it may carry (itself included). */
+  together: Map<string, Set<string>[]>;
   /** Class expressions whose possible values the scan cannot see; each is a fault of the scan's input. */
   unreadable: (ClassSite & { text: string })[];
 }
@@ -38,11 +40,14 @@ export function pageSources(srcDir: string): string[] {
 
 function record(scan: ClassScan, values: readonly string[], site: ClassSite) {
   for (const value of values) {
-    for (const name of value.split(/\s+/)) {
-      if (!name) continue;
+    const names = new Set(value.split(/\s+/).filter(Boolean));
+    for (const name of names) {
       const sites = scan.written.get(name);
       if (sites) sites.push(site);
       else scan.written.set(name, [site]);
+      const sets = scan.together.get(name) ?? [];
+      if (!sets.some((set) => set.size === names.size && [...names].every((n) => set.has(n)))) sets.push(names);
+      scan.together.set(name, sets);
     }
   }
 }
@@ -73,7 +78,7 @@ function union(...parts: (readonly string[] | null)[]): string[] | null {
  * Reads class names that a page writes: in `className`-like JSX attributes, through conditionals,
  * template strings, joined arrays and constants, and through the type checker where a value's type is
  * a union of string literals. A prop named like a class attribute that a component passes on is not
- * read here: its callers' attributes are.
+ * read here, but for its default value: its callers' attributes are.
  */
 export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassScan {
   const files = pageSources(srcDir);
@@ -89,16 +94,29 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
     types: ["vite/client"],
   });
   const checker = program.getTypeChecker();
-  const scan: ClassScan = { written: new Map(), unreadable: [] };
+  const scan: ClassScan = { written: new Map(), together: new Map(), unreadable: [] };
 
-  const isForwardedProp = (expr: ts.Expression): boolean => {
-    const name = ts.isIdentifier(expr) ? expr.text : ts.isPropertyAccessExpression(expr) ? expr.name.text : null;
-    if (name === null || !CLASS_ATTRIBUTE.test(name)) return false;
-    const symbol = checker.getSymbolAtLocation(ts.isPropertyAccessExpression(expr) ? expr.name : expr);
+  // The name in a shorthand `{ className }` stands for the variable of that name, not the property.
+  const symbolOf = (name: ts.Identifier) =>
+    ts.isShorthandPropertyAssignment(name.parent) && name.parent.name === name
+      ? checker.getShorthandAssignmentValueSymbol(name.parent)
+      : checker.getSymbolAtLocation(name);
+
+  /**
+   * A class prop the component passes on: its callers' attributes are read where they are written,
+   * so here it adds nothing but its default value, if it has one. Null for any other expression.
+   */
+  const forwardedProp = (expr: ts.Expression, depth: number): string[] | null => {
+    const name = ts.isIdentifier(expr) ? expr : ts.isPropertyAccessExpression(expr) ? expr.name : null;
+    if (name === null || !ts.isIdentifier(name) || !CLASS_ATTRIBUTE.test(name.text)) return null;
+    const symbol = symbolOf(name);
     const declaration = symbol?.valueDeclaration ?? symbol?.declarations?.[0];
-    if (!declaration) return false;
+    if (!declaration) return null;
     // A destructured parameter, or a property of the props object.
-    return ts.isBindingElement(declaration) || ts.isParameter(declaration) || ts.isPropertySignature(declaration);
+    if (ts.isBindingElement(declaration) || ts.isParameter(declaration)) {
+      return declaration.initializer ? union([""], values(declaration.initializer, depth + 1)) : [""];
+    }
+    return ts.isPropertySignature(declaration) ? [""] : null;
   };
 
   const fromType = (expr: ts.Expression): string[] | null => {
@@ -114,7 +132,7 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
   };
 
   const fromConstant = (expr: ts.Identifier, depth: number): string[] | null => {
-    const declaration = checker.getSymbolAtLocation(expr)?.valueDeclaration;
+    const declaration = symbolOf(expr)?.valueDeclaration;
     if (
       declaration &&
       ts.isVariableDeclaration(declaration) &&
@@ -183,7 +201,8 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
       const joined = joinedArray(expr, depth);
       if (joined) return joined;
     }
-    if (isForwardedProp(expr)) return [""];
+    const forwarded = forwardedProp(expr, depth);
+    if (forwarded) return forwarded;
     const typed = fromType(expr);
     if (typed) return typed;
     if (ts.isIdentifier(expr)) return fromConstant(expr, depth);
@@ -200,13 +219,16 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
       if (found === null) scan.unreadable.push({ ...site, text: node.getText() });
       else record(scan, found, site);
     };
+    const isClassKey = (key: ts.PropertyName) => (ts.isIdentifier(key) || ts.isStringLiteral(key)) && CLASS_ATTRIBUTE.test(key.text);
     const visit = (node: ts.Node) => {
       if (ts.isJsxAttribute(node) && ts.isIdentifier(node.name) && CLASS_ATTRIBUTE.test(node.name.text) && node.initializer) {
         const init = node.initializer;
         read(node, ts.isJsxExpression(init) ? init.expression : init);
-      } else if (ts.isPropertyAssignment(node) && ts.isIdentifier(node.name) && CLASS_ATTRIBUTE.test(node.name.text)) {
-        // Props assembled in an object and spread onto an element.
+      } else if (ts.isPropertyAssignment(node) && isClassKey(node.name)) {
+        // Props assembled in an object and spread onto an element, the key written plain or quoted.
         read(node, node.initializer);
+      } else if (ts.isShorthandPropertyAssignment(node) && CLASS_ATTRIBUTE.test(node.name.text)) {
+        read(node, node.name);
       }
       ts.forEachChild(node, visit);
     };

@@ -136,6 +136,10 @@ function addSecretWithFields(args: Args, f: FakeBridge): null {
   }
   const meta = (args.metadata ?? {}) as CreateMetadata;
   const fields = args.fields as NewFieldInput[];
+  const missing = templateFor(String(args.kind)).fields.filter((t) => !t.optional && !fields.some((x) => x.slug === t.slug));
+  if (missing.length > 0) {
+    throw { code: "missing_required_fields", kind: "local", message: `required field(s) missing: ${missing.map((t) => t.slug).join(", ")}` };
+  }
   const now = Date.now();
   const inventory = { provider: meta.provider, client: meta.client, project: meta.project };
   const created = secret(name, {
@@ -193,6 +197,35 @@ function fieldTemplate(args: Args) {
     fields,
     missing_required: fields.filter((f) => !f.optional && !f.present).map((f) => f.slug),
   };
+}
+
+// Fixture secrets a breach check finds, with their counts.
+const BREACHED: Record<string, number> = { "mail/password": 3 };
+
+/**
+ * The completeness scan's findings for the fixture secrets it would flag: a low-confidence one,
+ * so the navigation's badge (high-confidence findings only) stays as the fixture's other data sets it.
+ */
+function healthFindings(f: FakeBridge) {
+  return f.state.secrets
+    .filter((s) => s.name === "card/company")
+    .map((s) => ({
+      secret: s.name,
+      detector: "template_gap",
+      confidence: "low",
+      detail: `\`${s.name}\` is a \`Credit card\` with no \`cvv\` — only the human can supply that value.`,
+      fix: { fix: "collect_field", field: "cvv", field_kind: "password", label: "CVV" },
+    }));
+}
+
+/** The strength of each stored value the fixture knows, rated roughly like the daemon. */
+function strengthEntries(f: FakeBridge) {
+  return f.state.secrets.flatMap((s) => {
+    const value = f.state.values[s.name];
+    if (value === undefined) return [];
+    const bits = value.length * 4;
+    return [{ name: s.name, bucket: bits < 45 ? "weak" : bits < 70 ? "fair" : "strong", entropy_bits: bits, length: value.length }];
+  });
 }
 
 function defaultHandlers(): Map<string, Handler> {
@@ -253,7 +286,6 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("copy_diagnostic_json", () => JSON.stringify({ schema_version: 1 }, null, 2));
 
   h.set("field_template", fieldTemplate);
-  h.set("breach_last", () => ({ checked_at: null, pwned: {} }));
   h.set("unlock_method_status", () => ({
     configured_mode: "no_keychain",
     configured_biometric: false,
@@ -390,8 +422,42 @@ function defaultHandlers(): Map<string, Handler> {
   });
   h.set("list_grants", (_, f) => f.state.grants);
   h.set("sync_status", (_, f) => f.state.sync);
-  h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: [] }));
-  h.set("secret_strength_report", (_, f) => ({ checked: f.state.secrets.length, entries: [] }));
+  h.set("secret_health_scan", (_, f) => ({ checked: f.state.secrets.length, findings: healthFindings(f) }));
+  // A finding whose secret changed since the scan (gone, or already of the kind it asks for) is stale.
+  h.set("secret_health_apply", (args, f) => {
+    const finding = (args.finding ?? {}) as { secret?: unknown; fix?: { fix?: unknown; to?: unknown } };
+    const target = f.state.secrets.find((s) => s.name === finding.secret);
+    if (!target || (finding.fix?.fix === "retype" && target.kind === finding.fix.to)) {
+      throw { code: "stale_finding", kind: "local", message: "the vault changed since the scan — refresh and try again" };
+    }
+    if (finding.fix?.fix === "retype") target.kind = String(finding.fix.to);
+    return 1;
+  });
+  h.set("secret_strength_report", (_, f) => {
+    const entries = strengthEntries(f);
+    return { checked: entries.length, entries };
+  });
+  // The last breach check, kept for breach_last as the native side keeps it.
+  let lastBreach: { checked_at: string | null; pwned: Record<string, number> } = { checked_at: null, pwned: {} };
+  h.set("set_breach_check_enabled", (args, f) => {
+    f.state.config = { ...f.state.config, breach_check_enabled: Boolean(args.value) };
+    if (!args.value) lastBreach = { checked_at: null, pwned: {} };
+    return null;
+  });
+  h.set("breach_check", (args, f) => {
+    // Values leave the machine only once the user turned the check on.
+    if (!f.state.config.breach_check_enabled) {
+      throw { code: "breach_check_disabled", kind: "local", message: "breach checking is turned off (Settings → Security)" };
+    }
+    const names = Array.isArray(args.names) ? (args.names as unknown[]) : null;
+    const chosen = f.state.secrets.filter((s) => names === null || names.includes(s.name));
+    const results = chosen.map((s) => ({ name: s.name, field: null, pwned_count: BREACHED[s.name] ?? 0 }));
+    const checkedAt = new Date().toISOString();
+    lastBreach = { checked_at: checkedAt, pwned: Object.fromEntries(results.filter((r) => r.pwned_count > 0).map((r) => [r.name, r.pwned_count])) };
+    return { results, failed: names === null ? 0 : names.length - chosen.length, checked_at: checkedAt };
+  });
+  h.set("breach_last", () => lastBreach);
+  h.set("export_audit", (args, f) => Math.min(f.state.audit.length, Number(args.limit ?? 10000)));
   addSettingsHandlers(h);
   addImportHandlers(h);
   for (const [cmd, handler] of secretEditHandlers()) h.set(cmd, handler);

@@ -54,7 +54,18 @@ export const BROWSER_UNSUPPORTED: BrowserSetupStatus = {
   extension_dir: null,
   extension_present: false,
   extension_id: "abcdefghijklmnop",
-  browsers: [],
+  browsers: [
+    {
+      id: "chrome",
+      label: "Google Chrome",
+      found: true,
+      app_installed: true,
+      manifest_installed: false,
+      manifest_ok: false,
+      manifest_path: "/home/dev/.config/google-chrome/NativeMessagingHosts/org.wenvara.browser_host.json",
+      host_path: null,
+    },
+  ],
 };
 
 export interface SettingsFakeState {
@@ -137,6 +148,12 @@ export function addSettingsHandlers(h: Map<string, Handler>): void {
   h.set("run_doctor", (_, f) => settings(f).doctor);
   h.set("agent_status", (_, f) => settings(f).agents);
   h.set("browser_setup_status", (_, f) => settings(f).browser);
+  h.set("browser_setup_install", (_, f) => {
+    if (!settings(f).browser.supported) {
+      throw { code: "browser_unsupported_platform", kind: "local", message: "browser autofill is not available on this platform" };
+    }
+    return settings(f).browser.browsers.map((b) => ({ id: b.id, result: "written", error: null }));
+  });
 }
 
 function settings(f: FakeBridge): SettingsFakeState {

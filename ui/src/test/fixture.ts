@@ -22,7 +22,7 @@ export const FIXTURE_PASSPHRASE = "correct horse battery staple";
 export interface VaultFixture {
   secrets: SecretMeta[];
   deleted: SecretMeta[];
-  /** Primary values by secret name, and field values by "name/field"; only reveal_secret reads them. */
+  /** Primary values by secret name, and field values by "name/field"; reveals and the strength report read them. */
   values: Record<string, string>;
   spaces: SpaceWithMembers[];
   parties: Party[];

@@ -89,6 +89,15 @@ export function secretEditHandlers(): [string, Handler][] {
     ],
     ["secret_retype", edit((s, a) => (s.kind = a.kind as SecretMeta["kind"]))],
     [
+      "edit_secret_basics",
+      edit((s, a) => {
+        if (a.clearPurpose) s.purpose = null;
+        if (typeof a.purpose === "string") s.purpose = a.purpose;
+        if (a.clearScope) s.scope = null;
+        if (typeof a.scope === "string") s.scope = a.scope;
+      }),
+    ],
+    [
       "secret_merge_field",
       (a, f) => {
         const target = find(f, a.target);
@@ -127,6 +136,8 @@ export function secretEditHandlers(): [string, Handler][] {
     ["set_approval", edit((s, a) => (s.approval = a.mode as SecretMeta["approval"]))],
     ["set_acl", edit((s, a) => (s.allowed_paths = [...(a.allowedPaths as string[])]))],
     ["set_inventory", edit((s, a) => applyInventory(s, (a.patch ?? {}) as InventoryPatch))],
+    // The value history lives in the fixture's values; the answer is the secret's record.
+    ["secret_history_restore", edit(() => undefined)],
     [
       "release_grants",
       (a, f) => {

@@ -15,3 +15,18 @@ export function Sample({ on, kind, className, pick }: { on: boolean; kind: keyof
     </div>
   );
 }
+
+export function Passed({ className = "fallback", tone }: { className?: string; tone: "x" | "y" }) {
+  const quoted = { "className": tone === "x" ? "quoted-x" : "quoted-y" };
+  return (
+    <p className={className}>
+      <span {...quoted} />
+    </p>
+  );
+}
+
+export function Shorthand() {
+  const className = "shorthand";
+  const props = { className };
+  return <i {...props} />;
+}
