@@ -95,6 +95,20 @@ describe("SecretDetailPane", () => {
     expect(within(primary()).getByLabelText("Value hidden")).toBeTruthy();
   });
 
+  it("keeps the focus on the line's action when revealing and hiding swap its buttons", async () => {
+    await show(revealable());
+    const menu = within(primary()).getByRole("button", { name: "More actions" });
+    menu.focus();
+    fireEvent.click(menu);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    const hide = within(primary()).getByRole("button", { name: "Hide value" });
+    expect(document.activeElement).toBe(hide);
+    fireEvent.click(hide);
+    await advance(0);
+    expect(document.activeElement).toBe(within(primary()).getByRole("button", { name: "More actions" }));
+  });
+
   it("copies a field through the native side and marks it Copied for 20 s", async () => {
     const secret = must(
       fake.state.secrets.find((s) => !s.never_reveal && (s.fields ?? []).length > 0),
