@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness, type Harness } from "./harness";
 
-const journeys = journeyHarness();
+const journeys = journeyHarness({ accessibility: true });
 
 async function open(route: string, options: Parameters<Harness["open"]>[1] = {}) {
   // No pending approvals or reveal requests: a new one takes the window to the secrets list.
@@ -18,7 +18,7 @@ const primary = "[aria-label='Fields'] [data-field='']";
 describe("secret detail page", () => {
   it("reveals with a countdown and hides, copies and clears, duplicates, and keeps a protected value hidden", async () => {
     const { page } = await open("/secrets/stripe%2Flive-key");
-    await page.waitForSelector("h2:has-text('stripe/live-key')");
+    await page.waitForSelector("h1:has-text('stripe/live-key')");
 
     await page.click(`${primary} button[aria-label='More actions']`);
     await page.click("role=menuitem[name='Reveal on screen']");
@@ -38,12 +38,12 @@ describe("secret detail page", () => {
 
     await page.click("button[aria-label='Duplicate']");
     await page.waitForFunction(() => window.location.hash === "#/secrets/stripe%2Flive-key_COPY");
-    await page.waitForSelector("h2:has-text('stripe/live-key_COPY')");
+    await page.waitForSelector("h1:has-text('stripe/live-key_COPY')");
 
     await page.evaluate(() => {
       window.location.hash = "#/secrets/github%2Flogin";
     });
-    await page.waitForSelector("h2:has-text('github/login')");
+    await page.waitForSelector("h1:has-text('github/login')");
     expect(await page.isDisabled(`${primary} button:has-text('Copy')`)).toBe(true);
     await page.click(`${primary} button[aria-label='More actions']`);
     expect(await page.locator("role=menuitem[name='Reveal on screen']").count()).toBe(0);
@@ -58,7 +58,7 @@ describe("secret detail page", () => {
 
   it("saves field edits in order: the removal, then the rename", async () => {
     const { page } = await open("/secrets/stripe%2Flive-key");
-    await page.waitForSelector("h2:has-text('stripe/live-key')");
+    await page.waitForSelector("h1:has-text('stripe/live-key')");
     await page.click("button[aria-label='Edit fields']");
     await page.click("[data-draft='access_key_id'] button[aria-label='Remove field']");
     await page.fill("[data-draft='endpoint'] input[aria-label='Identifier']", "API URL");
@@ -78,7 +78,7 @@ describe("secret detail page", () => {
 
   it("governs a secret and edits its inventory, showing an unsafe link as text", async () => {
     const { page } = await open("/secrets/stripe%2Flive-key");
-    await page.waitForSelector("h2:has-text('stripe/live-key')");
+    await page.waitForSelector("h1:has-text('stripe/live-key')");
     const dashboard = page.locator("[data-card='inventory'] a:has-text('https://dashboard.example/stripe')");
     expect(await dashboard.getAttribute("target")).toBe("_blank");
     expect(await dashboard.getAttribute("rel")).toBe("noopener noreferrer");
@@ -104,7 +104,7 @@ describe("secret detail page", () => {
 
   it("shows a live code in its capsule with the ring starting at the top, and the row chevron only on hover", async () => {
     const { page } = await open("/secrets/github%2Flogin");
-    await page.waitForSelector("h2:has-text('github/login')");
+    await page.waitForSelector("h1:has-text('github/login')");
     await page.evaluate((now) => {
       window.__WENVARA_FAKE__?.handle("reveal_secret", () => ({
         value: "492817",

@@ -1,5 +1,7 @@
 import type {} from "../src/test/browserFake";
-import { mkdtempSync, rmSync } from "node:fs";
+import type { AxeResults } from "axe-core";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
@@ -89,11 +91,33 @@ export async function problemsOf(win: PageWindow): Promise<string[]> {
   return [...inPage, ...win.problems];
 }
 
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+/**
+ * The serious and critical accessibility faults axe-core finds in the window as it stands, one
+ * line per rule with the elements it names. The checker is evaluated through the debugging
+ * protocol, which the page's content security policy does not govern. Two rules are left out:
+ * text contrast, a property of the theme palette's fixed colours rather than of a screen; and the
+ * visible-label-in-name rule, which drops parenthesised text from names, so a navigation link
+ * named "Health (1)" with its count drawn beside the label can never satisfy it.
+ */
+export async function accessibilityFaults(page: Page): Promise<string[]> {
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE_SOURCE);
+  return page.evaluate(async () => {
+    const { axe } = window as unknown as { axe: { run: (context: Document, options: object) => Promise<AxeResults> } };
+    const results = await axe.run(document, { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false }, "label-content-name-mismatch": { enabled: false } } });
+    return results.violations
+      .filter((v) => v.impact === "serious" || v.impact === "critical")
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+}
+
 /**
  * One harness for a journey file: started before its first journey and closed after its last.
- * Windows opened through it are checked for problems and closed after each journey.
+ * Windows opened through it are checked for problems (and, when asked, accessibility faults)
+ * and closed after each journey.
  */
-export function journeyHarness(): { readonly harness: Harness; open: Harness["open"] } {
+export function journeyHarness(options: { accessibility?: boolean } = {}): { readonly harness: Harness; open: Harness["open"] } {
   let harness: Harness | undefined;
   let opened: PageWindow[] = [];
   beforeAll(async () => {
@@ -105,6 +129,8 @@ export function journeyHarness(): { readonly harness: Harness; open: Harness["op
   afterEach(async () => {
     for (const win of opened) {
       expect(await problemsOf(win)).toEqual([]);
+      // Every screen a journey leaves behind is one assistive technology can use.
+      if (options.accessibility && !win.page.isClosed()) expect(await accessibilityFaults(win.page)).toEqual([]);
       await win.page.close();
     }
     opened = [];

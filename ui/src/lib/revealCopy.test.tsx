@@ -148,6 +148,30 @@ describe("useRevealCopy", () => {
     expect(result.current.copy).toMatchObject({ name: "API_KEY" });
   });
 
+  it("answers a reveal whose capture question arrives while the status is still stale", async () => {
+    const { result } = await setup();
+    // The window was hidden and is shown again; the fresh status has not arrived yet.
+    const status = fake.gate("vault_status");
+    act(() => setVisibility("hidden"));
+    act(() => setVisibility("visible"));
+    fake.fail("reveal_secret", { code: "screen_recording_active", kind: "daemon", message: "screen capture running" }, 1);
+    let shown: boolean | undefined;
+    await act(async () => {
+      void result.current.onReveal(first(), null).then((value) => {
+        shown = value;
+      });
+    });
+    await flush();
+    expect(shown).toBe(false);
+    expect(result.current.pendingCaptureOverride).toBeNull();
+    // Once the status is fresh again nothing of the dropped question comes back.
+    status.close();
+    await advance(2_000);
+    await flush();
+    expect(result.current.pendingCaptureOverride).toBeNull();
+    expect(result.current.reveal).toBeNull();
+  });
+
   it.each<[string, unknown, string]>([
     ["a cancelled prompt", { code: "biometrics_denied", kind: "biometrics", message: "denied" }, "Touch ID cancelled."],
     ["a daemon refusal", { code: "not_found", kind: "daemon", message: "secret not found: X" }, "not_found: secret not found: X"],

@@ -71,9 +71,11 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
   const errorRef = useRef(setError);
   // The waiting reveal of the open capture question, told whether its value was shown.
   const answerRef = useRef<((shown: boolean) => void) | null>(null);
+  const lockedRef = useRef(locked);
   useEffect(() => {
     errorRef.current = setError;
     revealRef.current = reveal;
+    lockedRef.current = locked;
   });
 
   const answer = useCallback((shown: boolean) => {
@@ -82,10 +84,16 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
     waiting?.(shown);
   }, []);
 
+  // Opens a capture question; the promise tells whether the value ended up shown. A question
+  // asked while the status is stale or locked would be dropped unseen, so it is answered at once.
   const ask = useCallback(
     (question: PendingCaptureOverride) => {
       answer(false);
+      if (lockedRef.current) return Promise.resolve(false);
       setPending(question);
+      return new Promise<boolean>((resolve) => {
+        answerRef.current = resolve;
+      });
     },
     [answer],
   );
@@ -102,7 +110,7 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
   }, [locked, answer]);
   useEffect(() => () => answer(false), [answer]);
 
-  const runReveal = useCallback(async (name: string, field: string | undefined, acknowledged: boolean): Promise<boolean | "asked"> => {
+  const runReveal = useCallback(async (name: string, field: string | undefined, acknowledged: boolean): Promise<boolean | { asked: Promise<boolean> }> => {
     errorRef.current(null);
     try {
       const reply = await revealSecret({
@@ -116,8 +124,7 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
       return true;
     } catch (error) {
       if (!acknowledged && isCaptureRefusal(error)) {
-        ask({ name, ...(field ? { field } : {}), action: "reveal" });
-        return "asked";
+        return { asked: ask({ name, ...(field ? { field } : {}), action: "reveal" }) };
       }
       errorRef.current(secretErrorText(error));
       return false;
@@ -143,7 +150,7 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
         }, CLIPBOARD_CLEAR_MS);
       }
     } catch (error) {
-      if (!acknowledged && isCaptureRefusal(error)) ask({ name, ...(field ? { field } : {}), action: "copy" });
+      if (!acknowledged && isCaptureRefusal(error)) void ask({ name, ...(field ? { field } : {}), action: "copy" });
       else errorRef.current(secretErrorText(error));
     }
   }, [ask]);
@@ -196,10 +203,7 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
   const onReveal = useCallback(
     async (name: string, field?: string | null): Promise<boolean> => {
       const outcome = await runReveal(name, fieldOf(field), false);
-      if (outcome !== "asked") return outcome;
-      return new Promise<boolean>((resolve) => {
-        answerRef.current = resolve;
-      });
+      return typeof outcome === "boolean" ? outcome : outcome.asked;
     },
     [runReveal],
   );

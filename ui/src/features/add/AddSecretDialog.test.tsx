@@ -57,6 +57,42 @@ describe("AddSecretDialog", () => {
     expect(saveButton().hasAttribute("disabled")).toBe(true);
   });
 
+  it.each<[string, string | null]>([
+    ["GITHUB_TOKEN", null],
+    ["MY-KEY", "Uppercase letters, digits and underscores; must start with a letter."],
+    ["TAKEN", "A secret with this name already exists — rotate it instead."],
+  ])("names the name field Name and describes it with its problem (%s)", (typed, problem) => {
+    open();
+    pick("token");
+    fireEvent.change(nameInput(), { target: { value: typed } });
+    const input = screen.getByRole("textbox", { name: "Name" });
+    expect(input).toBe(nameInput());
+    const described = (input.getAttribute("aria-describedby") ?? "").split(" ").filter(Boolean);
+    expect(described.map((id) => document.getElementById(id)?.textContent)).toEqual(problem === null ? [] : [problem]);
+  });
+
+  it("names the mode group and moves its choice with the arrows, Home and End", () => {
+    open();
+    pick("password");
+    const group = screen.getByRole("radiogroup", { name: "Value" });
+    const paste = within(group).getByRole("radio", { name: /Paste value/ });
+    const generate = within(group).getByRole("radio", { name: /Generate in backend/ });
+    const checked = () => within(group).getAllByRole("radio").filter((r) => r.getAttribute("aria-checked") === "true");
+    paste.focus();
+    for (const [key, on] of [["End", generate], ["Home", paste], ["ArrowRight", generate], ["ArrowRight", paste], ["ArrowUp", generate]] as const) {
+      fireEvent.keyDown(document.activeElement ?? document.body, { key });
+      expect(checked()).toEqual([on]);
+      expect(document.activeElement).toBe(on);
+    }
+  });
+
+  it("puts the focus on the kind left behind after Change type", () => {
+    open();
+    pick("login");
+    fireEvent.click(screen.getByRole("button", { name: "Change type" }));
+    expect(document.activeElement).toBe(document.querySelector('[data-kind="login"]'));
+  });
+
   it("sends nothing for a login whose username is blank, then stores it once filled, without the blank url", async () => {
     const props = open();
     pick("login");

@@ -36,6 +36,8 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   const t = useTranslate();
   const titleId = useId();
   const [kind, setKind] = useState<SecretKind | null>(null);
+  // The kind left through "Change type": its card takes the focus, which would otherwise fall out of the dialog.
+  const [returnTo, setReturnTo] = useState<SecretKind | null>(null);
   const [mode, setMode] = useState<AddMode>("store");
   const [name, setName] = useState("");
   const [purpose, setPurpose] = useState("");
@@ -52,6 +54,8 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   const trimmedName = name.trim();
   const nameInvalid = trimmedName !== "" && !isValidSecretName(trimmedName);
   const nameTaken = props.existingNames.includes(trimmedName);
+  // The messages describe the name field; inside its label they would be read as its name.
+  const nameProblems = [nameInvalid && `${titleId}-name-invalid`, nameTaken && `${titleId}-name-taken`].filter((id) => id !== false);
   const canSave =
     kind !== null && isValidSecretName(trimmedName) && !nameTaken && running === null && (mode === "generate" || value !== "");
   const template = kind ? templateFor(kind) : null;
@@ -126,6 +130,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
               type="button"
               className="add-secret-changetype shrink-0"
               onClick={() => {
+                setReturnTo(kind);
                 setKind(null);
                 setRows([]);
               }}
@@ -138,16 +143,19 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
         <div className="add-secret-body">
           {kind === null ? (
             <div className="add-secret-main col-span-full">
-              <KindPicker headingId={`${titleId}-pick`} onPick={pickKind} />
+              <KindPicker headingId={`${titleId}-pick`} focusKind={returnTo} onPick={pickKind} />
             </div>
           ) : (
             <>
               <div className="add-secret-main">
                 <ModeSwitch mode={mode} onChange={switchMode} />
 
-                <label className="field-label">
-                  <span className="field-label-text">{t("secrets.add.name")}</span>
+                <div className="field-label">
+                  <label className="field-label-text" htmlFor={`${titleId}-name`}>
+                    {t("secrets.add.name")}
+                  </label>
                   <input
+                    id={`${titleId}-name`}
                     autoFocus
                     className="field-control font-mono"
                     placeholder="GITHUB_TOKEN"
@@ -155,11 +163,20 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
                     spellCheck={false}
                     autoComplete="off"
                     aria-invalid={nameInvalid || nameTaken}
+                    aria-describedby={nameProblems.length > 0 ? nameProblems.join(" ") : undefined}
                     onChange={(event) => setName(event.target.value.toUpperCase())}
                   />
-                  {nameInvalid && <span className="field-error">{t("secrets.add.name.invalid")}</span>}
-                  {nameTaken && <span className="field-error">{t("secrets.add.name.taken")}</span>}
-                </label>
+                  {nameInvalid && (
+                    <span id={`${titleId}-name-invalid`} className="field-error">
+                      {t("secrets.add.name.invalid")}
+                    </span>
+                  )}
+                  {nameTaken && (
+                    <span id={`${titleId}-name-taken`} className="field-error">
+                      {t("secrets.add.name.taken")}
+                    </span>
+                  )}
+                </div>
 
                 <label className="field-label">
                   <span className="field-label-text">{t("secrets.add.purpose")}</span>

@@ -1,12 +1,27 @@
+import { useEffect, useRef } from "react";
 import { useTranslate } from "../../i18n";
 import { kindTemplates } from "../../lib/templates";
 import type { SecretKind } from "../../lib/types/secret";
 
 /** One card per kind template: its icon, its title and, under the title, what it is for. */
-export function KindPicker({ headingId, onPick }: { headingId: string; onPick: (kind: SecretKind) => void }) {
+export function KindPicker({
+  headingId,
+  focusKind = null,
+  onPick,
+}: {
+  headingId: string;
+  /** A card to focus when the picker appears. */
+  focusKind?: SecretKind | null;
+  onPick: (kind: SecretKind) => void;
+}) {
   const t = useTranslate();
+  const section = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (focusKind === null) return;
+    section.current?.querySelector<HTMLElement>(`[data-kind="${focusKind}"]`)?.focus();
+  }, [focusKind]);
   return (
-    <section className="flex flex-col gap-3" aria-labelledby={headingId}>
+    <section ref={section} className="flex flex-col gap-3" aria-labelledby={headingId}>
       <div>
         <h3 id={headingId} className="font-semibold">
           {t("secrets.add.pickType")}

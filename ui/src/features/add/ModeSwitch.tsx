@@ -10,7 +10,7 @@ const MODES = [
 
 /**
  * The two ways to give the value, drawn as two choice cards. It behaves as a radio group: one tab
- * stop on the chosen card, arrow keys move the choice.
+ * stop on the chosen card, arrow keys move the choice, Home and End take the first and the last.
  */
 export function ModeSwitch({ mode, onChange }: { mode: AddMode; onChange: (mode: AddMode) => void }) {
   const t = useTranslate();
@@ -18,16 +18,31 @@ export function ModeSwitch({ mode, onChange }: { mode: AddMode; onChange: (mode:
     if (next !== mode) onChange(next);
   };
   const buttons = useRef<(HTMLButtonElement | null)[]>([]);
+  const target = (key: string, index: number): number | null => {
+    switch (key) {
+      case "ArrowRight":
+      case "ArrowDown":
+        return (index + 1) % MODES.length;
+      case "ArrowLeft":
+      case "ArrowUp":
+        return (index - 1 + MODES.length) % MODES.length;
+      case "Home":
+        return 0;
+      case "End":
+        return MODES.length - 1;
+      default:
+        return null;
+    }
+  };
   const onKeyDown = (event: KeyboardEvent, index: number) => {
-    const step = event.key === "ArrowRight" || event.key === "ArrowDown" ? 1 : event.key === "ArrowLeft" || event.key === "ArrowUp" ? -1 : 0;
-    if (step === 0) return;
+    const next = target(event.key, index);
+    if (next === null) return;
     event.preventDefault();
-    const next = (index + step + MODES.length) % MODES.length;
     choose(MODES[next]?.mode ?? mode);
     buttons.current[next]?.focus();
   };
   return (
-    <div role="radiogroup" className="mode-switch">
+    <div role="radiogroup" className="mode-switch" aria-label={t("secrets.add.value")}>
       {MODES.map((entry, index) => (
         <button
           key={entry.mode}

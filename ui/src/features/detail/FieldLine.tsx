@@ -1,5 +1,5 @@
 import { Check, ChevronDown, Copy, EyeOff, Lock } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
 import { fieldKindLabelKey } from "../../lib/templates";
@@ -66,7 +66,10 @@ function FieldMenu({
   onReveal,
   onLargeType,
   onCopyPlaceholder,
-}: Pick<FieldLineProps, "secretName" | "slug" | "neverReveal" | "onReveal" | "onLargeType" | "onCopyPlaceholder">) {
+  buttonRef,
+}: Pick<FieldLineProps, "secretName" | "slug" | "neverReveal" | "onReveal" | "onLargeType" | "onCopyPlaceholder"> & {
+  buttonRef: (element: HTMLButtonElement | null) => void;
+}) {
   const t = useTranslate();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
@@ -89,14 +92,24 @@ function FieldMenu({
     };
   }, [open]);
   const placeholder = secretPlaceholder(secretName, slug);
-  // The menu closes before the chosen action runs.
+  const chevron = useRef<HTMLButtonElement | null>(null);
+  const chevronRef = useCallback(
+    (element: HTMLButtonElement | null) => {
+      chevron.current = element;
+      buttonRef(element);
+    },
+    [buttonRef],
+  );
+  // The menu closes before the chosen action runs, giving the focus back to its button.
   const choose = (action: () => void) => () => {
     setOpen(false);
+    chevron.current?.focus();
     action();
   };
   return (
     <div className="field-menu-wrap" ref={box}>
       <button
+        ref={chevronRef}
         type="button"
         className="field-row-chevron"
         aria-label={t("secrets.fields.moreActions")}
@@ -143,6 +156,24 @@ export function FieldLine(props: FieldLineProps) {
   const isOtp = (props.kind === "totp" || props.kind === "otp") && reveal?.totpPeriod !== undefined && reveal.totpExpiresAt !== undefined;
   const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;
   const testId = slug ?? "";
+  // Revealing swaps the menu button for Hide, and hiding swaps it back: the focus follows the
+  // swap instead of falling to the page, unless it has moved elsewhere meanwhile.
+  const focusSwapped = useRef(false);
+  const takeFocus = useCallback((element: HTMLButtonElement | null) => {
+    if (element === null || !focusSwapped.current) return;
+    focusSwapped.current = false;
+    const focused = document.activeElement;
+    if (focused === null || focused === document.body) element.focus();
+  }, []);
+  const { onReveal, onHide } = props;
+  const revealHere = useCallback(() => {
+    focusSwapped.current = true;
+    onReveal();
+  }, [onReveal]);
+  const hideHere = useCallback(() => {
+    focusSwapped.current = true;
+    onHide();
+  }, [onHide]);
   return (
     <div className="field-line-wrap" data-field={testId}>
       <div className="field-line">
@@ -203,7 +234,7 @@ export function FieldLine(props: FieldLineProps) {
             )}
           </button>
           {reveal ? (
-            <button type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={props.onHide}>
+            <button ref={takeFocus} type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={hideHere}>
               <EyeOff size={14} aria-hidden="true" />
             </button>
           ) : (
@@ -211,9 +242,10 @@ export function FieldLine(props: FieldLineProps) {
               secretName={props.secretName}
               slug={slug}
               neverReveal={neverReveal}
-              onReveal={props.onReveal}
+              onReveal={revealHere}
               onLargeType={props.onLargeType}
               onCopyPlaceholder={props.onCopyPlaceholder}
+              buttonRef={takeFocus}
             />
           )}
         </div>

@@ -55,7 +55,9 @@ describe("SecretDetailPage", () => {
   it("describes the secret of the route, then lists the secrets, and shows its values hidden", async () => {
     const name = fake.state.secrets[0]?.name ?? "";
     openAt(`/secrets/${encodeURIComponent(name)}`);
-    expect(await screen.findByRole("heading", { name })).toBeTruthy();
+    // The secret is the page's subject: its name is the page's one level-one heading.
+    expect(await screen.findByRole("heading", { name, level: 1 })).toBeTruthy();
+    expect(screen.getAllByRole("heading", { level: 1 })).toHaveLength(1);
     await settle();
     expect(fake.callsOf("describe_secret")[0]).toEqual({ name });
     expect(fake.calls.map((c) => c.cmd).filter((c) => c === "describe_secret" || c === "list_secrets").slice(0, 2)).toEqual([
@@ -73,7 +75,7 @@ describe("SecretDetailPage", () => {
     openAt(path);
     const alert = await screen.findByRole("alert");
     expect(alert.getAttribute("data-error")).toBe("load");
-    expect(screen.queryByRole("heading", { level: 2 })).toBeNull();
+    expect(screen.queryByRole("heading", { level: 1 })).toBeNull();
   });
 
   it("treats a locked vault as a state, not an error, and loads once it is unlocked", async () => {

@@ -127,6 +127,7 @@ export function SecretDetailPage() {
               onToggleFavorite={() => void toggleFavorite(secret.name)}
               onDelete={() => setAskDelete(true)}
               onDuplicate={() => void duplicate()}
+              headingLevel={1}
             />
             <FieldsCard
               key={secret.name}

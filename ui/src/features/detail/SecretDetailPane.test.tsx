@@ -8,6 +8,7 @@ import { useRevealCopy } from "../../lib/revealCopy";
 import type { SecretMeta } from "../../lib/types";
 import { VaultStatusProvider } from "../../lib/vaultStatus";
 import { installFakeBridge, type FakeBridge, type FakeError } from "../../test/fakeBridge";
+import { resetVisibility, setVisibility } from "../../test/visibility";
 import { SecretDetailPane } from "./SecretDetailPane";
 
 const NOW = Date.parse("2026-03-10T12:00:00.250Z");
@@ -69,6 +70,7 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.useRealTimers();
+  resetVisibility();
 });
 
 describe("SecretDetailPane", () => {
@@ -91,6 +93,20 @@ describe("SecretDetailPane", () => {
     await advance(1);
     expect(primary().querySelector("[data-revealed]")).toBeNull();
     expect(within(primary()).getByLabelText("Value hidden")).toBeTruthy();
+  });
+
+  it("keeps the focus on the line's action when revealing and hiding swap its buttons", async () => {
+    await show(revealable());
+    const menu = within(primary()).getByRole("button", { name: "More actions" });
+    menu.focus();
+    fireEvent.click(menu);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    const hide = within(primary()).getByRole("button", { name: "Hide value" });
+    expect(document.activeElement).toBe(hide);
+    fireEvent.click(hide);
+    await advance(0);
+    expect(document.activeElement).toBe(within(primary()).getByRole("button", { name: "More actions" }));
   });
 
   it("copies a field through the native side and marks it Copied for 20 s", async () => {
@@ -164,6 +180,27 @@ describe("SecretDetailPane", () => {
     expect(largeText()).toBe(opens ? value : "");
     if (opens) return;
     // A failed large-type reveal leaves nothing armed: a plain reveal stays on its line.
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    expect(primary().querySelector("[data-revealed]")).not.toBeNull();
+    expect(largeText()).toBe("");
+  });
+
+  it("disarms large type when its capture question is dropped on a stale status", async () => {
+    const name = revealable();
+    await show(name);
+    // The window was hidden and is shown again; the fresh status has not arrived yet.
+    const status = fake.gate("vault_status");
+    act(() => setVisibility("hidden"));
+    act(() => setVisibility("visible"));
+    fake.fail("reveal_secret", CAPTURE, 1);
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Large type" }));
+    await advance(0);
+    expect(screen.queryByRole("button", { name: "Reveal anyway" })).toBeNull();
+    status.close();
+    await advance(2_000);
     fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
     fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
     await advance(0);

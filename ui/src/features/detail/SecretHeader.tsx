@@ -12,6 +12,8 @@ export interface SecretHeaderProps {
   onToggleFavorite: () => void;
   onDelete: () => void;
   onDuplicate?: () => void;
+  /** 1 where the secret is the page's subject, 2 beside the list. */
+  headingLevel?: 1 | 2;
 }
 
 /** The breach count the last check found for `name`; 0 when none or when the snapshot fails. */
@@ -44,7 +46,8 @@ function breakable(name: string) {
 }
 
 /** A secret's identity, its actions and its badges. */
-export function SecretHeader({ secret, favorite, onToggleFavorite, onDelete, onDuplicate }: SecretHeaderProps) {
+export function SecretHeader({ secret, favorite, onToggleFavorite, onDelete, onDuplicate, headingLevel = 2 }: SecretHeaderProps) {
+  const Heading = headingLevel === 1 ? "h1" : "h2";
   const t = useTranslate();
   const breached = useBreachCount(secret.name);
   const badge = kindBadgeStyle(secret.kind);
@@ -55,7 +58,7 @@ export function SecretHeader({ secret, favorite, onToggleFavorite, onDelete, onD
       <div className="secret-header-row">
         <KindIcon kind={secret.kind} size={34} title={kindLabel} />
         <div className="secret-header-id">
-          <h2 className="secret-header-name">{breakable(secret.name)}</h2>
+          <Heading className="secret-header-name">{breakable(secret.name)}</Heading>
           <div className="secret-header-kind">
             <span className="kind-badge" style={{ background: badge.background, color: badge.foreground }}>
               {kindLabel}

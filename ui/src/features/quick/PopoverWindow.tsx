@@ -159,7 +159,7 @@ export function PopoverWindow() {
             autoComplete="off"
             placeholder={t("quick.search.placeholderShort")}
             aria-label={t("quick.search.label")}
-            aria-controls="popover-results"
+            aria-controls={searching ? "popover-results" : undefined}
             aria-activedescendant={searching && search.selected >= 0 ? `popover-row-${search.selected}` : undefined}
             value={search.query}
             onChange={(event) => search.setQuery(event.target.value)}

@@ -1,5 +1,5 @@
 import { Globe, KeyRound, Lock, Star, UserRound, CheckSquare, Square } from "lucide-react";
-import { memo, type KeyboardEvent, type MouseEvent } from "react";
+import { memo, type MouseEvent } from "react";
 import { KindIcon } from "../../components/KindIcon";
 import { usePlural, useTranslate } from "../../i18n";
 import { kindBadgeStyle, rotationBadgeText } from "../../lib/kindBadges";
@@ -50,31 +50,53 @@ export const SecretRow = memo(function SecretRow({
   const hints = rowHints(secret);
   const marked = selectMode ? selected : active;
 
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.target !== event.currentTarget) return;
-    if (event.key === "Enter" || event.key === " ") {
-      event.preventDefault();
-      onOpen(secret.name);
-    }
-  };
   const onStar = (event: MouseEvent) => {
     event.stopPropagation();
     onToggleFavorite(secret.name);
   };
 
+  // The row's own activation is a button of its own beside the star, so each is reached alone;
+  // its hit area stretches over the whole row (see .secret-row-open), and it comes first in the
+  // focus order, as the row itself did.
   return (
-    <div
-      role="button"
-      tabIndex={0}
-      className={`secret-list-item${marked ? " is-active" : ""}`}
-      data-secret={secret.name}
-      aria-pressed={selectMode ? selected : undefined}
-      aria-current={!selectMode && active ? "true" : undefined}
-      onClick={() => onOpen(secret.name)}
-      onKeyDown={onKeyDown}
-    >
+    <div className={`secret-list-item${marked ? " is-active" : ""}`} data-secret={secret.name}>
       {selectMode &&
-        (selected ? <CheckSquare size={16} aria-hidden="true" /> : <Square size={16} aria-hidden="true" />)}
+        (selected ? (
+          <CheckSquare size={16} aria-hidden="true" className="secret-row-check" />
+        ) : (
+          <Square size={16} aria-hidden="true" className="secret-row-check" />
+        ))}
+      <button
+        type="button"
+        className="secret-row-open"
+        aria-pressed={selectMode ? selected : undefined}
+        aria-current={!selectMode && active ? "true" : undefined}
+        onClick={() => onOpen(secret.name)}
+      >
+        <KindIcon kind={secret.kind} size={30} title={kindLabel} />
+        <span className="flex min-w-0 flex-1 flex-col">
+          <span className="flex min-w-0 items-center gap-1.5">
+            <span className="truncate font-mono text-sm text-paper">{secret.name}</span>
+            {secret.never_reveal && (
+              <Lock size={12} role="img" aria-label={t("secrets.row.protected")} className="shrink-0 text-paper-faint" />
+            )}
+            {days !== undefined && days <= 7 && (
+              <span
+                data-rotation-dot={days < 0 ? "overdue" : "due"}
+                title={rotationBadgeText(days, t, plural)}
+                className={`inline-block size-2 shrink-0 rounded-full ${days < 0 ? "bg-bad" : "bg-warn"}`}
+              />
+            )}
+            <ExpiryChip expiresAt={secret.expires_at} now={now} />
+          </span>
+          {line !== "" && <span className="line-clamp-2 text-xs text-paper-dim">{line}</span>}
+        </span>
+        <span className="flex shrink-0 items-center gap-1 text-paper-faint">
+          {hints.identity && <UserRound size={13} role="img" aria-label={t("secrets.row.hasIdentity")} />}
+          {hints.twoFactor && <KeyRound size={13} role="img" aria-label={t("secrets.row.has2fa")} />}
+          {hints.url && <Globe size={13} role="img" aria-label={t("secrets.row.hasUrl")} />}
+        </span>
+      </button>
       <button
         type="button"
         className="secret-fav-btn"
@@ -85,29 +107,6 @@ export const SecretRow = memo(function SecretRow({
       >
         <Star size={14} aria-hidden="true" className={favorite ? "fill-warn text-warn" : undefined} />
       </button>
-      <KindIcon kind={secret.kind} size={30} title={kindLabel} />
-      <div className="flex min-w-0 flex-1 flex-col">
-        <div className="flex min-w-0 items-center gap-1.5">
-          <span className="truncate font-mono text-sm text-paper">{secret.name}</span>
-          {secret.never_reveal && (
-            <Lock size={12} role="img" aria-label={t("secrets.row.protected")} className="shrink-0 text-paper-faint" />
-          )}
-          {days !== undefined && days <= 7 && (
-            <span
-              data-rotation-dot={days < 0 ? "overdue" : "due"}
-              title={rotationBadgeText(days, t, plural)}
-              className={`inline-block size-2 shrink-0 rounded-full ${days < 0 ? "bg-bad" : "bg-warn"}`}
-            />
-          )}
-          <ExpiryChip expiresAt={secret.expires_at} now={now} />
-        </div>
-        {line !== "" && <span className="line-clamp-2 text-xs text-paper-dim">{line}</span>}
-      </div>
-      <span className="flex shrink-0 items-center gap-1 text-paper-faint">
-        {hints.identity && <UserRound size={13} role="img" aria-label={t("secrets.row.hasIdentity")} />}
-        {hints.twoFactor && <KeyRound size={13} role="img" aria-label={t("secrets.row.has2fa")} />}
-        {hints.url && <Globe size={13} role="img" aria-label={t("secrets.row.hasUrl")} />}
-      </span>
     </div>
   );
 });

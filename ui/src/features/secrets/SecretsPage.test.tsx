@@ -28,6 +28,7 @@ async function openSecrets(hash = "#/secrets", prepare?: (fake: FakeBridge) => v
 }
 
 const rows = () => [...document.querySelectorAll("[data-secret]")].map((e) => e.getAttribute("data-secret"));
+const openRow = (name: string) => document.querySelector(`[data-secret="${name}"] .secret-row-open`) as HTMLElement;
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -158,10 +159,28 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
     }
   });
 
+  it("lists each secret as a button of its own beside its star, inside the page's main landmark", async () => {
+    const { fake } = await openSecrets("#/secrets?group=none");
+    const main = screen.getByRole("main");
+    const row = main.querySelector<HTMLElement>('[data-secret="db/main"]');
+    if (!row) throw new Error("no db/main row");
+    expect(within(row).getAllByRole("button").map((b) => b.getAttribute("aria-label") ?? b.className)).toEqual(["secret-row-open", "Pin to favorites"]);
+    // No control sits inside another, so assistive technology reaches each one on its own.
+    const interactive = "button, a[href], input, select, textarea, [role=button], [role=link], [tabindex]:not([tabindex='-1'])";
+    const nested = [...main.querySelectorAll(`[data-secret] :is(${interactive})`)].filter((e) => e.parentElement?.closest(interactive));
+    expect(nested).toEqual([]);
+    fireEvent.click(within(row).getByRole("button", { name: "Pin to favorites" }));
+    await settle();
+    expect(fake.callsOf("set_secret_pinned")).toEqual([{ name: "db/main", pinned: true }]);
+    expect(openRow("db/main").getAttribute("aria-current")).toBeNull();
+    fireEvent.click(openRow("db/main"));
+    expect(openRow("db/main").getAttribute("aria-current")).toBe("true");
+  });
+
   it("opens the detail route from a row on a narrow window", async () => {
     vi.stubGlobal("matchMedia", () => ({ matches: true, addEventListener() {}, removeEventListener() {} }));
     const { router } = await openSecrets();
-    fireEvent.click(document.querySelector('[data-secret="db/main"]') as HTMLElement);
+    fireEvent.click(openRow("db/main"));
     await settle();
     expect(router.state.location.pathname).toBe("/secrets/db%2Fmain");
   });
@@ -169,8 +188,8 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
   it("moves the chosen secrets to the trash after asking, and reports them", async () => {
     const { fake } = await openSecrets("#/secrets?group=none");
     fireEvent.click(screen.getByRole("button", { name: "Select multiple" }));
-    fireEvent.click(document.querySelector('[data-secret="db/main"]') as HTMLElement);
-    fireEvent.click(document.querySelector('[data-secret="tls/wildcard"]') as HTMLElement);
+    fireEvent.click(openRow("db/main"));
+    fireEvent.click(openRow("tls/wildcard"));
     fireEvent.click(screen.getByRole("button", { name: "Move to trash" }));
     fireEvent.click(within(screen.getByRole("dialog", { name: "Move 2 secrets to the trash?" })).getByRole("button", { name: "Move to trash" }));
     await settle();

@@ -234,7 +234,7 @@ function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addD
   }, [stamp]);
 
   return (
-    <div className="secrets-page-shell" data-screen="SecretsPage" data-add-open={addOpen ? "" : undefined}>
+    <main className="secrets-page-shell" data-screen="SecretsPage" data-add-open={addOpen ? "" : undefined}>
       <div className="secrets-hero">
         <div>
           <h1 className="text-xl font-semibold text-paper">{t("secrets.title")}</h1>
@@ -281,7 +281,7 @@ function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addD
           cancelCaptureOverride,
         }}
       />
-    </div>
+    </main>
   );
 }
 
