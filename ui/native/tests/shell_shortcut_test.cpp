@@ -50,7 +50,7 @@ TEST(QuickAccessChord, FirstFreeChordWinsAndTheRestAreNotTried) {
   };
   for (const auto& c : cases) {
     FakeHotKeys keys{.taken = c.taken};
-    const ShortcutOutcome outcome = choose_quick_access_chord({}, keys.try_register());
+    const ShortcutOutcome outcome = choose_quick_access_chord({}, {}, keys.try_register());
     EXPECT_EQ(outcome.chord, c.chosen);
     EXPECT_EQ(keys.tried, c.tried);
 
@@ -64,7 +64,7 @@ TEST(QuickAccessChord, FirstFreeChordWinsAndTheRestAreNotTried) {
 
 TEST(QuickAccessChord, AllTakenRunsOnWithoutAChord) {
   FakeHotKeys keys{.taken = {QUICK_ACCESS_CHORDS.begin(), QUICK_ACCESS_CHORDS.end()}};
-  const ShortcutOutcome outcome = choose_quick_access_chord({}, keys.try_register());
+  const ShortcutOutcome outcome = choose_quick_access_chord({}, {}, keys.try_register());
   EXPECT_EQ(outcome.chord, std::nullopt);
   EXPECT_EQ(outcome.events,
             (std::vector<ShortcutEvent>{
@@ -76,26 +76,56 @@ TEST(QuickAccessChord, AllTakenRunsOnWithoutAChord) {
                  std::nullopt, std::nullopt}}));
 }
 
-TEST(QuickAccessChord, NoFacilityTriesNothing) {
-  FakeHotKeys keys;
-  const ShortcutOutcome outcome = choose_quick_access_chord(
-      std::unexpected(std::string("no X11 display")), keys.try_register());
-  EXPECT_EQ(outcome.chord, std::nullopt);
-  EXPECT_TRUE(keys.tried.empty());
-  EXPECT_EQ(outcome.events,
-            (std::vector<ShortcutEvent>{
-                {Level::Warning, "global shortcut plugin unavailable; Quick Access chord disabled",
-                 "no X11 display", std::nullopt}}));
+TEST(QuickAccessChord, X11GrabStandsInForTheDesktopsService) {
+  const PortalMiss absent{.offered = false, .error = "ServiceUnknown"};
+  const PortalMiss cancelled{.offered = true, .error = "response 1"};
+  const ShortcutEvent portal_warning{Level::Warning, PORTAL_BOUND_NOTHING, "response 1", {}};
+  const struct {
+    PortalMiss portal;
+    std::expected<void, std::string> x11_grab;
+    std::vector<std::string> tried;
+    std::vector<ShortcutEvent> events;
+  } cases[] = {
+      // No service and no X11 session: the log says what the desktop lacks.
+      {absent,
+       std::unexpected(std::string("no X11 display")),
+       {},
+       {{Level::Warning, "no global-shortcuts service on this desktop; Quick Access chord disabled",
+         "no X11 display; no global-shortcuts portal: ServiceUnknown", std::nullopt}}},
+      {absent,
+       {},
+       {"CmdOrCtrl+Shift+Space"},
+       {{Level::Info, CHORD_REGISTERED, {}, "CmdOrCtrl+Shift+Space"}}},
+      // The service is there but bound nothing: the grab takes over.
+      {cancelled,
+       {},
+       {"CmdOrCtrl+Shift+Space"},
+       {portal_warning, {Level::Info, CHORD_REGISTERED, {}, "CmdOrCtrl+Shift+Space"}}},
+      {cancelled,
+       std::unexpected(std::string("no X11 display")),
+       {},
+       {portal_warning,
+        {Level::Warning, "no X11 key grab on this desktop either; Quick Access chord disabled",
+         "no X11 display", std::nullopt}}},
+  };
+  for (const auto& c : cases) {
+    FakeHotKeys keys;
+    const ShortcutOutcome outcome =
+        choose_quick_access_chord(c.portal, c.x11_grab, keys.try_register());
+    EXPECT_EQ(keys.tried, c.tried);
+    EXPECT_EQ(outcome.chord, c.tried.empty() ? std::nullopt : std::optional(c.tried.front()));
+    EXPECT_EQ(outcome.events, c.events) << c.portal.error << " " << c.x11_grab.has_value();
+  }
 }
 
 TEST(QuickAccessChord, RegisteredChordIsKeptForTheStatusCommand) {
   ShellState state;
   FakeHotKeys all_taken{.taken = {QUICK_ACCESS_CHORDS.begin(), QUICK_ACCESS_CHORDS.end()}};
-  (void)register_quick_access_shortcut(state, {}, all_taken.try_register());
+  (void)register_quick_access_shortcut(state, {}, {}, all_taken.try_register());
   EXPECT_EQ(state.active_shortcut(), std::nullopt);
 
   FakeHotKeys keys{.taken = {"CmdOrCtrl+Shift+Space"}};
-  (void)register_quick_access_shortcut(state, {}, keys.try_register());
+  (void)register_quick_access_shortcut(state, {}, {}, keys.try_register());
   EXPECT_EQ(state.active_shortcut(), "CmdOrCtrl+Alt+Space");
 }
 
@@ -137,36 +167,52 @@ TEST(PortalShortcut, GrantedTriggerReadsAsOurChord) {
     EXPECT_EQ(chord_from_trigger(c.description), c.chord) << c.description;
 }
 
-TEST(PortalShortcut, BindingOutcomes) {
-  const auto asked = std::string(QUICK_ACCESS_CHORDS.front());
-  const ShortcutEvent none{Level::Warning, NO_CHORD_REGISTERED, {}, {}};
+TEST(PortalShortcut, GrantedIsRegisteredWhateverItsDescription) {
   const struct {
-    std::expected<std::string, std::string> granted;
-    std::optional<std::string> chord;
-    std::vector<ShortcutEvent> events;
+    std::string_view description;
+    std::optional<std::string> shown;
+    ShortcutEvent event;
   } cases[] = {
       {"Ctrl+Alt+Space",
        "CmdOrCtrl+Alt+Space",
-       {{Level::Info, CHORD_REGISTERED, {}, "CmdOrCtrl+Alt+Space"}}},
-      {std::unexpected(std::string("the desktop did not bind the shortcut (response 1)")),
-       std::nullopt,
-       {{Level::Warning, CHORD_UNAVAILABLE, "the desktop did not bind the shortcut (response 1)",
-         asked},
-        none}},
+       {Level::Info, CHORD_REGISTERED, {}, "CmdOrCtrl+Alt+Space"}},
+      // Keys we do not parse are still the keys: the page shows them as given.
+      {"Meta+Space", "Meta+Space", {Level::Info, CHORD_REGISTERED, {}, "Meta+Space"}},
+      {"Strg+Umschalt+Leertaste",
+       "Strg+Umschalt+Leertaste",
+       {Level::Info, CHORD_REGISTERED, {}, "Strg+Umschalt+Leertaste"}},
+      // Granted, its keys for the user to pick in the desktop's settings.
       {"",
        std::nullopt,
-       {{Level::Warning, CHORD_UNAVAILABLE, "the desktop assigned no keys to the shortcut", asked},
-        none}},
-      {"Meta+Q",
-       std::nullopt,
-       {{Level::Warning, CHORD_UNAVAILABLE,
-         "the desktop assigned keys this program cannot show: Meta+Q", asked},
-        none}},
+       {Level::Info,
+        "Quick Access shortcut registered; the desktop has not assigned its keys yet",
+        {},
+        {}}},
   };
   for (const auto& c : cases) {
-    const ShortcutOutcome outcome = portal_binding_outcome(c.granted);
-    EXPECT_EQ(outcome.chord, c.chord) << c.granted.value_or(c.granted ? "" : c.granted.error());
-    EXPECT_EQ(outcome.events, c.events);
+    const ShortcutOutcome outcome = portal_binding_outcome(c.description);
+    EXPECT_EQ(outcome.chord, c.shown) << c.description;
+    EXPECT_EQ(outcome.events, std::vector{c.event}) << c.description;
+  }
+}
+
+TEST(PortalShortcut, ChangedTriggerReplacesOrClearsTheShownOne) {
+  const struct {
+    std::string_view description;
+    std::optional<std::string> shown;
+  } cases[] = {
+      {"Shift+Ctrl+k", "CmdOrCtrl+Shift+K"},
+      {"Super+Space", "Super+Space"},
+      {"", std::nullopt},  // the user took the keys away
+  };
+  for (const auto& c : cases) {
+    ShellState state;
+    state.set_active_shortcut("CmdOrCtrl+Shift+Space");
+    const ShortcutOutcome outcome = portal_change_outcome(c.description);
+    state.set_active_shortcut(outcome.chord);
+    EXPECT_EQ(state.active_shortcut(), c.shown) << c.description;
+    EXPECT_EQ(outcome.events,
+              (std::vector<ShortcutEvent>{{Level::Info, CHORD_CHANGED, {}, c.shown}}));
   }
 }
 

@@ -61,11 +61,59 @@ void log_warning(const shell::Warning& warning) {
   }
 }
 
-gboolean hide_on_focus_out(GtkWidget* widget, GdkEvent*, gpointer state) {
-  if (static_cast<const shell::ShellState*>(state)->hides_on_focus_change(false)) {
-    gtk_widget_hide(widget);
+struct PendingBlurHide {
+  GtkWidget* window;  // held
+  const shell::ShellState* state;
+};
+
+// The idle source of a blur hide not yet done, on its window.
+constexpr const char* kPendingBlurHide = "wenvara-pending-blur-hide";
+
+gboolean hide_if_still_unfocused(gpointer data) {
+  const auto* pending = static_cast<PendingBlurHide*>(data);
+  g_object_set_data(G_OBJECT(pending->window), kPendingBlurHide, nullptr);
+  if (pending->state->hides_on_focus_change(
+          gtk_window_has_toplevel_focus(GTK_WINDOW(pending->window)) != FALSE)) {
+    gtk_widget_hide(pending->window);
   }
+  return G_SOURCE_REMOVE;
+}
+
+void free_pending_blur_hide(gpointer data) {
+  auto* pending = static_cast<PendingBlurHide*>(data);
+  g_object_unref(pending->window);
+  delete pending;
+}
+
+// A small window that loses the focus hides, once what the display server
+// sent along with the focus change has been handled. Our own chord's key grab
+// takes the focus for the length of the press: the press, handled first, then
+// toggles the window off instead of finding it hidden and showing it again.
+gboolean hide_on_focus_out(GtkWidget* widget, GdkEvent*, gpointer state) {
+  // Hiding the window takes its focus too: nothing more to do then.
+  if (!gtk_widget_get_visible(widget) ||
+      g_object_get_data(G_OBJECT(widget), kPendingBlurHide) != nullptr ||
+      !static_cast<const shell::ShellState*>(state)->hides_on_focus_change(false)) {
+    return FALSE;
+  }
+  // The round trip queues every event sent before it; they are handled
+  // before an idle callback runs.
+  gdk_display_sync(gtk_widget_get_display(widget));
+  const guint source =
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &hide_if_still_unfocused,
+                      new PendingBlurHide{GTK_WIDGET(g_object_ref(widget)),
+                                          static_cast<const shell::ShellState*>(state)},
+                      &free_pending_blur_hide);
+  g_object_set_data(G_OBJECT(widget), kPendingBlurHide, GUINT_TO_POINTER(source));
   return FALSE;
+}
+
+// A window shown again is not hidden for a focus it lost before.
+void drop_pending_blur_hide(GtkWidget* widget, gpointer) {
+  const guint source = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), kPendingBlurHide));
+  if (source == 0) return;
+  g_object_set_data(G_OBJECT(widget), kPendingBlurHide, nullptr);
+  g_source_remove(source);
 }
 
 gboolean hide_instead_of_close(GtkWidget* widget, GdkEvent*, gpointer) {
@@ -121,6 +169,7 @@ GtkWindow* GtkShell::create_window(WindowLabel label, const shell::WindowDefinit
     g_signal_connect(window, "delete-event", G_CALLBACK(hide_instead_of_close), nullptr);
   } else {
     g_signal_connect(window, "focus-out-event", G_CALLBACK(hide_on_focus_out), &services_.shell);
+    g_signal_connect(window, "show", G_CALLBACK(drop_pending_blur_hide), nullptr);
   }
   if (def.visible) gtk_widget_show(GTK_WIDGET(window));
   return window;

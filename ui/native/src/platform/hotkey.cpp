@@ -34,17 +34,14 @@ bool wayland_session() {
          (type != nullptr && std::string_view(type) == "wayland");
 }
 
-std::expected<void, std::string> hotkey_facility(const std::optional<std::string>& no_portal) {
+// Whether an X11 key grab can stand in; sets the grab facility up if so.
+std::expected<void, std::string> x11_grab() {
   GdkDisplay* display = gdk_display_get_default();
   // By type name: the X11 header's macros clash with ordinary C++ names.
   const bool x11 =
       display != nullptr && std::string_view(G_OBJECT_TYPE_NAME(display)) == "GdkX11Display";
   auto facility = shell::x11_grab_facility(x11, wayland_session());
-  if (facility) {
-    keybinder_init();
-  } else if (no_portal) {
-    facility.error() += fmt::format("; no global-shortcuts portal: {}", *no_portal);
-  }
+  if (facility) keybinder_init();
   return facility;
 }
 
@@ -66,7 +63,7 @@ std::optional<std::string> gtk_accelerator(std::string_view chord) {
 
 namespace {
 
-void register_x11_grab(GtkShell& shell, const std::optional<std::string>& no_portal) {
+void register_x11_grab(GtkShell& shell, const shell::PortalMiss& portal) {
   const auto try_register = [&shell](std::string_view chord) -> std::expected<void, std::string> {
     const auto accel = gtk_accelerator(chord);
     if (!accel) return std::unexpected(fmt::format("cannot parse the chord {}", chord));
@@ -76,7 +73,14 @@ void register_x11_grab(GtkShell& shell, const std::optional<std::string>& no_por
     return {};
   };
   const shell::ShortcutOutcome outcome = shell::register_quick_access_shortcut(
-      shell.services().shell, hotkey_facility(no_portal), try_register);
+      shell.services().shell, portal, x11_grab(), try_register);
+  for (const shell::ShortcutEvent& event : outcome.events)
+    log_event(event);
+}
+
+// The desktop granted the shortcut, or changed its keys later.
+void show_portal_trigger(GtkShell& shell, const shell::ShortcutOutcome& outcome) {
+  shell.services().shell.set_active_shortcut(outcome.chord);
   for (const shell::ShortcutEvent& event : outcome.events)
     log_event(event);
 }
@@ -85,32 +89,32 @@ void register_x11_grab(GtkShell& shell, const std::optional<std::string>& no_por
 
 void register_quick_access_shortcut(GtkShell& shell) {
   // Where the desktop offers its global-shortcuts portal (Wayland sessions of
-  // KDE and recent GNOME, and some X11 ones) it owns the keys; elsewhere an
-  // X11 key grab does the job.
+  // KDE and recent GNOME, and some X11 ones) it owns the keys; where it has
+  // none, or binds nothing, an X11 key grab does the job if it can.
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (connection == nullptr) {
-    register_x11_grab(shell, fmt::format("no session bus ({})", error->message));
+    register_x11_grab(
+        shell, {.offered = false, .error = fmt::format("no session bus ({})", error->message)});
     g_error_free(error);
     return;
   }
-  bind_portal_shortcut(connection,
-                       {
-                           .offered =
-                               [&shell](const std::expected<void, std::string>& offered) {
-                                 if (!offered) register_x11_grab(shell, offered.error());
-                               },
-                           .bound =
-                               [&shell](const std::expected<std::string, std::string>& granted) {
-                                 const shell::ShortcutOutcome outcome =
-                                     shell::portal_binding_outcome(granted);
-                                 if (outcome.chord)
-                                   shell.services().shell.set_active_shortcut(*outcome.chord);
-                                 for (const shell::ShortcutEvent& event : outcome.events)
-                                   log_event(event);
-                               },
-                           .activated = [&shell] { toggle_quick_access(shell); },
-                       });
+  bind_portal_shortcut(
+      connection, {
+                      .bound =
+                          [&shell](const std::expected<std::string, shell::PortalMiss>& granted) {
+                            if (granted) {
+                              show_portal_trigger(shell, shell::portal_binding_outcome(*granted));
+                            } else {
+                              register_x11_grab(shell, granted.error());
+                            }
+                          },
+                      .changed =
+                          [&shell](const std::string& description) {
+                            show_portal_trigger(shell, shell::portal_change_outcome(description));
+                          },
+                      .activated = [&shell] { toggle_quick_access(shell); },
+                  });
 }
 
 }  // namespace wenvara_ui_lib::platform

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "shell/shortcut.hpp"
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace wenvara_ui_lib::platform {
 namespace {
@@ -11,20 +14,45 @@ constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
 
+struct Request;
+
 // One binding run; it lives as long as the process, as the shortcut does.
 struct Portal {
+  enum class Stage { Binding, Granted, Ended };
   GDBusConnection* connection = nullptr;
   PortalShortcutHandlers handlers;
+  Stage stage = Stage::Binding;
   std::string session;
   unsigned next_token = 0;
+  std::vector<guint> signals;  // Activated and ShortcutsChanged
+  std::set<Request*> waiting;  // requests whose Response has not come yet
 };
 
-// A request waiting for the desktop's Response signal on its object path.
+using ResponseHandler = void (*)(Portal&, guint32 code, GVariant* results);
+
+// A request to the portal. Its method call and its Response subscription each
+// hold it: the reply to the call may come before or after the Response, or
+// never alongside one, so it goes only when both have let go.
 struct Request {
   Portal* portal = nullptr;
+  ResponseHandler on_response = nullptr;
   guint subscription = 0;
-  void (*on_response)(Portal&, guint32 code, GVariant* results) = nullptr;
+  int holders = 2;
 };
+
+void release(gpointer data) {
+  auto* request = static_cast<Request*>(data);
+  if (--request->holders == 0) delete request;
+}
+
+// No Response is awaited any more; the subscription lets go of the request
+// once GDBus is done with it, which may be at once.
+void stop_waiting(Request& request) {
+  if (request.subscription == 0) return;
+  Portal& portal = *request.portal;
+  portal.waiting.erase(&request);
+  g_dbus_connection_signal_unsubscribe(portal.connection, std::exchange(request.subscription, 0));
+}
 
 std::string error_text(GError* error) {
   std::string text = error->message;
@@ -32,30 +60,74 @@ std::string error_text(GError* error) {
   return text;
 }
 
-void on_response(GDBusConnection* connection, const gchar*, const gchar*, const gchar*,
-                 const gchar*, GVariant* params, gpointer user_data) {
+// The desktop bound nothing: stop listening to it, close what it opened and
+// say why, once.
+void give_up(Portal& portal, std::string why) {
+  if (portal.stage != Portal::Stage::Binding) return;
+  portal.stage = Portal::Stage::Ended;
+  for (const guint id : portal.signals)
+    g_dbus_connection_signal_unsubscribe(portal.connection, id);
+  portal.signals.clear();
+  while (!portal.waiting.empty())
+    stop_waiting(**portal.waiting.begin());
+  if (!portal.session.empty()) {
+    g_dbus_connection_call(portal.connection, kPortalName, portal.session.c_str(),
+                           "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  }
+  portal.handlers.bound(
+      std::unexpected(shell::PortalMiss{.offered = true, .error = std::move(why)}));
+}
+
+void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                 GVariant* params, gpointer user_data) {
   auto* request = static_cast<Request*>(user_data);
-  g_dbus_connection_signal_unsubscribe(connection, request->subscription);
+  Portal& portal = *request->portal;
+  const ResponseHandler handle = request->on_response;
+  stop_waiting(*request);  // the request may be gone from here on
+  if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ua{sv})"))) {
+    give_up(portal, fmt::format("the desktop answered with {}", g_variant_get_type_string(params)));
+    return;
+  }
   guint32 code = 0;
   GVariant* results = nullptr;
   g_variant_get(params, "(u@a{sv})", &code, &results);
-  request->on_response(*request->portal, code, results);
+  handle(portal, code, results);
   g_variant_unref(results);
-  delete request;
+}
+
+void on_call_done(GObject* source, GAsyncResult* result, gpointer user_data) {
+  auto* request = static_cast<Request*>(user_data);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply != nullptr) {
+    g_variant_unref(reply);
+  } else if (request->subscription != 0) {
+    // Refused outright: no Response will come.
+    Portal& portal = *request->portal;
+    stop_waiting(*request);
+    give_up(portal, error_text(error));
+  } else {
+    // Its Response has come already (or the binding has ended): a late error
+    // changes nothing.
+    g_error_free(error);
+  }
+  release(request);
 }
 
 // Sends one portal request. The answer comes as a signal on a path derived
 // from our name and the token, so listen there before asking.
 void send_request(Portal& portal, const char* method, GVariant* params_without_options,
-                  GVariantBuilder* options, void (*response)(Portal&, guint32, GVariant*)) {
+                  GVariantBuilder* options, ResponseHandler response) {
   const std::string token = fmt::format("wenvara{}", ++portal.next_token);
   g_variant_builder_add(options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   const std::string path =
       shell::portal_request_path(g_dbus_connection_get_unique_name(portal.connection), token);
-  auto* request = new Request{&portal, 0, response};
+  auto* request = new Request{.portal = &portal, .on_response = response};
   request->subscription = g_dbus_connection_signal_subscribe(
       portal.connection, kPortalName, "org.freedesktop.portal.Request", "Response", path.c_str(),
-      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &on_response, request, nullptr);
+      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &on_response, request, &release);
+  portal.waiting.insert(request);
 
   // The arguments, then the options as the last one.
   GVariantBuilder args;
@@ -70,61 +142,83 @@ void send_request(Portal& portal, const char* method, GVariant* params_without_o
     g_variant_unref(g_variant_ref_sink(params_without_options));
   }
   g_variant_builder_add_value(&args, g_variant_builder_end(options));
-  g_dbus_connection_call(
-      portal.connection, kPortalName, kPortalPath, kShortcuts, method, g_variant_builder_end(&args),
-      G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer user_data) {
-        auto* request = static_cast<Request*>(user_data);
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (reply != nullptr) {
-          g_variant_unref(reply);
-          return;
-        }
-        // Refused outright: no Response will come.
-        g_dbus_connection_signal_unsubscribe(G_DBUS_CONNECTION(source), request->subscription);
-        request->portal->handlers.bound(std::unexpected(error_text(error)));
-        delete request;
-      },
-      request);
+  g_dbus_connection_call(portal.connection, kPortalName, kPortalPath, kShortcuts, method,
+                         g_variant_builder_end(&args), G_VARIANT_TYPE("(o)"),
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &on_call_done, request);
+}
+
+// The trigger description of our shortcut in a list of the portal's
+// shortcuts ("a(sa{sv})"): empty when it has none, none when the list does
+// not name ours.
+std::optional<std::string> our_trigger(GVariant* shortcuts) {
+  std::optional<std::string> found;
+  GVariantIter iter;
+  g_variant_iter_init(&iter, shortcuts);
+  const char* id = nullptr;
+  GVariant* props = nullptr;
+  while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &props)) {
+    if (id == shell::PORTAL_SHORTCUT_ID) {
+      const char* trigger = nullptr;
+      found = g_variant_lookup(props, "trigger_description", "&s", &trigger) ? trigger : "";
+    }
+    g_variant_unref(props);
+  }
+  return found;
 }
 
 void on_activated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                   GVariant* params, gpointer user_data) {
   auto& portal = *static_cast<Portal*>(user_data);
+  if (portal.stage != Portal::Stage::Granted ||
+      !g_variant_is_of_type(params, G_VARIANT_TYPE("(osta{sv})"))) {
+    return;
+  }
   const char* session = nullptr;
   const char* id = nullptr;
   g_variant_get(params, "(&o&sta{sv})", &session, &id, nullptr, nullptr);
   if (session == portal.session && id == shell::PORTAL_SHORTCUT_ID) portal.handlers.activated();
 }
 
+void on_shortcuts_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                          GVariant* params, gpointer user_data) {
+  auto& portal = *static_cast<Portal*>(user_data);
+  if (portal.stage != Portal::Stage::Granted ||
+      !g_variant_is_of_type(params, G_VARIANT_TYPE("(oa(sa{sv}))"))) {
+    return;
+  }
+  const char* session = nullptr;
+  GVariant* shortcuts = nullptr;
+  g_variant_get(params, "(&o@a(sa{sv}))", &session, &shortcuts);
+  const auto trigger = session == portal.session ? our_trigger(shortcuts) : std::nullopt;
+  g_variant_unref(shortcuts);
+  if (trigger) portal.handlers.changed(*trigger);
+}
+
 void on_bound(Portal& portal, guint32 code, GVariant* results) {
   if (code != 0) {
-    portal.handlers.bound(
-        std::unexpected(fmt::format("the desktop did not bind the shortcut (response {})", code)));
+    // 1: the user cancelled the desktop's dialog; 2: it failed otherwise.
+    give_up(portal, fmt::format("the desktop did not bind the shortcut (response {})", code));
     return;
   }
   GVariant* shortcuts = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
   std::optional<std::string> granted;
   if (shortcuts != nullptr) {
-    GVariantIter iter;
-    g_variant_iter_init(&iter, shortcuts);
-    const char* id = nullptr;
-    GVariant* props = nullptr;
-    while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &props)) {
-      if (id == shell::PORTAL_SHORTCUT_ID) {
-        const char* trigger = nullptr;
-        granted = g_variant_lookup(props, "trigger_description", "&s", &trigger) ? trigger : "";
-      }
-      g_variant_unref(props);
-    }
+    granted = our_trigger(shortcuts);
     g_variant_unref(shortcuts);
   }
   if (!granted) {
-    portal.handlers.bound(std::unexpected(std::string("the desktop bound no shortcut")));
+    give_up(portal, "the desktop bound no shortcut");
     return;
   }
-  portal.handlers.bound(*granted);
+  if (portal.stage != Portal::Stage::Binding) return;
+  portal.stage = Portal::Stage::Granted;
+  portal.handlers.bound(std::move(*granted));
+}
+
+void listen(Portal& portal, const char* signal, GDBusSignalCallback callback) {
+  portal.signals.push_back(g_dbus_connection_signal_subscribe(
+      portal.connection, kPortalName, kShortcuts, signal, kPortalPath, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE, callback, &portal, nullptr));
 }
 
 void on_session(Portal& portal, guint32 code, GVariant* results) {
@@ -137,20 +231,19 @@ void on_session(Portal& portal, guint32 code, GVariant* results) {
     session = nullptr;
   }
   if (session == nullptr) {
-    portal.handlers.bound(std::unexpected(
-        fmt::format("the desktop opened no global-shortcuts session (response {})", code)));
+    give_up(portal,
+            fmt::format("the desktop opened no global-shortcuts session (response {})", code));
     return;
   }
-  portal.session = g_variant_get_string(session, nullptr);
+  std::string handle = g_variant_get_string(session, nullptr);
   g_variant_unref(session);
-  if (!g_variant_is_object_path(portal.session.c_str())) {
-    portal.handlers.bound(
-        std::unexpected(std::string("the desktop's session handle is not a path")));
+  if (!g_variant_is_object_path(handle.c_str())) {
+    give_up(portal, "the desktop's session handle is not a path");
     return;
   }
-  g_dbus_connection_signal_subscribe(portal.connection, kPortalName, kShortcuts, "Activated",
-                                     kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &on_activated,
-                                     &portal, nullptr);
+  portal.session = std::move(handle);
+  listen(portal, "Activated", &on_activated);
+  listen(portal, "ShortcutsChanged", &on_shortcuts_changed);
   const auto trigger = shell::portal_trigger(shell::QUICK_ACCESS_CHORDS.front());
   GVariantBuilder props;
   g_variant_builder_init(&props, G_VARIANT_TYPE_VARDICT);
@@ -181,23 +274,31 @@ void create_session(Portal& portal) {
   send_request(portal, "CreateSession", nullptr, &options, &on_session);
 }
 
+// A portal that leaves the bus while we wait answers nothing more.
+void on_portal_vanished(GDBusConnection*, const gchar*, gpointer user_data) {
+  give_up(*static_cast<Portal*>(user_data), "the desktop's portal left the bus");
+}
+
 void on_version(GObject* source, GAsyncResult* result, gpointer user_data) {
   auto& portal = *static_cast<Portal*>(user_data);
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   if (reply == nullptr) {
-    portal.handlers.offered(std::unexpected(error_text(error)));
+    portal.stage = Portal::Stage::Ended;
+    portal.handlers.bound(
+        std::unexpected(shell::PortalMiss{.offered = false, .error = error_text(error)}));
     return;
   }
   g_variant_unref(reply);
-  portal.handlers.offered({});
+  g_bus_watch_name_on_connection(portal.connection, kPortalName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                 nullptr, &on_portal_vanished, &portal, nullptr);
   create_session(portal);
 }
 
 }  // namespace
 
 void bind_portal_shortcut(GDBusConnection* connection, PortalShortcutHandlers handlers) {
-  auto* portal = new Portal{connection, std::move(handlers), {}, 0};
+  auto* portal = new Portal{.connection = connection, .handlers = std::move(handlers)};
   // Reading the interface's version tells whether the portal offers it.
   g_dbus_connection_call(connection, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties",
                          "Get", g_variant_new("(ss)", kShortcuts, "version"), G_VARIANT_TYPE("(v)"),

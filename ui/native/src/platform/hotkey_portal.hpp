@@ -6,17 +6,19 @@
 #include <functional>
 #include <string>
 
+#include "shell/shortcut.hpp"
+
 namespace wenvara_ui_lib::platform {
 
 // The desktop portal's answers, on the main thread.
 struct PortalShortcutHandlers {
-  // Whether the session bus offers the global-shortcuts portal at all; the
-  // error says why not. Called once, before anything else.
-  std::function<void(std::expected<void, std::string>)> offered;
-  // The description of the trigger the desktop granted (empty when it
-  // assigned none), or why it bound nothing.
-  std::function<void(std::expected<std::string, std::string>)> bound;
-  // The shortcut was pressed.
+  // Called once: the description of the trigger the desktop granted (empty
+  // while it has assigned no keys), or why it bound nothing. After a miss the
+  // portal is not listened to any more.
+  std::function<void(std::expected<std::string, shell::PortalMiss>)> bound;
+  // After a grant: the desktop's new description of the trigger.
+  std::function<void(std::string)> changed;
+  // After a grant: the shortcut was pressed.
   std::function<void()> activated;
 };
 

@@ -12,8 +12,10 @@ namespace wenvara_ui_lib::shell {
 class ShellState {
  public:
   // The quick-access chord that start-up managed to register, such as
-  // "CmdOrCtrl+Shift+Space"; none when no chord was registered.
-  void set_active_shortcut(std::string chord) {
+  // "CmdOrCtrl+Shift+Space", or the desktop's own description of the keys it
+  // assigned; none when no chord was registered or the desktop took its keys
+  // away.
+  void set_active_shortcut(std::optional<std::string> chord) {
     std::lock_guard lock(mutex_);
     chord_ = std::move(chord);
   }

@@ -5,12 +5,22 @@
 
 namespace wenvara_ui_lib::shell {
 
-ShortcutOutcome choose_quick_access_chord(const std::expected<void, std::string>& facility,
+ShortcutOutcome choose_quick_access_chord(const PortalMiss& portal,
+                                          const std::expected<void, std::string>& x11_grab,
                                           const TryRegister& try_register) {
   using Level = ShortcutEvent::Level;
   ShortcutOutcome outcome;
-  if (!facility) {
-    outcome.events.push_back({Level::Warning, SHORTCUT_FACILITY_UNAVAILABLE, facility.error(), {}});
+  if (portal.offered)
+    outcome.events.push_back({Level::Warning, PORTAL_BOUND_NOTHING, portal.error, {}});
+  if (!x11_grab) {
+    if (portal.offered) {
+      outcome.events.push_back({Level::Warning, NO_X11_GRAB, x11_grab.error(), {}});
+    } else {
+      outcome.events.push_back({Level::Warning,
+                                NO_SHORTCUT_SERVICE,
+                                x11_grab.error() + "; no global-shortcuts portal: " + portal.error,
+                                {}});
+    }
     return outcome;
   }
   for (const std::string_view chord : QUICK_ACCESS_CHORDS) {
@@ -27,10 +37,10 @@ ShortcutOutcome choose_quick_access_chord(const std::expected<void, std::string>
   return outcome;
 }
 
-ShortcutOutcome register_quick_access_shortcut(ShellState& state,
-                                               const std::expected<void, std::string>& facility,
+ShortcutOutcome register_quick_access_shortcut(ShellState& state, const PortalMiss& portal,
+                                               const std::expected<void, std::string>& x11_grab,
                                                const TryRegister& try_register) {
-  ShortcutOutcome outcome = choose_quick_access_chord(facility, try_register);
+  ShortcutOutcome outcome = choose_quick_access_chord(portal, x11_grab, try_register);
   if (outcome.chord) state.set_active_shortcut(*outcome.chord);
   return outcome;
 }
@@ -81,8 +91,8 @@ std::expected<void, std::string> x11_grab_facility(bool x11_display, bool waylan
   if (!x11_display) return std::unexpected(std::string("global hot keys need an X11 display"));
   if (wayland_session) {
     return std::unexpected(
-        std::string("global hot keys need an X11 session; under Wayland they go through the "
-                    "desktop's global-shortcuts service, which this session does not offer"));
+        std::string("global hot keys need an X11 session; under Wayland only the desktop's "
+                    "global-shortcuts service binds them"));
   }
   return {};
 }
@@ -109,24 +119,27 @@ std::optional<std::string> chord_from_trigger(std::string_view description) {
   return spell_chord(*parsed, {"CmdOrCtrl+", "Shift+", "Alt+"}, parsed->key);
 }
 
-ShortcutOutcome portal_binding_outcome(const std::expected<std::string, std::string>& granted) {
+std::optional<std::string> shown_trigger(std::string_view description) {
+  if (auto chord = chord_from_trigger(description)) return chord;
+  // "Meta+Space", a localised text: the desktop's words are still the keys.
+  if (description.empty()) return std::nullopt;
+  return std::string(description);
+}
+
+ShortcutOutcome portal_binding_outcome(std::string_view description) {
   using Level = ShortcutEvent::Level;
-  const std::string asked(QUICK_ACCESS_CHORDS.front());
-  ShortcutOutcome outcome;
-  std::string error;
-  if (!granted) {
-    error = granted.error();
-  } else if (auto chord = chord_from_trigger(*granted)) {
-    outcome.chord = *chord;
-    outcome.events.push_back({Level::Info, CHORD_REGISTERED, {}, std::move(chord)});
-    return outcome;
-  } else if (granted->empty()) {
-    error = "the desktop assigned no keys to the shortcut";
+  ShortcutOutcome outcome{.chord = shown_trigger(description), .events = {}};
+  if (outcome.chord) {
+    outcome.events.push_back({Level::Info, CHORD_REGISTERED, {}, outcome.chord});
   } else {
-    error = "the desktop assigned keys this program cannot show: " + *granted;
+    outcome.events.push_back({Level::Info, CHORD_WITHOUT_KEYS, {}, {}});
   }
-  outcome.events.push_back({Level::Warning, CHORD_UNAVAILABLE, std::move(error), asked});
-  outcome.events.push_back({Level::Warning, NO_CHORD_REGISTERED, {}, {}});
+  return outcome;
+}
+
+ShortcutOutcome portal_change_outcome(std::string_view description) {
+  ShortcutOutcome outcome{.chord = shown_trigger(description), .events = {}};
+  outcome.events.push_back({ShortcutEvent::Level::Info, CHORD_CHANGED, {}, outcome.chord});
   return outcome;
 }
 

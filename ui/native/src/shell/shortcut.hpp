@@ -16,13 +16,20 @@ namespace wenvara_ui_lib::shell {
 inline constexpr std::array<std::string_view, 3> QUICK_ACCESS_CHORDS = {
     "CmdOrCtrl+Shift+Space", "CmdOrCtrl+Alt+Space", "CmdOrCtrl+Shift+K"};
 
-inline constexpr std::string_view SHORTCUT_FACILITY_UNAVAILABLE =
-    "global shortcut plugin unavailable; Quick Access chord disabled";
+inline constexpr std::string_view NO_SHORTCUT_SERVICE =
+    "no global-shortcuts service on this desktop; Quick Access chord disabled";
+inline constexpr std::string_view PORTAL_BOUND_NOTHING =
+    "the desktop's global-shortcuts service bound no Quick Access chord; trying an X11 key grab";
+inline constexpr std::string_view NO_X11_GRAB =
+    "no X11 key grab on this desktop either; Quick Access chord disabled";
 inline constexpr std::string_view CHORD_UNAVAILABLE =
     "Quick Access chord unavailable (taken by another app?), trying the next";
 inline constexpr std::string_view NO_CHORD_REGISTERED =
     "no Quick Access chord could be registered; use the command palette instead";
 inline constexpr std::string_view CHORD_REGISTERED = "Quick Access shortcut registered";
+inline constexpr std::string_view CHORD_WITHOUT_KEYS =
+    "Quick Access shortcut registered; the desktop has not assigned its keys yet";
+inline constexpr std::string_view CHORD_CHANGED = "Quick Access shortcut changed by the desktop";
 
 // One diagnostic event of the registration, for the log.
 struct ShortcutEvent {
@@ -43,15 +50,23 @@ struct ShortcutOutcome {
 // (held by another application, not parseable, refused by the system).
 using TryRegister = std::function<std::expected<void, std::string>(std::string_view chord)>;
 
-// Tries the chords in order until one registers. `facility` is the outcome
-// of setting up the hot-key facility; without it (no X11 display) nothing is
-// tried and the application runs on without a chord.
+// Why the desktop's global-shortcuts service bound nothing.
+struct PortalMiss {
+  bool offered = false;  // it is there, but failed, refused or the user cancelled
+  std::string error;
+};
+
+// After the desktop's service bound nothing, tries the chords in order with an
+// X11 key grab until one registers. `x11_grab` says whether such grabs work
+// here; without them nothing is tried and the application runs on without a
+// chord.
 [[nodiscard]] ShortcutOutcome choose_quick_access_chord(
-    const std::expected<void, std::string>& facility, const TryRegister& try_register);
+    const PortalMiss& portal, const std::expected<void, std::string>& x11_grab,
+    const TryRegister& try_register);
 
 // The same, and the registered chord is kept for the page's status command.
-ShortcutOutcome register_quick_access_shortcut(ShellState& state,
-                                               const std::expected<void, std::string>& facility,
+ShortcutOutcome register_quick_access_shortcut(ShellState& state, const PortalMiss& portal,
+                                               const std::expected<void, std::string>& x11_grab,
                                                const TryRegister& try_register);
 
 // A chord's modifiers and key.
@@ -103,10 +118,17 @@ inline constexpr std::string_view PORTAL_SHORTCUT_DESCRIPTION = "Open or close Q
 // None for an empty description or one with parts we cannot show.
 [[nodiscard]] std::optional<std::string> chord_from_trigger(std::string_view description);
 
-// What binding through the desktop came to: the description of the granted
-// trigger, or why the desktop bound nothing.
-[[nodiscard]] ShortcutOutcome portal_binding_outcome(
-    const std::expected<std::string, std::string>& granted);
+// What the page shows for the trigger the desktop describes: our chord text
+// where the description parses, else the description as given; none while
+// the desktop has assigned no keys.
+[[nodiscard]] std::optional<std::string> shown_trigger(std::string_view description);
+
+// The desktop granted the shortcut, with this description of its trigger.
+// Granted is registered, whatever the description says.
+[[nodiscard]] ShortcutOutcome portal_binding_outcome(std::string_view description);
+
+// The desktop (or the user in its settings) changed the trigger.
+[[nodiscard]] ShortcutOutcome portal_change_outcome(std::string_view description);
 
 // The object path of the desktop's answer to a request sent with `token`
 // from the connection `unique_name` (":1.42").

@@ -44,6 +44,7 @@ PORTAL_XML = """<node><interface name="org.freedesktop.portal.GlobalShortcuts">
  <signal name="Deactivated">
   <arg type="o"/><arg type="s"/><arg type="t"/><arg type="a{sv}"/>
  </signal>
+ <signal name="ShortcutsChanged"><arg type="o"/><arg type="a(sa{sv})"/></signal>
 </interface></node>"""
 
 
@@ -119,6 +120,10 @@ class Portal:
     def __init__(self, connection, grant):
         self.connection = connection
         self.grant = grant
+        # How the next program's binding goes; see set_answers.
+        self.refuse_create = False
+        self.bind_response = 0
+        self.error_after_response = False
         self.bound = []  # (session, shortcuts as unpacked)
         self.sessions = []  # (sender, session handle)
         self.lock = threading.Lock()
@@ -130,13 +135,15 @@ class Portal:
     def _escaped(sender):
         return sender[1:].replace(".", "_")
 
-    def _respond(self, sender, options, results):
+    def _respond(self, sender, options, results, code=0):
         path = f"{PORTAL_PATH}/request/{self._escaped(sender)}/{options['handle_token']}"
         return path, lambda: self.connection.emit_signal(
             sender, path, "org.freedesktop.portal.Request", "Response",
-            GLib.Variant("(ua{sv})", (0, results)))
+            GLib.Variant("(ua{sv})", (code, results)))
 
     def _call(self, connection, sender, path, interface, method, params, invocation):
+        if self._shortcut_answer(sender, method, params, invocation):
+            return
         if method == "CreateSession":
             (options,) = params.unpack()
             session = (f"{PORTAL_PATH}/session/{self._escaped(sender)}/"
@@ -165,3 +172,60 @@ class Portal:
             sender, session = self.sessions[-1]
         self.connection.emit_signal(sender, PORTAL_PATH, "org.freedesktop.portal.GlobalShortcuts",
                                     signal, GLib.Variant("(osta{sv})", (session, shortcut_id, 0, {})))
+
+    def set_answers(self, grant="Ctrl+Alt+Space", refuse_create=False, bind_response=0,
+                    error_after_response=False):
+        """How the portal answers the next program: CreateSession refused
+        with an error; BindShortcuts' Response code (1: the user cancelled,
+        2: failed); or a Response granting `grant`, then an error reply to
+        the call."""
+        with self.lock:
+            self.grant = grant
+            self.refuse_create = refuse_create
+            self.bind_response = bind_response
+            self.error_after_response = error_after_response
+
+    def _shortcut_answer(self, sender, method, params, invocation):
+        """Answers the calls that set_answers changed; False for the ordinary
+        answer."""
+        with self.lock:
+            refuse, code, error_after = (self.refuse_create, self.bind_response,
+                                         self.error_after_response)
+        if method == "CreateSession" and refuse:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.AccessDenied",
+                                         "global shortcuts are not allowed here")
+            return True
+        if method != "BindShortcuts" or (code == 0 and not error_after):
+            return False
+        session, shortcuts, _parent, options = params.unpack()
+        with self.lock:
+            self.bound.append((session, shortcuts))
+        granted = [(sid, {"trigger_description": GLib.Variant("s", self.grant)})
+                   for sid, _ in shortcuts]
+        results = {} if code else {"shortcuts": GLib.Variant("a(sa{sv})", granted)}
+        request, respond = self._respond(sender, options, results, code)
+        if error_after:
+            # The Response first, then the call fails: the caller must still be
+            # there to take the late error.
+            respond()
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.Failed", "late failure")
+        else:
+            invocation.return_value(GLib.Variant("(o)", (request,)))
+            respond()
+        return True
+
+    def change_trigger(self, shortcut_id, trigger):
+        """The user picks other keys in the desktop's settings."""
+        with self.lock:
+            sender, session = self.sessions[-1]
+        shortcuts = [(shortcut_id, {"trigger_description": GLib.Variant("s", trigger)})]
+        self.connection.emit_signal(sender, PORTAL_PATH, "org.freedesktop.portal.GlobalShortcuts",
+                                    "ShortcutsChanged",
+                                    GLib.Variant("(oa(sa{sv}))", (session, shortcuts)))
+
+    def press_malformed(self):
+        """An Activated signal that does not carry the interface's arguments."""
+        with self.lock:
+            sender, _ = self.sessions[-1]
+        self.connection.emit_signal(sender, PORTAL_PATH, "org.freedesktop.portal.GlobalShortcuts",
+                                    "Activated", GLib.Variant("(s)", ("quick-access",)))

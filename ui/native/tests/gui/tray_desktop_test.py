@@ -5,7 +5,12 @@ the host's left click toggles the popover at the click point; the menu's
 "Lock now" reaches the stand-in daemon; a watcher that leaves and comes back
 gets the item again. The portal is asked for the first chord, the chord it
 grants is the one the page shows, and its Activated signal toggles Quick
-Access while Deactivated does not.
+Access while Deactivated does not. Then, each with a program of its own: a
+portal that refuses the session or whose dialog the user cancels leaves the
+chord to the X11 grab, whose chord pressed twice shows and hides Quick
+Access; keys the desktop describes in words we do not parse are shown as
+given until it changes them; a call that fails after its Response leaves the
+grant standing.
 
 Usage: tray_desktop_test.py PROGRAM HOOK_SCRIPT FAKE_DAEMON
 (under dbus-run-session and xvfb-run).
@@ -13,6 +18,7 @@ Usage: tray_desktop_test.py PROGRAM HOOK_SCRIPT FAKE_DAEMON
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -171,10 +177,15 @@ def main():
             seen += 1
             if not line.startswith(f"quick-access visible={visible} "):
                 fail(f"{signal}: {line!r}")
+        # Another shortcut's press toggles nothing: the presses after it, on
+        # the same connection, are the next toggles.
         portal.press("another-shortcut")
-        time.sleep(1)
-        if len(window_lines(lines)) != seen:
-            fail(f"extra toggles: {window_lines(lines)[seen:]!r}")
+        for visible in (1, 0):
+            portal.press("quick-access")
+            line = next_window_line(lines, seen, "no quick access toggle after another shortcut")
+            seen += 1
+            if not line.startswith(f"quick-access visible={visible} "):
+                fail(f"after another shortcut's press: {line!r}")
 
         # "Lock now" in the exported menu reaches the daemon.
         call(connection, service, menu, MENU, "Event",
@@ -194,6 +205,8 @@ def main():
             fail("the menu's quit did not end the program")
         if code != 0:
             fail(f"the program ended with {code} after quit")
+
+        check_shortcut_answers(program, os.path.dirname(hook), home, socket_path, log, portal)
     finally:
         for p in (proc, daemon_proc, wm):
             if p.poll() is None:
@@ -202,6 +215,160 @@ def main():
         loop.quit()
         shutil.rmtree(home, ignore_errors=True)
     print("PASS")
+
+
+# --- Quick Access shortcut: the portal's other answers and the X11 grab -----
+
+BOUND_NOTHING = ("WARN the desktop's global-shortcuts service bound no Quick Access chord; "
+                 "trying an X11 key grab")
+
+
+def read_log(proc, log):
+    for line in proc.stderr:
+        print(f"app-log: {line}", end="", file=sys.stderr)
+        log.append(line.rstrip("\n"))
+
+
+def start_shortcut_program(program, hook, home, socket_path, wrapper=()):
+    """The program in an X11 session, its log lines collected too."""
+    env = dict(os.environ, HOME=home, TOVRIK_SOCKET=socket_path, WENVARA_TEST_HOOK_SCRIPT=hook,
+               XDG_SESSION_TYPE="x11")
+    for name in ("WENVARA_BACKGROUND", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    proc = subprocess.Popen([*wrapper, program], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    lines, log = [], []
+    threading.Thread(target=read_lines, args=(proc, lines), daemon=True).start()
+    threading.Thread(target=read_log, args=(proc, log), daemon=True).start()
+    return proc, lines, log
+
+
+def stop_program(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        proc.wait(timeout=120)
+
+
+def hook_result(lines, proc, timeout=START_TIMEOUT):
+    return json.loads(wait_for(lines, "test-hook: ", proc, timeout))
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+
+
+def expect_toggle(lines, seen, visible, what):
+    line = next_window_line(lines, seen, f"no quick access toggle after {what}")
+    if not line.startswith(f"quick-access visible={visible} "):
+        fail(f"{what}: {line!r}")
+
+
+def check_refused_session(program, hook, home, socket_path, portal):
+    """A portal that refuses the session: the X11 grab registers the chord."""
+    portal.set_answers(refuse_create=True)
+    proc, lines, log = start_shortcut_program(program, hook, home, socket_path)
+    try:
+        chord = hook_result(lines, proc)["chord"]
+        if chord != "CmdOrCtrl+Shift+Space":
+            fail(f"refused session: shortcut status {chord!r}")
+        if not any(line.startswith(BOUND_NOTHING) and "not allowed here" in line for line in log):
+            fail(f"refused session: no fallback warning in {log!r}")
+    finally:
+        stop_program(proc)
+
+
+def check_cancelled_binding_grab_toggles(program, hook, home, socket_path, portal):
+    """The user cancels the desktop's dialog: the X11 grab takes over, and its
+    chord pressed twice shows Quick Access, then hides it."""
+    portal.set_answers(bind_response=1)
+    proc, lines, log = start_shortcut_program(program, hook, home, socket_path)
+    try:
+        chord = hook_result(lines, proc)["chord"]
+        if chord != "CmdOrCtrl+Shift+Space":
+            fail(f"cancelled binding: shortcut status {chord!r}")
+        if not any(line.startswith(BOUND_NOTHING) and "(response 1)" in line for line in log):
+            fail(f"cancelled binding: no fallback warning in {log!r}")
+        seen = len(window_lines(lines))
+        xdotool("key", "ctrl+shift+space")
+        expect_toggle(lines, seen, 1, "the first chord")
+        # The window has the focus when the chord comes again, so the grab
+        # takes the focus from it.
+        until(lambda: xdotool("getactivewindow", "getwindowname") == "Wenvara Quick Access",
+              "quick access did not get the focus", 30)
+        xdotool("key", "ctrl+shift+space")
+        expect_toggle(lines, seen + 1, 0, "the second chord")
+    finally:
+        stop_program(proc)
+
+
+def check_unparsed_and_changed_trigger(program, hooks, home, socket_path, daemon_log, portal):
+    """Keys the parser does not know are still granted and shown as the
+    desktop describes them; a later change replaces them; a malformed
+    Activated is ignored."""
+    portal.set_answers(grant="Meta+Space")
+    locks = requests(daemon_log).count("lock")
+    proc, lines, log = start_shortcut_program(
+        program, os.path.join(hooks, "shortcut_change_hook.js"), home, socket_path)
+    try:
+        # The hook has read the first chord once its lock reaches the daemon.
+        until(lambda: requests(daemon_log).count("lock") > locks, "the hook read no chord")
+        portal.change_trigger("quick-access", "Shift+Ctrl+k")
+        result = hook_result(lines, proc)
+        if result != {"first": "Meta+Space", "second": "CmdOrCtrl+Shift+K"}:
+            fail(f"unparsed, then changed trigger: {result!r}")
+        seen = len(window_lines(lines))
+        portal.press_malformed()
+        portal.press("quick-access")
+        expect_toggle(lines, seen, 1, "a malformed Activated, then a good one")
+        portal.press("quick-access")
+        expect_toggle(lines, seen + 1, 0, "the next Activated")
+    finally:
+        stop_program(proc)
+
+
+def check_error_after_response(program, hook, home, socket_path, portal):
+    """The call fails after its Response has come: the grant stands and the
+    late error touches nothing freed. With WENVARA_GUI_VALGRIND set the
+    program runs under valgrind, which must see no invalid access."""
+    portal.set_answers(grant="Ctrl+Alt+Space", error_after_response=True)
+    wrapper, valgrind_log = (), None
+    if os.environ.get("WENVARA_GUI_VALGRIND"):
+        valgrind_log = os.path.join(home, "valgrind.log")
+        wrapper = ("valgrind", f"--log-file={valgrind_log}", "--leak-check=no")
+    proc, lines, log = start_shortcut_program(program, hook, home, socket_path, wrapper)
+    try:
+        timeout = START_TIMEOUT * (5 if wrapper else 1)
+        chord = hook_result(lines, proc, timeout)["chord"]
+        if chord != "CmdOrCtrl+Alt+Space":
+            fail(f"error after the Response: shortcut status {chord!r}")
+        # The late error came before this press on the same connection.
+        seen = len(window_lines(lines))
+        portal.press("quick-access")
+        expect_toggle(lines, seen, 1, "Activated after a late error")
+        if any(line.startswith(BOUND_NOTHING) for line in log):
+            fail(f"error after the Response: the grant was dropped: {log!r}")
+    finally:
+        stop_program(proc)
+    if valgrind_log:
+        with open(valgrind_log) as f:
+            report = f.read()
+        # Reports come in blocks parted by an empty "==pid== " line; the
+        # dynamic loader's own over-reads are not ours.
+        blocks = re.split(r"^==\d+== *$", report, flags=re.M)
+        bad = [block for block in blocks
+               if re.search(r"Invalid (read|write|free)", block) and "wenvara_ui_lib" in block]
+        if bad:
+            fail("valgrind:" + "".join(bad))
+        print("valgrind: no invalid access")
+
+
+def check_shortcut_answers(program, hooks, home, socket_path, daemon_log, portal):
+    hook = os.path.join(hooks, "desktop_hook.js")
+    check_refused_session(program, hook, home, socket_path, portal)
+    check_cancelled_binding_grab_toggles(program, hook, home, socket_path, portal)
+    check_unparsed_and_changed_trigger(program, hooks, home, socket_path, daemon_log, portal)
+    check_error_after_response(program, hook, home, socket_path, portal)
 
 
 if __name__ == "__main__":

@@ -330,4 +330,11 @@ describe("AppearanceTab", () => {
     await renderSettings("#appearance");
     expect(screen.getByText("No shortcut is registered. Another app may already be using it.")).toBeDefined();
   });
+
+  it("shows keys the desktop describes in its own words as given", async () => {
+    vi.spyOn(navigator, "platform", "get").mockReturnValue("Linux x86_64");
+    fakeWith((f) => f.handle("quick_access_shortcut_status", () => "Meta+Space"));
+    await renderSettings("#appearance");
+    expect(screen.getByText("Active: Meta+Space")).toBeDefined();
+  });
 });

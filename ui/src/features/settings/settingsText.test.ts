@@ -114,6 +114,9 @@ describe("formatChord", () => {
     ["CmdOrCtrl+Alt+K", "macintosh", "⌘⌥K"],
     ["CmdOrCtrl+Shift", "Linux", "Ctrl+Shift"],
     ["F12", "Linux", "F12"],
+    ["Meta+Space", "Linux", "Meta+Space"],
+    ["Strg+Umschalt+Leertaste", "MacIntel", "Strg+Umschalt+Leertaste"],
+    ["Press Super+Shift+Space", "Linux", "Press Super+Shift+Space"],
   ])("%j on %j", (chord, platform, text) => {
     expect(formatChord(chord, platform)).toBe(text);
   });
