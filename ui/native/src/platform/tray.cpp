@@ -207,7 +207,9 @@ std::expected<void, std::string> create_tray(GtkShell& shell) {
   GdkPixbuf* image = tray_image(shell::kTrayIconSizes[1]);
   GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(image);
   g_object_unref(image);
-  gtk_status_icon_set_name(icon, std::string(shell::TRAY_ICON_ID).c_str());
+  // No gtk_status_icon_set_name: it re-creates the just-made XEmbed window at
+  // once, and the tray's map of it then comes unmatched (a Gdk-CRITICAL on
+  // thawing updates). The item's id reaches the desktop as the D-Bus item's Id.
   gtk_status_icon_set_tooltip_text(icon, std::string(shell::TRAY_TOOLTIP).c_str());
   gtk_status_icon_set_title(icon, std::string(shell::TRAY_TITLE).c_str());
   g_signal_connect(icon, "size-changed", G_CALLBACK(on_size_changed), nullptr);
