@@ -1,8 +1,8 @@
-// Build-time generator: turns the built page folder, the tray image and the
-// scripts the shell injects into a C++ source holding the compressed asset
-// table, the image bytes and the scripts with their policy digests.
+// Build-time generator: turns the built page folder and the scripts the shell
+// injects into a C++ source holding the compressed asset table and the
+// scripts with their policy digests.
 //
-//   embed-page OUTPUT.cpp PAGE_DIR TRAY_PNG SCRIPT...
+//   embed-page OUTPUT.cpp PAGE_DIR SCRIPT...
 //
 // Exit 0 on success, 1 on a read, compression or write failure, 2 on usage.
 
@@ -72,8 +72,7 @@ std::string cpp_string(std::string_view text) {
   return out + "\"";
 }
 
-std::string generate(const fs::path& page_dir, const fs::path& tray_png,
-                     std::span<const fs::path> scripts) {
+std::string generate(const fs::path& page_dir, std::span<const fs::path> scripts) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(page_dir)) {
     if (entry.is_regular_file()) files.push_back(entry.path());
@@ -93,9 +92,6 @@ std::string generate(const fs::path& page_dir, const fs::path& tray_png,
   }
   out += fmt::format("\nconst std::array<EmbeddedAsset, {}> kAssets = {{\n{}}};\n\n", files.size(),
                      table);
-  const std::string tray = read_file(tray_png);
-  out += fmt::format("const std::uint8_t kTrayPng[] = {{\n{}}};\n\n",
-                     byte_list({reinterpret_cast<const std::uint8_t*>(tray.data()), tray.size()}));
   std::string injected;
   for (const auto& script : scripts) {
     const std::string source = read_file(script);
@@ -108,7 +104,7 @@ std::string generate(const fs::path& page_dir, const fs::path& tray_png,
       "}  // namespace\n\n"
       "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n"
       "std::span<const InjectedScript> injected_scripts() { return kScripts; }\n"
-      "std::span<const std::uint8_t> tray_icon_png() { return kTrayPng; }\n\n"
+      "\n"
       "}  // namespace wenvara_ui_lib::platform\n";
   return out;
 }
@@ -116,8 +112,8 @@ std::string generate(const fs::path& page_dir, const fs::path& tray_png,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    fmt::print(stderr, "usage: embed-page OUTPUT.cpp PAGE_DIR TRAY_PNG SCRIPT...\n");
+  if (argc < 3) {
+    fmt::print(stderr, "usage: embed-page OUTPUT.cpp PAGE_DIR SCRIPT...\n");
     return 2;
   }
   if (sodium_init() < 0) return 1;
@@ -127,8 +123,8 @@ int main(int argc, char** argv) {
       throw std::runtime_error(fmt::format(
           "{} holds no built page (index.html); build the page first", page_dir.string()));
     }
-    const std::vector<fs::path> scripts(argv + 4, argv + argc);
-    const std::string text = generate(page_dir, argv[3], scripts);
+    const std::vector<fs::path> scripts(argv + 3, argv + argc);
+    const std::string text = generate(page_dir, scripts);
     const fs::path output = argv[1];
     const fs::path partial = output.string() + ".partial";
     {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/tray_logic.hpp"
 
@@ -92,6 +93,92 @@ TEST(TrayIconEvent, LatestRectWinsAndAMissingOneKeepsTheLastKnown) {
   EXPECT_EQ(cache.load(), second);
   (void)handle_tray_icon_event(cache, {.rect = std::nullopt});
   EXPECT_EQ(cache.load(), second);
+}
+
+// Each step: an event, then whether the classic icon shows and what is asked next.
+struct HostStep {
+  TrayHostEvent event;
+  bool classic;
+  TrayHostRequest request = TrayHostRequest::None;
+};
+
+void run_steps(std::string_view name, const std::vector<HostStep>& steps) {
+  TrayHostState state;
+  EXPECT_TRUE(classic_tray_icon_visible(state)) << name;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(apply_tray_host_event(state, steps[i].event), steps[i].request)
+        << name << " step " << i;
+    EXPECT_EQ(classic_tray_icon_visible(state), steps[i].classic) << name << " step " << i;
+  }
+}
+
+TEST(TrayHost, ClassicIconHiddenOnlyWhileAWatcherHoldsTheItemAndHasAHost) {
+  using R = TrayHostRequest;
+  const WatcherAppeared a{":1.5"};
+  const RegistrationAnswered taken{":1.5", true};
+  const HostAnswered host{":1.5", true};
+  const HostAnswered no_host{":1.5", false};
+  const struct {
+    std::string_view name;
+    std::vector<HostStep> steps;
+  } cases[] = {
+      {"host there", {{a, true, R::RegisterItemAndAskHost}, {taken, true}, {host, false}}},
+      {"host answer first", {{a, true, R::RegisterItemAndAskHost}, {host, true}, {taken, false}}},
+      {"watcher without a host",
+       {{a, true, R::RegisterItemAndAskHost}, {taken, true}, {no_host, true}}},
+      {"watcher refuses the item",
+       {{a, true, R::RegisterItemAndAskHost},
+        {host, true},
+        {RegistrationAnswered{":1.5", false}, true}}},
+      {"host comes later and goes",
+       {{a, true, R::RegisterItemAndAskHost},
+        {taken, true},
+        {no_host, true},
+        {HostsChanged{":1.5"}, true, R::AskHost},
+        {host, false},
+        {HostsChanged{":1.5"}, false, R::AskHost},
+        {no_host, true}}},
+      {"one of two hosts goes",
+       {{a, true, R::RegisterItemAndAskHost},
+        {taken, true},
+        {host, false},
+        {HostsChanged{":1.5"}, false, R::AskHost},
+        {host, false}}},
+      {"watcher goes and comes back",
+       {{a, true, R::RegisterItemAndAskHost},
+        {taken, true},
+        {host, false},
+        {WatcherVanished{}, true},
+        {WatcherAppeared{":1.9"}, true, R::RegisterItemAndAskHost},
+        {RegistrationAnswered{":1.9", true}, true},
+        {HostAnswered{":1.9", true}, false}}},
+      {"answers from a watcher that has gone",
+       {{a, true, R::RegisterItemAndAskHost},
+        {WatcherVanished{}, true},
+        {taken, true},
+        {host, true},
+        {WatcherAppeared{":1.9"}, true, R::RegisterItemAndAskHost},
+        {taken, true},
+        {host, true},
+        {HostsChanged{":1.5"}, true},
+        {RegistrationAnswered{":1.9", true}, true},
+        {HostAnswered{":1.9", true}, false}}},
+      {"host signal from another sender",
+       {{HostsChanged{":1.7"}, true},
+        {a, true, R::RegisterItemAndAskHost},
+        {HostsChanged{":1.7"}, true}}},
+      {"connection closes",
+       {{a, true, R::RegisterItemAndAskHost},
+        {taken, true},
+        {host, false},
+        {ConnectionClosed{}, true},
+        {WatcherVanished{}, true},
+        {WatcherAppeared{":1.9"}, true},
+        {RegistrationAnswered{":1.9", true}, true},
+        {HostAnswered{":1.9", true}, true}}},
+  };
+  for (const auto& c : cases)
+    run_steps(c.name, c.steps);
 }
 
 }  // namespace

@@ -20,11 +20,8 @@ struct InjectedScript {
   std::string_view digest;
 };
 
-// Generated at build time from the built page, the tray image and the
-// injected scripts.
+// Generated at build time from the built page and the injected scripts.
 [[nodiscard]] std::span<const EmbeddedAsset> embedded_assets();
 [[nodiscard]] std::span<const InjectedScript> injected_scripts();
-// The tray icon: 22 by 22 pixels, RGBA, a black glyph on transparency.
-[[nodiscard]] std::span<const std::uint8_t> tray_icon_png();
 
 }  // namespace wenvara_ui_lib::platform

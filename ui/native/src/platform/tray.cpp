@@ -6,10 +6,10 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
-#include "platform/embedded_page.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray_sni.hpp"
+#include "shell/tray_icon.hpp"
 #include "shell/tray_item.hpp"
 #include "shell/tray_logic.hpp"
 #include "vault/lock.hpp"
@@ -118,40 +118,39 @@ std::expected<GtkWidget*, std::string> tray_menu(GtkShell& shell) {
   return g_object_ref_sink(menu);
 }
 
-std::expected<GdkPixbuf*, std::string> tray_image() {
-  const auto png = tray_icon_png();
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  GError* error = nullptr;
-  if (loader == nullptr || !gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error) ||
-      !gdk_pixbuf_loader_close(loader, &error)) {
-    std::string text = error != nullptr ? error->message : "no PNG loader";
-    if (error != nullptr) g_error_free(error);
-    if (loader != nullptr) g_object_unref(loader);
-    return std::unexpected(fmt::format("tray image: {}", text));
+// Null for a size the image is not drawn at.
+GdkPixbuf* tray_image(int size) {
+  auto* pixels = new std::vector<std::uint8_t>(shell::tray_icon_rgba(size));
+  if (pixels->empty()) {
+    delete pixels;
+    return nullptr;
   }
-  GdkPixbuf* image = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
-  g_object_unref(loader);
-  return image;
+  return gdk_pixbuf_new_from_data(
+      pixels->data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size, size * 4,
+      [](guchar*, gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, pixels);
 }
 
-StatusNotifierImage item_image(GdkPixbuf* image) {
-  GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(image) ? GDK_PIXBUF(g_object_ref(image))
-                                                    : gdk_pixbuf_add_alpha(image, FALSE, 0, 0, 0);
-  const int width = gdk_pixbuf_get_width(rgba);
-  const int height = gdk_pixbuf_get_height(rgba);
-  const std::span<const std::uint8_t> pixels(gdk_pixbuf_read_pixels(rgba),
-                                             gdk_pixbuf_get_byte_length(rgba));
-  StatusNotifierImage out{
-      width, height,
-      shell::argb32_network_order(pixels, width, height, gdk_pixbuf_get_rowstride(rgba))};
-  g_object_unref(rgba);
+// The XEmbed tray says how large its slot is: the image is drawn for it.
+gboolean on_size_changed(GtkStatusIcon* icon, gint size, gpointer) {
+  GdkPixbuf* image = tray_image(size);
+  if (image == nullptr) return FALSE;  // GTK scales the one it has
+  gtk_status_icon_set_from_pixbuf(icon, image);
+  g_object_unref(image);
+  return TRUE;
+}
+
+std::vector<StatusNotifierImage> item_images() {
+  std::vector<StatusNotifierImage> out;
+  for (const int size : shell::kTrayIconSizes) {
+    out.push_back({size, size,
+                   shell::argb32_network_order(shell::tray_icon_rgba(size), size, size, size * 4)});
+  }
   return out;
 }
 
 // Desktops whose tray speaks StatusNotifierItem (GNOME's tray extension, KDE,
 // Wayland bars) show the item; the XEmbed icon stands in while none does.
-void offer_status_notifier_item(GtkShell& shell, GdkPixbuf* image, GtkStatusIcon* icon,
-                                GtkWidget* menu) {
+void offer_status_notifier_item(GtkShell& shell, GtkStatusIcon* icon, GtkWidget* menu) {
   // The application's own session-bus connection (shared), kept for good.
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -162,14 +161,21 @@ void offer_status_notifier_item(GtkShell& shell, GdkPixbuf* image, GtkStatusIcon
     return;
   }
   export_status_notifier_item(
-      connection, item_image(image),
+      connection, item_images(),
       {
           .icon_event =
               [&shell](const shell::TrayIconEvent& event) { handle_icon_event(shell, event); },
           .context_menu = [menu] { gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr); },
           .menu_item =
               [&shell](std::string_view id) { run_action(shell, shell::tray_menu_action(id)); },
-          .shown = [icon](bool shown) { gtk_status_icon_set_visible(icon, !shown); },
+          .classic_icon =
+              [icon](bool visible) {
+                gtk_status_icon_set_visible(icon, visible);
+#ifdef WENVARA_TEST_HOOKS
+                fmt::print("test-hook-tray: classic={}\n", visible ? 1 : 0);
+                std::fflush(stdout);
+#endif
+              },
       });
 }
 
@@ -195,22 +201,22 @@ void report_small_window(GtkShell& shell, core::WindowLabel label) {
 #endif
 
 std::expected<void, std::string> create_tray(GtkShell& shell) {
-  auto image = tray_image();
-  if (!image) return std::unexpected(image.error());
   auto menu = tray_menu(shell);
-  if (!menu) {
-    g_object_unref(*image);
-    return std::unexpected(menu.error());
-  }
-  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(*image);
-  gtk_status_icon_set_name(icon, std::string(shell::TRAY_ICON_ID).c_str());
+  if (!menu) return std::unexpected(menu.error());
+  // Drawn again at the tray's own size once it says what that is.
+  GdkPixbuf* image = tray_image(shell::kTrayIconSizes[1]);
+  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(image);
+  g_object_unref(image);
+  // No gtk_status_icon_set_name: it re-creates the just-made XEmbed window at
+  // once, and the tray's map of it then comes unmatched (a Gdk-CRITICAL on
+  // thawing updates). The item's id reaches the desktop as the D-Bus item's Id.
   gtk_status_icon_set_tooltip_text(icon, std::string(shell::TRAY_TOOLTIP).c_str());
   gtk_status_icon_set_title(icon, std::string(shell::TRAY_TITLE).c_str());
+  g_signal_connect(icon, "size-changed", G_CALLBACK(on_size_changed), nullptr);
   g_signal_connect(icon, "button-press-event", G_CALLBACK(on_button), &shell);
   g_signal_connect(icon, "button-release-event", G_CALLBACK(on_button), &shell);
   g_signal_connect(icon, "popup-menu", G_CALLBACK(on_popup_menu), *menu);
-  offer_status_notifier_item(shell, *image, icon, *menu);
-  g_object_unref(*image);
+  offer_status_notifier_item(shell, icon, *menu);
   // The icon and its menu live as long as the process: never released.
   return {};
 }

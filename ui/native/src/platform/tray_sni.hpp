@@ -16,12 +16,13 @@ struct StatusNotifierHandlers {
   std::function<void(const shell::TrayIconEvent&)> icon_event;  // clicks the host reports
   std::function<void()> context_menu;                           // the host wants our own menu
   std::function<void(std::string_view id)> menu_item;           // an entry of the tray menu
-  // True once a watcher has taken the item (its host shows it); false when
-  // the watcher refused it or left the bus.
-  std::function<void(bool shown)> shown;
+  // Whether the classic (XEmbed) icon should show: false only while a host
+  // registered with the watcher shows the item.
+  std::function<void(bool visible)> classic_icon;
 };
 
-// The tray icon's image as the item's pixmap: ARGB32 in network byte order.
+// One size of the tray icon's image as the item's pixmap: ARGB32 in network
+// byte order.
 struct StatusNotifierImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -29,9 +30,11 @@ struct StatusNotifierImage {
 };
 
 // Exports the tray item and its menu on `connection` for the life of the
-// process, and registers the item with each StatusNotifierWatcher that
-// appears on the bus. Without a watcher nothing is shown and nothing fails.
-void export_status_notifier_item(GDBusConnection* connection, StatusNotifierImage image,
+// process under the name org.kde.StatusNotifierItem-PID-1, and registers the
+// item with each StatusNotifierWatcher that appears on the bus. Without a
+// watcher, or one without a host, the classic icon stays and nothing fails.
+void export_status_notifier_item(GDBusConnection* connection,
+                                 std::vector<StatusNotifierImage> images,
                                  StatusNotifierHandlers handlers);
 
 }  // namespace wenvara_ui_lib::platform

@@ -1,5 +1,7 @@
 #include "shell/tray_logic.hpp"
 
+#include <type_traits>
+
 namespace wenvara_ui_lib::shell {
 
 TrayAction tray_menu_action(std::string_view id) {
@@ -29,6 +31,41 @@ TrayAction handle_tray_icon_event(TrayRectCache& cache, const TrayIconEvent& eve
   const bool left_release = event.kind == TrayEventKind::Click &&
                             event.button == MouseButton::Left && event.state == ButtonState::Up;
   return left_release ? TrayAction::TogglePopover : TrayAction::None;
+}
+
+TrayHostRequest apply_tray_host_event(TrayHostState& state, const TrayHostEvent& event) {
+  const auto from_watcher = [&](const std::string& name) {
+    return state.connected && state.watcher == name;
+  };
+  return std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, WatcherAppeared>) {
+          if (!state.connected) return TrayHostRequest::None;
+          state = TrayHostState{.watcher = e.owner};
+          return TrayHostRequest::RegisterItemAndAskHost;
+        } else if constexpr (std::is_same_v<E, WatcherVanished>) {
+          state = TrayHostState{.connected = state.connected};
+          return TrayHostRequest::None;
+        } else if constexpr (std::is_same_v<E, RegistrationAnswered>) {
+          if (from_watcher(e.watcher)) state.item_registered = e.accepted;
+          return TrayHostRequest::None;
+        } else if constexpr (std::is_same_v<E, HostAnswered>) {
+          if (from_watcher(e.watcher)) state.host_registered = e.registered;
+          return TrayHostRequest::None;
+        } else if constexpr (std::is_same_v<E, HostsChanged>) {
+          // A host leaving may leave others behind: ask rather than guess.
+          return from_watcher(e.sender) ? TrayHostRequest::AskHost : TrayHostRequest::None;
+        } else {
+          state = TrayHostState{.connected = false};
+          return TrayHostRequest::None;
+        }
+      },
+      event);
+}
+
+bool classic_tray_icon_visible(const TrayHostState& state) {
+  return !(state.connected && state.watcher && state.item_registered && state.host_registered);
 }
 
 }  // namespace wenvara_ui_lib::shell

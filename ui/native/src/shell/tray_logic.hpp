@@ -3,7 +3,9 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "shell/placement.hpp"
 
@@ -77,5 +79,48 @@ class TrayRectCache {
 // Every event refreshes the cached rectangle (an event without one keeps the
 // last known); only a released left button toggles the popover.
 [[nodiscard]] TrayAction handle_tray_icon_event(TrayRectCache& cache, const TrayIconEvent& event);
+
+// Which tray shows the icon. The StatusNotifierItem is seen only while a
+// watcher holds it and a host is registered with that watcher; the classic
+// (XEmbed) icon stands in at every other time.
+struct TrayHostState {
+  bool connected = true;               // our session-bus connection is open
+  std::optional<std::string> watcher;  // unique bus name of the watcher's owner
+  bool item_registered = false;        // that watcher took our item
+  bool host_registered = false;        // that watcher reports a host
+};
+
+// What the bus reports. Answers name the watcher they came from, so that one
+// from a watcher that has since gone changes nothing.
+struct WatcherAppeared {
+  std::string owner;
+};
+struct WatcherVanished {};
+struct RegistrationAnswered {
+  std::string watcher;
+  bool accepted = false;
+};
+struct HostAnswered {  // the watcher's IsStatusNotifierHostRegistered
+  std::string watcher;
+  bool registered = false;
+};
+struct HostsChanged {  // the watcher's signal that a host came or went
+  std::string sender;
+};
+struct ConnectionClosed {};
+using TrayHostEvent = std::variant<WatcherAppeared, WatcherVanished, RegistrationAnswered,
+                                   HostAnswered, HostsChanged, ConnectionClosed>;
+
+// What to ask the current watcher next.
+enum class TrayHostRequest {
+  None,
+  RegisterItemAndAskHost,  // register the item, read whether a host is there
+  AskHost,                 // read whether a host is there
+};
+
+[[nodiscard]] TrayHostRequest apply_tray_host_event(TrayHostState& state,
+                                                    const TrayHostEvent& event);
+
+[[nodiscard]] bool classic_tray_icon_visible(const TrayHostState& state);
 
 }  // namespace wenvara_ui_lib::shell

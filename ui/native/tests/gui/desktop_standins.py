@@ -24,6 +24,8 @@ WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
  <property name="ProtocolVersion" type="i" access="read"/>
  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+ <signal name="StatusNotifierHostRegistered"/>
+ <signal name="StatusNotifierHostUnregistered"/>
 </interface></node>"""
 
 PORTAL_XML = """<node><interface name="org.freedesktop.portal.GlobalShortcuts">
@@ -52,6 +54,15 @@ def bus():
     return Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
 
+def another_bus_connection():
+    """A connection of its own to the session bus, with its own unique name:
+    a second desktop process."""
+    return Gio.DBusConnection.new_for_address_sync(
+        Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+
 def start_main_loop():
     loop = GLib.MainLoop()
     threading.Thread(target=loop.run, daemon=True).start()
@@ -75,12 +86,16 @@ def release_name(connection, name):
 
 
 class Watcher:
-    """Records (sender, service) for every item registration."""
+    """Records (sender, service) for every item registration. `host` says
+    whether a StatusNotifierHost is registered with it."""
 
-    def __init__(self, connection):
+    def __init__(self, connection, host=True, refuse=False):
         self.connection = connection
         self.registrations = []
         self.lock = threading.Lock()
+        self.host = host
+        self.refuse = refuse  # answers every registration with an error
+        self.held = None  # a list while registrations are left unanswered
         info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
         connection.register_object("/StatusNotifierWatcher", info, self._call, self._get, None)
         own_name(connection, WATCHER_NAME)
@@ -89,13 +104,20 @@ class Watcher:
         if method == "RegisterStatusNotifierItem":
             with self.lock:
                 self.registrations.append((sender, params.unpack()[0]))
+                if self.held is not None:
+                    self.held.append(invocation)
+                    return
+            if self.refuse:
+                invocation.return_dbus_error("org.freedesktop.DBus.Error.Failed", "refused")
+                return
         invocation.return_value(None)
 
     def _get(self, connection, sender, path, interface, name):
         with self.lock:
             items = [service for _, service in self.registrations]
+            host = self.host
         return {"RegisteredStatusNotifierItems": GLib.Variant("as", items),
-                "IsStatusNotifierHostRegistered": GLib.Variant("b", True),
+                "IsStatusNotifierHostRegistered": GLib.Variant("b", host),
                 "ProtocolVersion": GLib.Variant("i", 0)}[name]
 
     def count(self):
@@ -111,6 +133,33 @@ class Watcher:
         tray restarts."""
         release_name(self.connection, WATCHER_NAME)
         own_name(self.connection, WATCHER_NAME)
+
+    # --- the host behind the watcher, and a watcher that answers late ---
+
+    def set_host(self, host):
+        """A StatusNotifierHost registers with the watcher, or its last one
+        goes, as when the desktop's panel starts or quits."""
+        with self.lock:
+            self.host = host
+        signal = "StatusNotifierHostRegistered" if host else "StatusNotifierHostUnregistered"
+        self.connection.emit_signal(None, "/StatusNotifierWatcher", WATCHER_NAME, signal, None)
+
+    def leave(self):
+        release_name(self.connection, WATCHER_NAME)
+
+    def come_back(self):
+        own_name(self.connection, WATCHER_NAME)
+
+    def hold_answers(self):
+        """Registrations from now on wait for answer_held()."""
+        with self.lock:
+            self.held = []
+
+    def answer_held(self):
+        with self.lock:
+            held, self.held = self.held or [], None
+        for invocation in held:
+            invocation.return_value(None)
 
 
 class Portal:

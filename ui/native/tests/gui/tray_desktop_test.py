@@ -1,6 +1,8 @@
 """Starts the real desktop program on a session bus where stand-ins play the
 desktop: a StatusNotifierWatcher and a GlobalShortcuts portal. The tray item
-registers with the watcher and shows its id, title, tooltip, image and menu;
+registers with the watcher under its well-known name and shows its id,
+title, tooltip, image and menu; the classic icon shows exactly while no host
+behind the watcher shows the item;
 the host's left click toggles the popover at the click point; the menu's
 "Lock now" reaches the stand-in daemon; a watcher that leaves and comes back
 gets the item again. The portal is asked for the first chord, the chord it
@@ -26,7 +28,7 @@ import tempfile
 import threading
 import time
 
-from desktop_standins import Portal, Watcher, bus, start_main_loop
+from desktop_standins import Portal, Watcher, another_bus_connection, bus, start_main_loop
 from gi.repository import Gio, GLib
 from gui_test import START_TIMEOUT, fail, read_lines, wait_for
 
@@ -91,11 +93,16 @@ def check_item(connection, service):
     if props["ToolTip"][2] != "Wenvara":
         fail(f"item tooltip: {props['ToolTip']!r}")
     pixmaps = props["IconPixmap"]
-    if len(pixmaps) != 1 or pixmaps[0][:2] != (22, 22) or len(pixmaps[0][2]) != 22 * 22 * 4:
-        fail(f"item image: {[(w, h, len(data)) for w, h, data in pixmaps]!r}")
-    alphas = bytes(pixmaps[0][2])[0::4]
-    if not any(alphas) or all(alphas):
-        fail("item image: the glyph on a transparent ground did not arrive as ARGB")
+    sizes = [(w, h, len(data)) for w, h, data in pixmaps]
+    if sizes != [(n, n, n * n * 4) for n in (16, 22, 24, 32, 48, 64)]:
+        fail(f"item image sizes: {sizes!r}")
+    for n, _, data in pixmaps:
+        argb = bytes(data)
+        # A transparent corner, and the opaque badge in the accent colour
+        # (A, R, G, B) below the middle of its top edge, inside its dark rim.
+        inside = ((n // 8) * n + n // 2) * 4
+        if argb[0] != 0 or argb[inside:inside + 4] != bytes((255, 0xd9, 0xb8, 0x73)):
+            fail(f"item image {n}: corner {argb[:4]!r}, badge {argb[inside:inside + 4]!r}")
     return props["Menu"]
 
 
@@ -116,6 +123,64 @@ def check_menu(connection, service, menu):
             (6, "Quit Wenvara", True, [["Control", "q"]])]
     if got != want:
         fail(f"menu layout: got {got!r}, want {want!r}")
+
+
+# --- the classic (XEmbed) icon stands in whenever no host shows the item ---
+
+def classic_lines(lines):
+    return [line for line in lines if line.startswith("test-hook-tray: ")]
+
+
+def wait_classic(lines, visible, what):
+    until(lambda: classic_lines(lines)[-1:] == [f"test-hook-tray: classic={visible}"], what, 30)
+
+
+def stays_classic(lines, watcher, registrations, what):
+    """The item registers anew; a second later the classic icon still shows."""
+    until(lambda: watcher.count() > registrations, f"no registration: {what}", 30)
+    time.sleep(1)
+    if classic_lines(lines)[-1:] != ["test-hook-tray: classic=1"]:
+        fail(f"{what}: {classic_lines(lines)[-3:]!r}")
+
+
+def check_classic_icon_follows_host(lines, watcher):
+    """The watcher starts with a host: the classic icon is hidden. It comes
+    back when the host goes, when the watcher goes, while a watcher without a
+    host holds the item, and when a watcher that has gone accepts late."""
+    wait_classic(lines, 0, "the classic icon still shows while a host shows the item")
+    watcher.set_host(False)
+    wait_classic(lines, 1, "the classic icon did not come back when the host went")
+    watcher.set_host(True)
+    wait_classic(lines, 0, "the classic icon did not go when a host came")
+
+    watcher.leave()
+    wait_classic(lines, 1, "the classic icon did not come back when the watcher went")
+    watcher.host = False
+    registrations = watcher.count()
+    watcher.come_back()
+    stays_classic(lines, watcher, registrations, "a watcher without a host hid the classic icon")
+    watcher.set_host(True)
+    wait_classic(lines, 0, "the classic icon did not go when the watcher got a host")
+
+    # The watcher takes the registration and leaves before accepting it; a
+    # watcher of another process, with a host, refuses the item; only then
+    # does the first one's acceptance arrive: it changes nothing.
+    watcher.hold_answers()
+    watcher.leave()
+    wait_classic(lines, 1, "the classic icon did not come back when the watcher went")
+    registrations = watcher.count()
+    watcher.come_back()
+    until(lambda: watcher.count() > registrations, "no registration with the returning watcher")
+    watcher.leave()
+    other = Watcher(another_bus_connection(), host=True, refuse=True)
+    until(lambda: other.count() == 1, "no registration with the other watcher")
+    watcher.answer_held()
+    time.sleep(1)
+    if classic_lines(lines)[-1:] != ["test-hook-tray: classic=1"]:
+        fail(f"a gone watcher's late answer hid the classic icon: {classic_lines(lines)[-3:]!r}")
+    other.leave()
+    watcher.come_back()
+    wait_classic(lines, 0, "the classic icon did not go when the watcher came back with a host")
 
 
 def main():
@@ -144,8 +209,13 @@ def main():
     try:
         until(lambda: watcher.count() == 1, "no item registered with the watcher")
         sender, service = watcher.last()
-        if service != sender:
-            fail(f"registered {service!r}, not the program's bus name {sender!r}")
+        if service != f"org.kde.StatusNotifierItem-{proc.pid}-1":
+            fail(f"registered {service!r}, not the item's well-known name")
+        owner = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                     "org.freedesktop.DBus", "GetNameOwner", GLib.Variant("(s)", (service,)),
+                     "(s)")[0]
+        if owner != sender:
+            fail(f"{service} is owned by {owner!r}, not by the program's {sender!r}")
         menu = check_item(connection, service)
         check_menu(connection, service, menu)
 
@@ -195,6 +265,8 @@ def main():
         # The desktop's tray restarts: the item registers again.
         watcher.leave_and_return()
         until(lambda: watcher.count() == 2, "no registration after the watcher came back", 30)
+
+        check_classic_icon_follows_host(lines, watcher)
 
         # "Quit Wenvara" ends the program with 0.
         call(connection, service, menu, MENU, "Event",
