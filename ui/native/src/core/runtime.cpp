@@ -41,6 +41,7 @@ void Runtime::stop() {
     t.join();
   blocking_.stop();
   blocking_.join();
+  urgent_.join();  // its work is short: it is let finish
 }
 
 std::string describe_failure(const std::exception_ptr& failure) {

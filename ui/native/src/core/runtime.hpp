@@ -34,6 +34,10 @@ class Runtime {
 
   [[nodiscard]] asio::io_context& io() { return io_; }
   [[nodiscard]] asio::thread_pool& blocking() { return blocking_; }
+  // One thread of its own for short blocking work that must not queue
+  // behind the pool's slow work (tool runs, imports): clearing the clipboard
+  // when the vault locks.
+  [[nodiscard]] asio::thread_pool& urgent() { return urgent_; }
   // The helper programs the blocking work runs (`run_child`).
   [[nodiscard]] ChildRuns& children() { return children_; }
 
@@ -51,6 +55,7 @@ class Runtime {
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
   asio::thread_pool blocking_;
+  asio::thread_pool urgent_{1};
   std::vector<std::thread> workers_;
   bool stopped_ = false;
 };
