@@ -1,5 +1,5 @@
 // Starting helper programs: the PATH lookup, the bounded wait of launchers,
-// and the limits of a captured run.
+// the limits of a captured run, and ending the runs when the program quits.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using wenvara_ui_lib::core::ChildLimits;
+using wenvara_ui_lib::core::ChildRuns;
 using wenvara_ui_lib::core::find_in_path;
 using wenvara_ui_lib::core::LaunchOutcome;
 using wenvara_ui_lib::core::run_child;
@@ -151,6 +153,7 @@ bool gone(int pid) {
 }
 
 TEST(RunChild, EndsTheWholeProcessGroupAtALimit) {
+  ChildRuns runs;
   struct Case {
     const char* what;
     std::string body;  // after recording the grandchild's pid in "g"
@@ -176,7 +179,7 @@ TEST(RunChild, EndsTheWholeProcessGroupAtALimit) {
     const fs::path g = dir.path() / "g";
     write_script(dir.path() / "p", "sleep 600 & echo $! > '" + g.string() + "'\n" + c.body);
     const auto start = std::chrono::steady_clock::now();
-    auto r = run_child(dir.path() / "p", {}, c.limits);
+    auto r = run_child(runs, dir.path() / "p", {}, c.limits);
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.error(), c.error) << c.what;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << c.what;
@@ -185,12 +188,13 @@ TEST(RunChild, EndsTheWholeProcessGroupAtALimit) {
 }
 
 TEST(RunChild, AnswersWhenTheChildEndsThoughAGrandchildHoldsThePipes) {
+  ChildRuns runs;
   wenvara_test::TempDir dir;
   const fs::path g = dir.path() / "g";
   write_script(dir.path() / "p", "sleep 600 & echo $! > '" + g.string() +
                                      "'\nprintf out; printf 'err\\n' >&2; exit 3");
   const auto start = std::chrono::steady_clock::now();
-  auto r = run_child(dir.path() / "p", {}, {.time = 20s, .output = 1 << 20});
+  auto r = run_child(runs, dir.path() / "p", {}, {.time = 20s, .output = 1 << 20});
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   ::kill(pid_in(g), SIGKILL);
   ASSERT_TRUE(r) << r.error();
@@ -199,16 +203,101 @@ TEST(RunChild, AnswersWhenTheChildEndsThoughAGrandchildHoldsThePipes) {
   EXPECT_EQ(r->err, "err\n");
 }
 
+// Running now: there, and not a zombie.
+bool alive(int pid) {
+  std::error_code ec;
+  const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+  if (!fs::exists(stat, ec)) return false;
+  return wenvara_test::read_text(stat).find(") Z ") == std::string::npos;
+}
+
+TEST(ChildRuns, EndingThemEndsEachRunningChildsGroupAndStartsNoMore) {
+  struct Case {
+    const char* what;
+    std::string prefix;
+  };
+  const std::vector<Case> cases = {
+      {"ends on SIGTERM", ""},
+      {"ignores SIGTERM, so only SIGKILL ends it", "trap '' TERM\n"},
+  };
+  for (const Case& c : cases) {
+    wenvara_test::TempDir dir;
+    ChildRuns runs;
+    // A finished run whose leftover holds on: that is left alone.
+    const fs::path left = dir.path() / "left";
+    write_script(dir.path() / "done", "sleep 600 & echo $! > '" + left.string() + "'");
+    auto finished = run_child(runs, dir.path() / "done", {});
+    ASSERT_TRUE(finished) << finished.error();
+
+    const fs::path leader = dir.path() / "leader";
+    const fs::path g = dir.path() / "g";
+    write_script(dir.path() / "p", c.prefix + "sleep 600 & echo $! > '" + g.string() +
+                                       "'\necho $$ > '" + leader.string() + "'\nwait");
+    auto run =
+        std::async(std::launch::async, [&] { return run_child(runs, dir.path() / "p", {}); });
+    const int leader_pid = pid_in(leader);
+    const int grandchild = pid_in(g);
+
+    EXPECT_TRUE(runs.end_all(20s)) << c.what;
+    // The run has left; only handing its answer over may still be under way.
+    ASSERT_EQ(run.wait_for(10s), std::future_status::ready) << c.what;
+    const auto r = run.get();
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_EQ(r.error(), "was stopped because the program is quitting") << c.what;
+    // Reaped, not left a zombie; its whole group gone with it.
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(leader_pid))) << c.what;
+    EXPECT_TRUE(gone(grandchild)) << c.what;
+    const int leftover = pid_in(left);
+    EXPECT_TRUE(alive(leftover)) << c.what << ": a finished run's leftover was ended";
+    ::kill(leftover, SIGKILL);
+
+    const fs::path started = dir.path() / "started";
+    write_script(dir.path() / "late", "touch '" + started.string() + "'");
+    const auto late = run_child(runs, dir.path() / "late", {});
+    ASSERT_FALSE(late) << c.what;
+    EXPECT_EQ(late.error(), "not started because the program is quitting") << c.what;
+    EXPECT_FALSE(fs::exists(started)) << c.what;
+  }
+}
+
+// A child no signal ends (in the kernel's uninterruptible sleep) cannot be
+// reaped; one that ignores SIGTERM stands in for it here.
+TEST(ChildRuns, AReapThatCannotFinishIsHandedToAReaper) {
+  wenvara_test::TempDir dir;
+  const fs::path ready = dir.path() / "ready";
+  write_script(dir.path() / "p",
+               "trap '' TERM\necho $$ > '" + ready.string() + "'\nexec sleep 600");
+  auto child = wenvara_ui_lib::core::start_child(dir.path() / "p", {},
+                                                 wenvara_ui_lib::core::ChildOutput::Discard);
+  ASSERT_TRUE(child) << child.error();
+  const wenvara_ui_lib::core::ExitWatch watch(child->pid);
+  ASSERT_EQ(pid_in(ready), child->pid);  // the trap is set
+  ::kill(child->pid, SIGTERM);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(wenvara_ui_lib::core::reap_or_hand_off(watch, 300ms));
+  // A correctness bound, far above the 300 ms asked for: the caller's thread came back.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_TRUE(alive(child->pid));
+
+  // Once it can end, the reaper reaps it: no zombie stays.
+  ::kill(child->pid, SIGKILL);
+  const fs::path proc = "/proc/" + std::to_string(child->pid);
+  for (int i = 0; i < 200 && fs::exists(proc); ++i)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(fs::exists(proc));
+}
+
 // A child reaped behind our back (SIGCHLD ignored) has no exit code to
 // report: that is a failure, never a success or "still running".
 TEST(Spawning, AFailedWaitIsAFailure) {
+  ChildRuns runs;
   wenvara_test::TempDir dir;
   write_script(dir.path() / "p", "exit 0");
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction old {};
   ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &old), 0);
-  auto run = run_child(dir.path() / "p", {}, {.time = 20s, .output = 1 << 20});
+  auto run = run_child(runs, dir.path() / "p", {}, {.time = 20s, .output = 1 << 20});
   auto launch = spawn_and_wait(dir.path() / "p", {}, 20s);
   ::sigaction(SIGCHLD, &old, nullptr);
   ASSERT_FALSE(run);
@@ -220,6 +309,7 @@ TEST(Spawning, AFailedWaitIsAFailure) {
 // The child starts clean whatever the calling thread carries: no blocked
 // signals, SIGPIPE not ignored, none of our descriptors.
 TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
+  ChildRuns runs;
   const int leaked = ::open("/dev/null", O_RDONLY);  // deliberately not close-on-exec
   ASSERT_GE(leaked, 3);
   sigset_t block;
@@ -235,7 +325,7 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   const std::vector<std::string> args{
       "-c", "/bin/grep -E '^Sig(Blk|Ign)' /proc/$$/status; test -e /proc/$$/fd/" +
                 std::to_string(leaked) + " && echo leaked; exit 0"};
-  auto r = run_child("/bin/sh", args);
+  auto r = run_child(runs, "/bin/sh", args);
 
   ::sigaction(SIGPIPE, &old_pipe, nullptr);
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
@@ -252,12 +342,13 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
 }
 
 TEST(Spawning, WithoutPathTheSystemsDefaultSearchPathIsUsed) {
+  ChildRuns runs;
   const wenvara_test::EnvGuard no_path("PATH", std::nullopt);
   const auto sh = wenvara_ui_lib::core::find_program("sh");
   ASSERT_TRUE(sh) << sh.error();
   EXPECT_TRUE(sh->is_absolute());
   const std::vector<std::string> args{"-c", "exit 4"};
-  auto r = wenvara_ui_lib::core::run_program("sh", args);
+  auto r = wenvara_ui_lib::core::run_program(runs, "sh", args);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->exit_code, 4);
 }

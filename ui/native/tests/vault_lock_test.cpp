@@ -1,6 +1,6 @@
 // Locking while every blocking thread is taken by a tool run that does not
 // end: the lock must still reach the daemon at once, and the value we copied
-// must still leave the clipboard once a thread is free.
+// must leave the clipboard at once too, not when a thread comes free.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,7 +39,7 @@ std::vector<int> recorded_pids(const fs::path& file) {
   return pids;
 }
 
-TEST(LockWhileBusy, ReachesTheDaemonAtOnceAndStillClearsTheCopy) {
+TEST(LockWhileBusy, ReachesTheDaemonAndClearsTheCopyAtOnce) {
   wenvara_test::TempDir dir;
   const fs::path pids = dir.path() / "pids";
   // A tool that never ends, and whose child holds its output open too.
@@ -63,27 +64,32 @@ TEST(LockWhileBusy, ReachesTheDaemonAtOnceAndStillClearsTheCopy) {
     std::this_thread::sleep_for(50ms);
   ASSERT_EQ(recorded_pids(pids).size(), 8U) << "the tools did not all start";
 
-  const bool all_pending = std::ranges::all_of(
-      runs, [](const auto& run) { return run.wait_for(0s) == std::future_status::timeout; });
+  const auto lock_started = std::chrono::steady_clock::now();
   auto lock = wenvara_test::start(services, "vault_lock");
   // Far below the tools' time limit: the lock did not wait for them.
   const bool locked = lock.wait_for(20s) == std::future_status::ready;
   const std::vector<std::string> sent_while_busy = daemon.methods();
+  // A correctness deadline, not a speed figure: the clear must not wait for
+  // the busy pool, whose runs go on for minutes.
+  while (clipboard.content() != "" && std::chrono::steady_clock::now() - lock_started < 1s)
+    std::this_thread::sleep_for(10ms);
+  const std::optional<std::string> while_busy = clipboard.content();
+  // Busy all along: the runs never end by themselves.
+  const bool all_pending = std::ranges::all_of(
+      runs, [](const auto& run) { return run.wait_for(0s) == std::future_status::timeout; });
   for (const int pid : recorded_pids(pids))
     ::kill(-pid, SIGKILL);
   ASSERT_TRUE(all_pending) << "the tools ended before the lock";
   ASSERT_TRUE(locked);
   EXPECT_EQ(lock.get().json, "null");
   EXPECT_EQ(sent_while_busy, std::vector<std::string>{R"({"method":"lock"})"});
+  EXPECT_EQ(while_busy, "") << "the copy stayed on the clipboard after the lock";
 
   for (auto& run : runs) {
     ASSERT_EQ(run.wait_for(20s), std::future_status::ready);
     const Answer answer = run.get();
     EXPECT_FALSE(answer.ok) << answer.json;
   }
-  for (int i = 0; i < 200 && clipboard.content() != ""; ++i)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(clipboard.content(), "");
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ std::optional<std::vector<std::string>> wire_agent_args(std::string_view id) {
   return std::vector<std::string>{"install", "--client", std::string(id), "--no-rules"};
 }
 
-std::vector<AgentStatus> probe_agents() {
+std::vector<AgentStatus> probe_agents(core::ChildRuns& runs) {
   const auto tool = tovrik_binary();
   if (!tool) return {};
   std::vector<AgentStatus> rows;
   for (const Agent& agent : kAgents) {
     const std::vector<std::string> args{"doctor", "--client", std::string(agent.id)};
-    const auto run = core::run_child(*tool, args);
+    const auto run = core::run_child(runs, *tool, args);
     rows.push_back({std::string(agent.id), std::string(agent.label), run && run->succeeded()});
   }
   return rows;

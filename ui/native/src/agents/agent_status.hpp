@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/child_runs.hpp"
 #include "tovrik_proto/codec/record.hpp"
 
 namespace wenvara_ui_lib::agents {
@@ -37,7 +38,7 @@ inline constexpr std::array<Agent, 4> kAgents{{
 
 // Blocking: asks the tool's doctor about each agent in turn. No tool gives
 // an empty list; a run that fails or cannot start counts as not wired.
-[[nodiscard]] std::vector<AgentStatus> probe_agents();
+[[nodiscard]] std::vector<AgentStatus> probe_agents(core::ChildRuns& runs);
 
 }  // namespace wenvara_ui_lib::agents
 

@@ -65,11 +65,13 @@ Task<Null> start_service(core::NoArgs, Services& svc) {
 }
 
 Task<std::vector<AgentStatus>> agent_status(core::NoArgs, Services& svc) {
-  co_return co_await on_blocking_pool(svc.runtime, "agent probe", &probe_agents);
+  auto probe = [&runs = svc.runtime.children()] { return probe_agents(runs); };
+  co_return co_await on_blocking_pool(svc.runtime, "agent probe", std::move(probe));
 }
 
 Task<std::vector<HealthCheck>> run_doctor(core::NoArgs, Services& svc) {
-  auto output = co_await on_blocking_pool(svc.runtime, "doctor task", &doctor_output_blocking);
+  auto doctor = [&runs = svc.runtime.children()] { return doctor_output_blocking(runs); };
+  auto output = co_await on_blocking_pool(svc.runtime, "doctor task", std::move(doctor));
   if (!output) co_return std::unexpected(std::move(output.error()));
   if (!*output)
     co_return std::unexpected(UiIpcError::Daemon{"doctor_failed", std::move(output->error())});
@@ -82,7 +84,8 @@ Task<std::vector<HealthCheck>> run_doctor(core::NoArgs, Services& svc) {
 }
 
 Task<Null> restart_daemon(core::NoArgs, Services& svc) {
-  auto outcome = co_await on_blocking_pool(svc.runtime, "restart task", &restart_daemon_blocking);
+  auto restart = [&runs = svc.runtime.children()] { return restart_daemon_blocking(runs); };
+  auto outcome = co_await on_blocking_pool(svc.runtime, "restart task", std::move(restart));
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
   if (!*outcome)
     co_return std::unexpected(UiIpcError::Daemon{"restart_failed", std::move(outcome->error())});

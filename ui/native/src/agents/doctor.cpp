@@ -76,11 +76,11 @@ std::expected<std::vector<HealthCheck>, std::string> read_health_report(std::str
   return read_as_array(output);
 }
 
-std::expected<std::string, std::string> doctor_output_blocking() {
+std::expected<std::string, std::string> doctor_output_blocking(core::ChildRuns& runs) {
   const auto tool = tovrik_binary();
   if (!tool) return std::unexpected(std::string(kToolMissing));
   const std::vector<std::string> args{"doctor", "--json"};
-  auto run = core::run_child(*tool, args);
+  auto run = core::run_child(runs, *tool, args);
   if (!run) return std::unexpected(start_failure(*tool, run.error()));
   if (!run->out.empty()) return std::move(run->out);
   return std::unexpected(

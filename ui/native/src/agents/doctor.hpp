@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/child_runs.hpp"
 #include "tovrik_proto/codec/record.hpp"
 
 // The tool's health report of this machine, passed to the page unjudged.
@@ -29,7 +30,7 @@ struct HealthCheck {
 // Blocking: runs `tovrik doctor --json` and returns its standard output
 // whatever the exit code; a failure text when the tool is missing, cannot
 // start, or writes nothing (then standard error is quoted whole).
-[[nodiscard]] std::expected<std::string, std::string> doctor_output_blocking();
+[[nodiscard]] std::expected<std::string, std::string> doctor_output_blocking(core::ChildRuns& runs);
 
 }  // namespace wenvara_ui_lib::agents
 

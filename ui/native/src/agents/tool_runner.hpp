@@ -25,7 +25,8 @@ inline constexpr std::string_view kToolMissing =
 // The blocking body: success, or the failure text (tool missing, not
 // started, or the failure line of a non-zero exit with "the command failed"
 // as fallback). Standard output is never looked at.
-[[nodiscard]] std::expected<void, std::string> run_tovrik_blocking(std::vector<std::string> args);
+[[nodiscard]] std::expected<void, std::string> run_tovrik_blocking(core::ChildRuns& runs,
+                                                                   std::vector<std::string> args);
 
 // `run_tovrik_blocking` on the blocking pool: a failure text becomes Daemon
 // {code, text}; a body that threw, NotReachable "<local>" "task panicked: …".

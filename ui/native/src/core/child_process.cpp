@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -21,12 +22,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often a run looks whether the runs are being ended when it has no
+// descriptor to be woken through.
+constexpr int kNoWakeTimeoutMs = 50;
+
 // Why a run was stopped before its child ended.
 std::string over_time() {
   return "did not finish in time and was stopped";
 }
 std::string over_size(const ChildLimits& limits) {
   return fmt::format("wrote more than {} bytes of output and was stopped", limits.output);
+}
+std::string not_started() {
+  return "not started because the program is quitting";
+}
+std::string quitting() {
+  return "was stopped because the program is quitting";
 }
 
 // One captured stream: reads what is there without blocking.
@@ -58,26 +69,32 @@ bool is_executable_file(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::expected<ChildOutcome, std::string> run_child(const std::filesystem::path& program,
+std::expected<ChildOutcome, std::string> run_child(ChildRuns& runs,
+                                                   const std::filesystem::path& program,
                                                    std::span<const std::string> args,
                                                    const ChildLimits& limits) {
   const Clock::time_point deadline = Clock::now() + limits.time;
+  // Counted in before the start, so that ending the runs waits for this one.
+  const auto ticket = runs.enter();
+  if (!ticket) return std::unexpected(not_started());
   auto child = start_child(program, args, ChildOutput::Capture);
   if (!child) return std::unexpected(std::move(child.error()));
-  const pid_t pid = child->pid;
-  const ExitWatch watch(pid);
+  const ExitWatch watch(child->pid);
   ChildOutcome outcome;
   std::array<Stream, 2> streams{Stream{std::move(child->out), &outcome.out},
                                 Stream{std::move(child->err), &outcome.err}};
 
   // Reads as data arrives, so a child that fills one pipe while we wait on
-  // the other never stalls; ends when the child does, or at a limit.
+  // the other never stalls; ends when the child does, at a limit, or when the
+  // runs are ended.
   for (;;) {
     auto ended = watch.reap();
     if (!ended) return std::unexpected(wait_failure(ended.error()));
     if (*ended) {
-      // Everything it wrote is in the pipes now; whatever it left running
-      // may keep them open, but is not waited for.
+      // Everything it wrote is in the pipes now. Whatever it left running
+      // may keep them open, but is not waited for, and is left alone when the
+      // program quits too: a finished run may rightly leave something behind
+      // (a daemon restart leaves the daemon).
       for (Stream& s : streams) {
         if (s.fd.get() >= 0 && !s.take(limits.output)) {
           return std::unexpected(over_size(limits));
@@ -87,18 +104,24 @@ std::expected<ChildOutcome, std::string> run_child(const std::filesystem::path& 
       outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       return outcome;
     }
+    if (runs.ending()) {
+      end_group(watch, kQuitGrace);
+      return std::unexpected(quitting());
+    }
     if (Clock::now() >= deadline) {
-      kill_group(pid);
+      end_group(watch, std::chrono::milliseconds::zero());
       return std::unexpected(over_time());
     }
-    std::array<pollfd, 3> fds{pollfd{streams[0].fd.get(), POLLIN, 0},
-                              pollfd{streams[1].fd.get(), POLLIN, 0},
-                              pollfd{watch.fd(), POLLIN, 0}};
-    if (::poll(fds.data(), fds.size(), watch.poll_timeout(deadline)) <= 0) continue;
+    std::array<pollfd, 4> fds{pollfd{streams[0].fd.get(), POLLIN, 0},
+                              pollfd{streams[1].fd.get(), POLLIN, 0}, pollfd{watch.fd(), POLLIN, 0},
+                              pollfd{runs.ending_fd(), POLLIN, 0}};
+    int timeout = watch.poll_timeout(deadline);
+    if (runs.ending_fd() < 0) timeout = std::min(timeout, kNoWakeTimeoutMs);
+    if (::poll(fds.data(), fds.size(), timeout) <= 0) continue;
     for (std::size_t i = 0; i < streams.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       if (!streams[i].take(limits.output)) {
-        kill_group(pid);
+        end_group(watch, std::chrono::milliseconds::zero());
         return std::unexpected(over_size(limits));
       }
     }
@@ -121,11 +144,11 @@ std::optional<std::filesystem::path> find_in_path(std::string_view name,
   }
 }
 
-std::expected<ChildOutcome, std::string> run_program(std::string_view name,
+std::expected<ChildOutcome, std::string> run_program(ChildRuns& runs, std::string_view name,
                                                      std::span<const std::string> args) {
   const auto program = find_program(name);
   if (!program) return std::unexpected(program.error());
-  return run_child(*program, args);
+  return run_child(runs, *program, args);
 }
 
 std::string utf8_lossy(std::string_view bytes) {

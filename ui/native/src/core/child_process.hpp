@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/child_runs.hpp"
+
 // Running a helper program and collecting what it said, through the one
 // start of spawn.hpp.
 
@@ -31,13 +33,19 @@ struct ChildLimits {
 inline constexpr ChildLimits kChildLimits{.time = std::chrono::minutes(2),
                                           .output = std::size_t{4} << 20};
 
-// Runs `program` with `args` and waits until it has exited. What it wrote
-// before it exited is its output; a process it left behind holding the pipes
-// is not waited for. The error is the system's text for why it could not be
-// started, `wait_failure` (spawn.hpp), or a plain text for a child stopped at
-// one of the limits.
+// How long a run's child has to end on SIGTERM when the runs are ended,
+// before SIGKILL.
+inline constexpr std::chrono::milliseconds kQuitGrace{500};
+
+// Runs `program` with `args`, counted among `runs`, and waits until it has
+// exited. What it wrote before it exited is its output; a process it left
+// behind holding the pipes is not waited for. When `runs` are ended the
+// child's group gets SIGTERM, then SIGKILL after `kQuitGrace`. The error is
+// the system's text for why it could not be started, `wait_failure`
+// (spawn.hpp), or a plain text for a child stopped at one of the limits or
+// because the runs were ended.
 [[nodiscard]] std::expected<ChildOutcome, std::string> run_child(
-    const std::filesystem::path& program, std::span<const std::string> args,
+    ChildRuns& runs, const std::filesystem::path& program, std::span<const std::string> args,
     const ChildLimits& limits = kChildLimits);
 
 // The first executable regular file named `name` in a `PATH`-style list
@@ -49,7 +57,7 @@ inline constexpr ChildLimits kChildLimits{.time = std::chrono::minutes(2),
 // `run_child` with the program `find_program` (spawn.hpp) finds, or the
 // system's "No such file or directory" text when there is none.
 [[nodiscard]] std::expected<ChildOutcome, std::string> run_program(
-    std::string_view name, std::span<const std::string> args);
+    ChildRuns& runs, std::string_view name, std::span<const std::string> args);
 
 // Captured bytes as text: every invalid UTF-8 sequence becomes U+FFFD.
 [[nodiscard]] std::string utf8_lossy(std::string_view bytes);

@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include "core/child_process.hpp"
+#include "core/spawn.hpp"
+
 namespace wenvara_ui_lib::core {
 
 Runtime::Runtime(int workers, int blocking_threads)
@@ -21,15 +24,24 @@ Runtime::~Runtime() {
   stop();
 }
 
+void Runtime::end_child_runs() {
+  // Every run ends its own child in parallel: the grace, the bounded reap
+  // after SIGKILL, and a little for the runs to notice.
+  (void)children_.end_all(kQuitGrace + kKilledReapBound + std::chrono::milliseconds(500));
+}
+
 void Runtime::stop() {
   if (stopped_) return;
   stopped_ = true;
+  // First, so that pool threads waiting on a helper program come free.
+  end_child_runs();
   keep_running_.reset();
   io_.stop();
   for (std::thread& t : workers_)
     t.join();
   blocking_.stop();
   blocking_.join();
+  urgent_.join();  // its work is short: it is let finish
 }
 
 std::string describe_failure(const std::exception_ptr& failure) {

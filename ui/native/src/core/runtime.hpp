@@ -17,11 +17,14 @@
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "core/child_runs.hpp"
+
 namespace wenvara_ui_lib::core {
 
 // The async runtime of the commands: worker threads that run command tasks,
-// and a pool for blocking work that tasks await. Stopping (or destroying)
-// it ends every task still running and joins the threads.
+// a pool for blocking work that tasks await, and the helper programs that
+// work runs. Stopping (or destroying) it ends every helper program and every
+// task still running and joins the threads.
 class Runtime {
  public:
   explicit Runtime(int workers = 4, int blocking_threads = 8);
@@ -31,15 +34,28 @@ class Runtime {
 
   [[nodiscard]] asio::io_context& io() { return io_; }
   [[nodiscard]] asio::thread_pool& blocking() { return blocking_; }
+  // One thread of its own for short blocking work that must not queue
+  // behind the pool's slow work (tool runs, imports): clearing the clipboard
+  // when the vault locks.
+  [[nodiscard]] asio::thread_pool& urgent() { return urgent_; }
+  // The helper programs the blocking work runs (`run_child`).
+  [[nodiscard]] ChildRuns& children() { return children_; }
 
-  // Ends every task and joins the workers; later calls do nothing. Never
-  // call it from a worker of this runtime.
+  // Ends every helper program still running (SIGTERM, then SIGKILL) and
+  // waits a bounded time for their runs to reap them; no run starts after.
+  // For quitting, where the pool is not joined.
+  void end_child_runs();
+
+  // Ends the helper programs and every task and joins the workers; later
+  // calls do nothing. Never call it from a worker of this runtime.
   void stop();
 
  private:
+  ChildRuns children_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
   asio::thread_pool blocking_;
+  asio::thread_pool urgent_{1};
   std::vector<std::thread> workers_;
   bool stopped_ = false;
 };

@@ -62,6 +62,21 @@ LaunchOutcome decode(int status) {
   return {LaunchOutcome::State::Exited, WEXITSTATUS(status)};
 }
 
+void signal_group(pid_t pid, int signal) {
+  ::kill(-pid, signal);
+  ::kill(pid, signal);  // in case it left its group
+}
+
+// Reaps `pid` on a thread of its own whenever it ends, so it never lingers
+// as a zombie and no caller waits for it.
+void reap_in_background(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
 }  // namespace
 
 std::string default_search_path() {
@@ -165,12 +180,23 @@ std::expected<std::optional<int>, int> ExitWatch::wait_until(Clock::time_point d
   }
 }
 
-void kill_group(pid_t pid) {
-  ::kill(-pid, SIGKILL);
-  ::kill(pid, SIGKILL);  // in case it left its group
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+bool reap_or_hand_off(const ExitWatch& watch, std::chrono::milliseconds bound) {
+  auto ended = watch.wait_until(Clock::now() + bound);
+  // A failed wait leaves nothing that could still be reaped.
+  if (!ended || *ended) return true;
+  reap_in_background(watch.pid());
+  return false;
+}
+
+void end_group(const ExitWatch& watch, std::chrono::milliseconds grace) {
+  const pid_t pid = watch.pid();
+  if (grace > std::chrono::milliseconds::zero()) {
+    signal_group(pid, SIGTERM);
+    auto ended = watch.wait_until(Clock::now() + grace);
+    if (!ended || *ended) return;
   }
+  signal_group(pid, SIGKILL);
+  (void)reap_or_hand_off(watch, kKilledReapBound);
 }
 
 std::string wait_failure(int error) {
@@ -189,11 +215,7 @@ std::expected<LaunchOutcome, std::string> spawn_and_wait(const std::filesystem::
   if (*ended) return decode(**ended);
 
   // Still running: reap it when it ends so it never lingers as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  reap_in_background(pid);
   return LaunchOutcome{LaunchOutcome::State::Running, 0};
 }
 

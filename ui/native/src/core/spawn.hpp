@@ -52,6 +52,8 @@ class ExitWatch {
   ExitWatch(const ExitWatch&) = delete;
   ExitWatch& operator=(const ExitWatch&) = delete;
 
+  [[nodiscard]] pid_t pid() const { return pid_; }
+
   // Readable once the child has ended; -1 when there is none to poll.
   [[nodiscard]] int fd() const { return pidfd_.get(); }
   // Reaps the child if it has ended: its wait status, none while it runs,
@@ -68,8 +70,21 @@ class ExitWatch {
   UniqueFd pidfd_;
 };
 
-// Ends the child's whole process group at once and reaps the child.
-void kill_group(pid_t pid);
+// How long a child has after SIGKILL to be reaped before it is handed to
+// the background reaper.
+inline constexpr std::chrono::milliseconds kKilledReapBound = std::chrono::seconds(2);
+
+// Ends the child's whole process group and reaps the child: SIGTERM first
+// and SIGKILL once `grace` has passed, or SIGKILL at once when `grace` is
+// zero. A child gone neither way in `kKilledReapBound` is handed to the
+// background reaper (`reap_or_hand_off`).
+void end_group(const ExitWatch& watch, std::chrono::milliseconds grace);
+
+// Waits up to `bound` for the child to end and reaps it. A child still there
+// then (stuck in the kernel, where not even SIGKILL lands until it returns)
+// is handed to a thread of its own that reaps it whenever it ends, so no
+// caller's thread is held without bound. False when it was handed over.
+bool reap_or_hand_off(const ExitWatch& watch, std::chrono::milliseconds bound);
 
 // "could not wait for it: {system text}", for a failed waitpid.
 [[nodiscard]] std::string wait_failure(int error);

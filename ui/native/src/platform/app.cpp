@@ -165,6 +165,10 @@ void run(int argc, char** argv) {
   // The command line of a launch is read by the onboarding test, not GTK.
   char* program[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   const int status = g_application_run(G_APPLICATION(app), argc > 0 ? 1 : 0, program);
+  // Tool runs still in progress end with the program, each with its whole
+  // process group, which the terminal's signals no longer reach. The pool is
+  // not joined: other blocking work may be waiting on a prompt.
+  services->runtime.end_child_runs();
   const int code = state.shell ? state.shell->exit_code() : status;
   exit_process(status != 0 ? status : code);
 }

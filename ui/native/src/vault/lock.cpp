@@ -12,12 +12,13 @@ namespace wenvara_ui_lib::vault {
 asio::awaitable<std::expected<void, ipc::UiIpcError>> lock_now(core::Services& svc) {
   svc.grants.clear();
   // A value we copied must not outlive the unlocked vault on the clipboard.
-  // The clear waits for a free blocking thread, so it runs beside the lock
-  // rather than ahead of it: a pool busy with slow work never delays
-  // locking. Only the copy made before the lock is cleared. Best effort: no
-  // clipboard (headless) or a failed clear does not stop the lock.
+  // The clear is handed to the runtime's urgent thread and runs beside the
+  // lock: it never waits behind the blocking pool's slow work (tool runs,
+  // imports), and a slow clipboard never delays locking. Only the copy made
+  // before the lock is cleared. Best effort: no clipboard (headless) or a
+  // failed clear does not stop the lock.
   if (const auto token = svc.clipboard.book.last_token()) {
-    asio::post(svc.runtime.blocking(), [&clipboard = svc.clipboard, token = *token] {
+    asio::post(svc.runtime.urgent(), [&clipboard = svc.clipboard, token = *token] {
       try {
         (void)clipboard::clear_if_matches(clipboard, token);
       } catch (...) {  // nobody awaits it, and the pool thread must not end
