@@ -95,21 +95,39 @@ const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core
 
 /**
  * The serious and critical accessibility faults axe-core finds in the window as it stands, one
- * line per rule with the elements it names. The checker is evaluated through the debugging
- * protocol, which the page's content security policy does not govern. Two rules are left out:
- * text contrast, a property of the theme palette's fixed colours rather than of a screen; and the
- * visible-label-in-name rule, which drops parenthesised text from names, so a navigation link
- * named "Health (1)" with its count drawn beside the label can never satisfy it.
+ * line per rule with the elements it names. The checker runs in a world of its own, created
+ * through the debugging protocol: the page's content security policy does not govern it, and it
+ * keeps real timers while a journey holds the page's clock paused (in the page's own world axe
+ * would wait on that clock for ever). Two rules are left out: text contrast, a property of the
+ * theme palette's fixed colours rather than of a screen; and the visible-label-in-name rule,
+ * which drops parenthesised text from names, so a navigation link named "Health (1)" with its
+ * count drawn beside the label can never satisfy it.
  */
 export async function accessibilityFaults(page: Page): Promise<string[]> {
-  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE_SOURCE);
-  return page.evaluate(async () => {
-    const { axe } = window as unknown as { axe: { run: (context: Document, options: object) => Promise<AxeResults> } };
-    const results = await axe.run(document, { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false }, "label-content-name-mismatch": { enabled: false } } });
-    return results.violations
-      .filter((v) => v.impact === "serious" || v.impact === "critical")
-      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
+  const session = await page.context().newCDPSession(page);
+  try {
+    const { frameTree } = await session.send("Page.getFrameTree");
+    const { executionContextId: contextId } = await session.send("Page.createIsolatedWorld", { frameId: frameTree.frame.id, worldName: "accessibility" });
+    await session.send("Runtime.evaluate", { expression: AXE_SOURCE, contextId });
+    const { result, exceptionDetails } = await session.send("Runtime.evaluate", {
+      expression: `(${runAxe.toString()})()`,
+      contextId,
+      awaitPromise: true,
+      returnByValue: true,
+    });
+    if (exceptionDetails) throw new Error(`axe-core failed: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value as string[];
+  } finally {
+    await session.detach();
+  }
+}
+
+async function runAxe(): Promise<string[]> {
+  const { axe } = window as unknown as { axe: { run: (context: Document, options: object) => Promise<AxeResults> } };
+  const results = await axe.run(document, { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false }, "label-content-name-mismatch": { enabled: false } } });
+  return results.violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
 }
 
 /**

@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityFaults, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 let harness: Harness;
 let opened: PageWindow[] = [];
@@ -48,6 +48,7 @@ afterEach(async () => {
   }
   for (const win of opened) {
     expect(await problemsOf(win)).toEqual([]);
+    if (!win.page.isClosed()) expect(await accessibilityFaults(win.page)).toEqual([]);
     await win.page.close();
   }
   opened = [];

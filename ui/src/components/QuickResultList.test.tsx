@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
+import axe from "axe-core";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 import type { SecretFieldMeta } from "../lib/types/secret";
 import { secret } from "../test/secretFixture";
@@ -28,10 +29,10 @@ function renderList(selected: number, extra: Partial<Parameters<typeof QuickResu
 }
 
 describe("QuickResultList", () => {
-  it("renders a labelled list box with prefixed row ids, names as text and sub-lines", () => {
+  it("renders a labelled grid with prefixed row ids, names as text and sub-lines", () => {
     renderList(0, { idPrefix: "popover-row" });
-    const list = screen.getByRole("listbox", { name: "Results" });
-    const rows = within(list).getAllByRole("option");
+    const list = screen.getByRole("grid", { name: "Results" });
+    const rows = within(list).getAllByRole("row");
     expect(rows.map((r) => r.id)).toEqual(["popover-row-0", "popover-row-1", "popover-row-2"]);
     expect(rows[0]?.getAttribute("aria-selected")).toBe("true");
     expect(within(rows[0] as HTMLElement).getByRole("img", { name: "Favorite" })).toBeTruthy();
@@ -42,7 +43,7 @@ describe("QuickResultList", () => {
 
   it("selects on hover and activates on click", () => {
     const { onSelect, onActivate } = renderList(0);
-    const row = screen.getAllByRole("option")[2] as HTMLElement;
+    const row = screen.getAllByRole("row")[2] as HTMLElement;
     fireEvent.mouseEnter(row);
     expect(onSelect).toHaveBeenCalledWith(2);
     fireEvent.click(row);
@@ -51,7 +52,7 @@ describe("QuickResultList", () => {
 
   it("offers at most nine field chips in field order on the selected row; a chip copies without activating", () => {
     const { onActivate, onCopyField } = renderList(0);
-    const chips = within(screen.getAllByRole("option")[0] as HTMLElement).getAllByRole("button");
+    const chips = within(screen.getAllByRole("row")[0] as HTMLElement).getAllByRole("button");
     expect(chips).toHaveLength(9);
     expect(chips[0]?.textContent).toBe("Ctrl+1f10");
     expect(chips[8]?.textContent).toBe("Ctrl+9f2");
@@ -62,7 +63,7 @@ describe("QuickResultList", () => {
 
   it("shows a lock chip instead of field chips on a view-protected row", () => {
     renderList(1);
-    const row = screen.getAllByRole("option")[1] as HTMLElement;
+    const row = screen.getAllByRole("row")[1] as HTMLElement;
     expect(within(row).queryAllByRole("button")).toHaveLength(0);
     expect(within(row).getByTitle("View-protected — this value can be used, never copied.").textContent).toBe("View-protected");
   });
@@ -70,14 +71,29 @@ describe("QuickResultList", () => {
   it.each([
     ["chips turned off", { showFieldChips: false }],
     ["no copy handler", { onCopyField: undefined }],
-  ])("shows no chips with %s", (_, extra) => {
+  ])("is a plain list box of options with %s", (_, extra) => {
     renderList(0, extra);
-    expect(within(screen.getAllByRole("option")[0] as HTMLElement).queryAllByRole("button")).toHaveLength(0);
+    const rows = within(screen.getByRole("listbox", { name: "Results" })).getAllByRole("option");
+    expect(rows.map((r) => r.id)).toEqual(["quick-result-0", "quick-result-1", "quick-result-2"]);
+    expect(rows[0]?.getAttribute("aria-selected")).toBe("true");
+    expect(within(rows[0] as HTMLElement).queryAllByRole("button")).toHaveLength(0);
+  });
+
+  it.each([
+    ["with chips", {}],
+    ["without chips", { showFieldChips: false }],
+  ])("nests no control inside another and keeps each role in its allowed place %s", async (_, extra) => {
+    renderList(0, extra);
+    const results = await axe.run(document.body, {
+      runOnly: ["nested-interactive", "aria-required-children", "aria-required-parent", "aria-allowed-attr", "aria-allowed-role"],
+      resultTypes: ["violations"],
+    });
+    expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
   });
 
   it("draws compact rows with smaller icons and a bare lock chip", () => {
     renderList(0, { compact: true });
-    const rows = screen.getAllByRole("option");
+    const rows = screen.getAllByRole("row");
     expect(rows[0]?.hasAttribute("data-compact")).toBe(true);
     expect((rows[0]?.querySelector(".kind-icon-tile") as HTMLElement).style.width).toBe("22px");
     expect(within(rows[1] as HTMLElement).getByTitle("View-protected — this value can be used, never copied.").textContent).toBe("");

@@ -21,7 +21,11 @@ export interface QuickResultListProps {
 
 const maxChips = 9;
 
-/** Ranked secrets as a list box; the selected row offers its fields as numbered copy chips. */
+/**
+ * Ranked secrets; the selected row offers its fields as numbered copy chips. A list whose rows
+ * carry chips is a grid, so the chips sit in a cell beside the row's main cell rather than inside
+ * an option, which may hold no controls; a list without chips stays a plain list box.
+ */
 export function QuickResultList({
   results,
   selected,
@@ -33,15 +37,16 @@ export function QuickResultList({
   idPrefix = "quick-result",
 }: QuickResultListProps) {
   const t = useTranslate();
-  const selectedRow = useRef<HTMLLIElement>(null);
+  const selectedRow = useRef<HTMLDivElement>(null);
+  const grid = showFieldChips && onCopyField !== undefined;
 
   useEffect(() => {
     selectedRow.current?.scrollIntoView({ block: "nearest" });
   }, [selected]);
 
   return (
-    <ul
-      role="listbox"
+    <div
+      role={grid ? "grid" : "listbox"}
       aria-label={t("quick.section.results")}
       className="quick-list"
       // Rows are pointed at, not focused: the search input keeps the focus.
@@ -54,11 +59,11 @@ export function QuickResultList({
         const fields = sortedFields(secret).slice(0, maxChips);
         const chips = isSelected && showFieldChips && onCopyField && !secret.never_reveal && fields.length > 0;
         return (
-          <li
+          <div
             key={secret.name}
             ref={isSelected ? selectedRow : undefined}
             id={`${idPrefix}-${index}`}
-            role="option"
+            role={grid ? "row" : "option"}
             aria-selected={isSelected}
             className="quick-row"
             data-selected={isSelected ? "" : undefined}
@@ -66,7 +71,7 @@ export function QuickResultList({
             onMouseEnter={() => onSelect(index)}
             onClick={() => onActivate(index)}
           >
-            <div className="quick-row-main">
+            <div className="quick-row-main" role={grid ? "gridcell" : undefined}>
               <KindIcon kind={secret.kind} size={compact ? 22 : 28} />
               <div className="quick-row-text">
                 <div className="quick-row-name">
@@ -92,7 +97,7 @@ export function QuickResultList({
               )}
             </div>
             {chips && (
-              <div className="quick-chips">
+              <div className="quick-chips" role="gridcell">
                 {fields.map((field, position) => {
                   const label = fieldDisplayLabel(field);
                   const keys = `${modKeyHint()}${position + 1}`;
@@ -115,9 +120,9 @@ export function QuickResultList({
                 })}
               </div>
             )}
-          </li>
+          </div>
         );
       })}
-    </ul>
+    </div>
   );
 }

@@ -123,6 +123,6 @@ describe("QuickAccessWindow", () => {
     await flush();
     expect((screen.getByRole("textbox", { name: "Search secrets" }) as HTMLInputElement).value).toBe("");
     expect(fake.callsOf("list_secrets").length).toBe(lists + 1);
-    expect(within(screen.getByRole("listbox")).getAllByRole("option")).toHaveLength(2);
+    expect(within(screen.getByRole("grid")).getAllByRole("row")).toHaveLength(2);
   });
 });
