@@ -262,12 +262,15 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
 }
 
 // Counts the page's bridge calls still unanswered, as the page's side of the bridge sends them
-// (a "wenvara:invoke" event) and receives their replies (a "wenvara:reply" event).
+// (a "wenvara:invoke" event, its detail the request as JSON) and receives their replies (a
+// "wenvara:reply" event).
 const TRACK_BRIDGE_CALLS = `
   const calls = { open: new Set(), seen: 0 };
-  const id = (event) => { try { return JSON.parse(event.detail).id; } catch { return undefined; } };
-  window.addEventListener('wenvara:invoke', (event) => { calls.open.add(id(event)); calls.seen++; });
-  window.addEventListener('wenvara:reply', (event) => { calls.open.delete(id(event)); calls.seen++; });
+  const invoked = (event) => { try { return JSON.parse(event.detail).id; } catch { return undefined; } };
+  // A reply's detail is the id, a blank and the reply as it came.
+  const replied = (event) => Number(String(event.detail).split(' ', 1)[0]);
+  window.addEventListener('wenvara:invoke', (event) => { calls.open.add(invoked(event)); calls.seen++; });
+  window.addEventListener('wenvara:reply', (event) => { calls.open.delete(replied(event)); calls.seen++; });
   window.__testBridgeCalls = calls;`;
 
 /**
