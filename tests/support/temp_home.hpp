@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "env_guard.hpp"
 #include "temp_dir.hpp"
@@ -43,6 +45,16 @@ inline std::string read_text(const std::filesystem::path& p) {
 inline void write_text(const std::filesystem::path& p, std::string_view text) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
+}
+
+// The process ids a stand-in tool wrote to a file, one per word; none while it has not written.
+inline std::vector<int> recorded_pids(const std::filesystem::path& file) {
+  std::vector<int> pids;
+  if (!std::filesystem::exists(file)) return pids;
+  std::istringstream in(read_text(file));
+  for (int pid = 0; in >> pid;)
+    pids.push_back(pid);
+  return pids;
 }
 
 }  // namespace wenvara_test

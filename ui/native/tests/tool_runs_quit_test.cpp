@@ -30,14 +30,7 @@ using namespace std::chrono_literals;
 using wenvara_test::Answer;
 using wenvara_ui_lib::core::Services;
 
-std::vector<int> recorded_pids(const fs::path& file) {
-  std::vector<int> pids;
-  if (!fs::exists(file)) return pids;
-  std::istringstream in(wenvara_test::read_text(file));
-  for (int pid = 0; in >> pid;)
-    pids.push_back(pid);
-  return pids;
-}
+using wenvara_test::recorded_pids;
 
 // The processes of group `pgid` that still run (zombies are over).
 std::vector<int> running_members(int pgid) {

@@ -30,14 +30,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using wenvara_test::Answer;
 
-std::vector<int> recorded_pids(const fs::path& file) {
-  std::vector<int> pids;
-  if (!fs::exists(file)) return pids;
-  std::istringstream in(wenvara_test::read_text(file));
-  for (int pid = 0; in >> pid;)
-    pids.push_back(pid);
-  return pids;
-}
+using wenvara_test::recorded_pids;
 
 TEST(LockWhileBusy, ReachesTheDaemonAndClearsTheCopyAtOnce) {
   wenvara_test::TempDir dir;
