@@ -62,18 +62,26 @@ std::optional<IpcError> check_peer(Client::Socket& socket, uid_t expected_uid) {
 // A Unix socket connects, or fails, at once, so the connect is made here
 // rather than through the event loop. Non-blocking from the start: a full
 // listen queue answers EAGAIN, which is retried like any other failure,
-// instead of stalling the thread.
+// instead of stalling the thread. Each attempt is a bare descriptor, handed to
+// the event loop only once it has connected: with no daemon running, a call
+// makes twenty attempts, and none of them should touch the loop's registry.
 std::error_code open_and_connect(Client::Socket& socket,
                                  const asio::local::stream_protocol::endpoint& endpoint) {
-  std::error_code ec;
-  socket.open(endpoint.protocol(), ec);
-  if (!ec) socket.non_blocking(true, ec);
-  if (ec) return ec;
-  if (::connect(socket.native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size())) !=
-      0) {
-    return {errno, std::system_category()};
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return {errno, std::system_category()};
+  if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return {error, std::system_category()};
   }
-  return {};
+  std::error_code ec;
+  socket.assign(endpoint.protocol(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    return ec;
+  }
+  socket.non_blocking(true, ec);
+  return ec;
 }
 
 }  // namespace
