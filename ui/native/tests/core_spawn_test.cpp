@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/child_environment.hpp"
 #include "core/child_process.hpp"
 #include "core/spawn.hpp"
 #include "env_guard.hpp"
@@ -339,6 +340,22 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   // How this test was started may ignore other signals; SIGPIPE must not be.
   EXPECT_EQ(std::stoull(ign, nullptr, 16) & (1ULL << (SIGPIPE - 1)), 0U) << ign;
   EXPECT_EQ(rest, "") << "a descriptor of ours leaked";
+}
+
+TEST(Spawning, TheChildGetsTheUsersEnvironmentWithoutTheHelpersOwnVariables) {
+  wenvara_test::EnvGuard users("WENVARA_TEST_USERS", "kept");
+  wenvara_test::EnvGuard helpers("WENVARA_TEST_HELPERS_ONLY", std::nullopt);
+  wenvara_ui_lib::core::set_for_own_helpers("WENVARA_TEST_USERS", "replaced");
+  wenvara_ui_lib::core::set_for_own_helpers("WENVARA_TEST_HELPERS_ONLY", "1");
+  // This process sees both; what it starts sees only the user's.
+  EXPECT_STREQ(std::getenv("WENVARA_TEST_USERS"), "kept");
+  EXPECT_STREQ(std::getenv("WENVARA_TEST_HELPERS_ONLY"), "1");
+  ChildRuns runs;
+  const std::vector<std::string> args{
+      "-c", "echo \"${WENVARA_TEST_USERS-unset} ${WENVARA_TEST_HELPERS_ONLY-unset}\""};
+  auto r = run_child(runs, "/bin/sh", args);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->out, "kept unset\n");
 }
 
 TEST(Spawning, WithoutPathTheSystemsDefaultSearchPathIsUsed) {

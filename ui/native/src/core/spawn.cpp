@@ -17,9 +17,8 @@
 
 #include <fmt/format.h>
 
+#include "core/child_environment.hpp"
 #include "core/child_process.hpp"
-
-extern char** environ;
 
 namespace wenvara_ui_lib::core {
 namespace {
@@ -140,8 +139,9 @@ std::expected<StartedChild, std::string> start_child(const std::filesystem::path
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<char*> envp = child_environment();
   const int rc = ::posix_spawn(&child.pid, program_text.c_str(), &setup.actions, &setup.attr,
-                               argv.data(), environ);
+                               argv.data(), envp.data());
   if (rc != 0) return std::unexpected(std::string(std::strerror(rc)));
   // Only the child may hold the write ends, so its end is seen as end of file.
   child.out = std::move(out.read);

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "core/child_environment.hpp"
 #include "core/panic_log.hpp"
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
@@ -138,6 +139,20 @@ void on_activate(GApplication* app, gpointer user_data) {
 
 void run(int argc, char** argv) {
   core::install_panic_evidence_hook();
+  // Two settings of the web engine for a page that sits idle and wakes every
+  // few seconds to poll; each roughly halved what the program cost then.
+  // - Its allocator hands freed pages back to the system from a scavenger
+  //   thread after every burst of work (madvise, and TLB flushes sent to every
+  //   CPU). "Malloc=1" puts the web and network processes, which inherit it,
+  //   on the C library's allocator. That also turns off the engine's cage
+  //   against exploits of hostile scripts; the web process only ever runs
+  //   this program's own embedded page. This process's own engine allocator
+  //   was set up before main and stays.
+  // - Its garbage collector starts a marking thread per core for every
+  //   collection, and they end again when idle; one marker is plenty for a
+  //   heap this small. Read when the engine starts, in this process as well.
+  core::set_for_own_helpers("Malloc", "1");
+  core::set_for_own_helpers("JSC_numberOfGCMarkers", "1");
   // On a Wayland session that also offers X11 the windows run on XWayland: a
   // Wayland client cannot place its own windows, and the popover belongs
   // under the tray icon. GDK_BACKEND still overrides this.
