@@ -6,6 +6,9 @@ process of its tree (WebKit's web and network processes are children) and the re
 the stand-in vault received over the measured span:
 
   bare      bench/startup/bare_webview: a GTK window with one web view on a static page
+  floor     the same view hidden, its page making one script-message round trip every
+            FLOOR_POLL_MS, answered at once, with the engine settings the program uses:
+            what polling at the program's rate costs inside the web engine alone
   hidden    the program started hidden (WENVARA_BACKGROUND), stand-in vault unlocked
   shown     the main window on the secrets screen (reached through the command palette)
   locked    the program hidden, stand-in vault locked
@@ -15,7 +18,8 @@ The program runs against tests/fake_daemon/vault_daemon.py with the sample vault
 sample's pending reveal request is dismissed before the start, since an unanswered one
 brings the main window forward and a "hidden" run would measure a shown window. The
 cost of one poll round trip is the program's CPU time above the bare view's, divided by
-the daemon calls the stand-in counted.
+the daemon calls the stand-in counted; the floor's row gives the same for the web engine's
+own round trip, with nothing behind it.
 
 Usage: bench/idle_bench.py [-s SECONDS] [--settle SECONDS] [--modes a,b,..] [BIN_DIR]
   BIN_DIR defaults to build/release/bin (needs the wenvara and bare_webview targets).
@@ -33,11 +37,16 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "desktop"))
 import session  # noqa: E402
 
-MODES = ("bare", "hidden", "shown", "locked", "nodaemon")
+MODES = ("bare", "floor", "hidden", "shown", "locked", "nodaemon")
+# About the rate of the program's polls while hidden and unlocked.
+FLOOR_POLL_MS = 800
+# The web engine's settings the program makes for itself (platform/app.cpp).
+ENGINE_SETTINGS = {"Malloc": "1", "JSC_numberOfGCMarkers": "1"}
 # Targets as ratios of the tree's CPU time to the bare view's in the same run.
 TARGETS = {"hidden": 2.0, "shown": 3.0, "locked": 1.5, "nodaemon": 1.5}
 WHAT = {
     "bare": "bare web view, shown",
+    "floor": f"bare web view, hidden, a round trip every {FLOOR_POLL_MS} ms",
     "hidden": "hidden, unlocked",
     "shown": "shown on the secrets screen",
     "locked": "hidden, locked",
@@ -125,6 +134,10 @@ def run_mode(mode, bin_dir, work, seconds, settle):
     if mode == "bare":
         app = session.Process([os.path.join(bin_dir, "bare_webview")], env=home.env())
         ready = "bare_webview: page load finished"
+    elif mode == "floor":
+        app = session.Process([os.path.join(bin_dir, "bare_webview"), "--polls", str(FLOOR_POLL_MS)],
+                              env=home.env(**ENGINE_SETTINGS))
+        ready = "bare_webview: page load finished"
     else:
         extra = {} if mode == "shown" else {"WENVARA_BACKGROUND": "1"}
         if mode == "nodaemon":
@@ -150,6 +163,10 @@ def run_mode(mode, bin_dir, work, seconds, settle):
         else:
             time.sleep(settle)
         sample = Sample(app.proc.pid, seconds, vault)
+        if mode == "floor":
+            # Counted by the clock: the page's timer is the only caller.
+            sample.methods = collections.Counter(
+                {"round trip": round(sample.span * 1000 / FLOOR_POLL_MS)})
     finally:
         app.stop()
         if vault:
@@ -166,7 +183,8 @@ def report(mode, sample):
         f"{proc}/{name} {used:.2f}" for used, proc, name in sample.threads[:6]))
     if sample.methods is not None:
         calls = sum(sample.methods.values())
-        print(f"  daemon calls: {calls} = {calls / sample.span:.2f}/s: " + ", ".join(
+        what = "round trips" if mode == "floor" else "daemon calls"
+        print(f"  {what}: {calls} = {calls / sample.span:.2f}/s: " + ", ".join(
             f"{m} {n}" for m, n in sample.methods.most_common()))
 
 
