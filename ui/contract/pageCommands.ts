@@ -1,7 +1,7 @@
 /// <reference types="node" />
 import path from "node:path";
 import ts from "typescript";
-import { pageSources } from "../src/test/classNames";
+import { pageProgram } from "../src/test/classNames";
 
 export interface CommandSite {
   file: string;
@@ -21,18 +21,7 @@ export interface PageCommands {
  * is imported as, with the command given as a literal or through anything typed as literals.
  */
 export function pageCommands(srcDir: string, callModule: string): PageCommands {
-  const files = pageSources(srcDir);
-  const program = ts.createProgram(files, {
-    target: ts.ScriptTarget.ES2022,
-    module: ts.ModuleKind.ESNext,
-    moduleResolution: ts.ModuleResolutionKind.Bundler,
-    jsx: ts.JsxEmit.ReactJSX,
-    strict: true,
-    noEmit: true,
-    skipLibCheck: true,
-    allowImportingTsExtensions: true,
-    types: ["vite/client"],
-  });
+  const program = pageProgram(srcDir);
   const checker = program.getTypeChecker();
   const found: PageCommands = { commands: new Map(), unreadable: [] };
   const target = path.resolve(callModule);
@@ -55,7 +44,7 @@ export function pageCommands(srcDir: string, callModule: string): PageCommands {
     return members.every((m) => m.isStringLiteral()) ? members.map((m) => (m as ts.StringLiteralType).value) : null;
   };
 
-  for (const file of files) {
+  for (const file of program.getRootFileNames()) {
     const source = program.getSourceFile(file);
     if (!source) throw new Error(`not in the program: ${file}`);
     const relative = path.relative(path.dirname(srcDir), file);

@@ -38,6 +38,21 @@ export function pageSources(srcDir: string): string[] {
   return files.sort();
 }
 
+/** The page's sources as the type checker sees them, with the compiler settings the page builds with. */
+export function pageProgram(srcDir: string): ts.Program {
+  return ts.createProgram(pageSources(srcDir), {
+    target: ts.ScriptTarget.ES2022,
+    module: ts.ModuleKind.ESNext,
+    moduleResolution: ts.ModuleResolutionKind.Bundler,
+    jsx: ts.JsxEmit.ReactJSX,
+    strict: true,
+    noEmit: true,
+    skipLibCheck: true,
+    allowImportingTsExtensions: true,
+    types: ["vite/client"],
+  });
+}
+
 function record(scan: ClassScan, values: readonly string[], site: ClassSite) {
   for (const value of values) {
     const names = new Set(value.split(/\s+/).filter(Boolean));
@@ -81,18 +96,7 @@ function union(...parts: (readonly string[] | null)[]): string[] | null {
  * read here, but for its default value: its callers' attributes are.
  */
 export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassScan {
-  const files = pageSources(srcDir);
-  const program = ts.createProgram(files, {
-    target: ts.ScriptTarget.ES2022,
-    module: ts.ModuleKind.ESNext,
-    moduleResolution: ts.ModuleResolutionKind.Bundler,
-    jsx: ts.JsxEmit.ReactJSX,
-    strict: true,
-    noEmit: true,
-    skipLibCheck: true,
-    allowImportingTsExtensions: true,
-    types: ["vite/client"],
-  });
+  const program = pageProgram(srcDir);
   const checker = program.getTypeChecker();
   const scan: ClassScan = { written: new Map(), together: new Map(), unreadable: [] };
 
@@ -209,7 +213,7 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
     return null;
   }
 
-  for (const file of files) {
+  for (const file of program.getRootFileNames()) {
     const source = program.getSourceFile(file);
     if (!source) throw new Error(`not in the program: ${file}`);
     const relative = path.relative(path.dirname(srcDir), file);
