@@ -161,40 +161,38 @@ def cpu_seconds(pid):
     return cpu_seconds_of(f"/proc/{pid}/stat")
 
 
-def thread_cpu(pid):
-    """{(thread id, thread name): CPU seconds} of the process's threads."""
+def _per_thread(pid, read):
+    """{(thread id, thread name): read(task folder)} of the process's threads still there."""
     out = {}
     try:
         tids = os.listdir(f"/proc/{pid}/task")
     except OSError:
         return out
     for tid in tids:
+        folder = f"/proc/{pid}/task/{tid}"
         try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+            with open(f"{folder}/comm") as f:
                 name = f.read().strip()
-        except OSError:
+            out[(int(tid), name)] = read(folder)
+        except (OSError, ValueError, IndexError):
             continue
-        out[(int(tid), name)] = cpu_seconds_of(f"/proc/{pid}/task/{tid}/stat")
     return out
+
+
+def thread_cpu(pid):
+    """{(thread id, thread name): CPU seconds} of the process's threads."""
+    return _per_thread(pid, lambda folder: cpu_seconds_of(f"{folder}/stat"))
+
+
+def _schedstat_seconds(folder):
+    with open(f"{folder}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
 
 
 def thread_cpu_precise(pid):
     """{(thread id, thread name): CPU seconds} of the process's threads, from the scheduler's
     nanosecond count rather than clock ticks: an idle process uses only a few ticks a minute."""
-    out = {}
-    try:
-        tids = os.listdir(f"/proc/{pid}/task")
-    except OSError:
-        return out
-    for tid in tids:
-        try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                name = f.read().strip()
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                out[(int(tid), name)] = int(f.read().split()[0]) / 1e9
-        except (OSError, ValueError, IndexError):
-            continue
-    return out
+    return _per_thread(pid, _schedstat_seconds)
 
 
 def cpu_seconds_of(stat_path):
