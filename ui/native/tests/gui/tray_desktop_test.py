@@ -73,6 +73,21 @@ def start_daemon(home, daemon):
     return proc, socket_path, log
 
 
+def set_up_desktop(prefix, daemon):
+    """What every tray case starts from: a home with an installed vault, a window manager, the
+    stand-in daemon, and the session bus with a main loop for the stand-ins. Focus matters
+    here: without a window manager a small window shown from outside never keeps the focus
+    and hides at once."""
+    home = tempfile.mkdtemp(prefix=prefix)
+    tool = os.path.join(home, ".tovrik")
+    os.makedirs(tool)
+    with open(os.path.join(tool, "install.json"), "w") as f:
+        f.write("{}")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+    daemon_proc, socket_path, log = start_daemon(home, daemon)
+    return home, wm, daemon_proc, socket_path, log, bus(), start_main_loop()
+
+
 def requests(log):
     """The method names the daemon received: each request's `method` object
     names it in its own `method` member."""
@@ -185,18 +200,8 @@ def check_classic_icon_follows_host(lines, watcher):
 
 def main():
     program, hook, daemon = sys.argv[1], sys.argv[2], sys.argv[3]
-    home = tempfile.mkdtemp(prefix="wenvara-gui-desktop-")
-    tool = os.path.join(home, ".tovrik")
-    os.makedirs(tool)
-    with open(os.path.join(tool, "install.json"), "w") as f:
-        f.write("{}")
-
-    # Focus matters here: without a window manager a small window shown from
-    # outside never keeps the focus and hides at once.
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
-    daemon_proc, socket_path, log = start_daemon(home, daemon)
-    connection = bus()
-    loop = start_main_loop()
+    home, wm, daemon_proc, socket_path, log, connection, loop = set_up_desktop(
+        "wenvara-gui-desktop-", daemon)
     watcher = Watcher(connection)
     # Not the chord asked for: the page must show what the desktop granted.
     portal = Portal(connection, grant="Ctrl+Alt+Space")

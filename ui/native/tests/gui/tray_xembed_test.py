@@ -12,14 +12,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-from desktop_standins import Watcher, bus, start_main_loop
+from desktop_standins import Watcher
 from gi.repository import GLib
 from gui_test import fail
-from tray_desktop_test import MENU, call, start_daemon, until
+from tray_desktop_test import MENU, call, set_up_desktop, until
 
 STARTS = 3  # the warning came in only part of the starts with the tray already there
 
@@ -92,16 +91,8 @@ def run_program(program, env, connection, watcher, tray_first, tray_path):
 
 def main():
     program, tray_path, daemon = sys.argv[1], sys.argv[2], sys.argv[3]
-    home = tempfile.mkdtemp(prefix="wenvara-gui-xembed-")
-    tool = os.path.join(home, ".tovrik")
-    os.makedirs(tool)
-    with open(os.path.join(tool, "install.json"), "w") as f:
-        f.write("{}")
-
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
-    daemon_proc, socket_path, _ = start_daemon(home, daemon)
-    connection = bus()
-    loop = start_main_loop()
+    home, wm, daemon_proc, socket_path, _, connection, loop = set_up_desktop(
+        "wenvara-gui-xembed-", daemon)
     watcher = Watcher(connection, host=False)
     env = dict(os.environ, HOME=home, TOVRIK_SOCKET=socket_path)
     env.pop("WENVARA_BACKGROUND", None)
