@@ -41,7 +41,7 @@ MODES = ("bare", "floor", "hidden", "shown", "locked", "nodaemon")
 # About the rate of the program's polls while hidden and unlocked.
 FLOOR_POLL_MS = 800
 # The web engine's settings the program makes for itself (platform/app.cpp).
-ENGINE_SETTINGS = {"Malloc": "1", "JSC_numberOfGCMarkers": "1"}
+ENGINE_SETTINGS = {"JSC_numberOfGCMarkers": "1"}
 # Targets as ratios of the tree's CPU time to the bare view's in the same run.
 TARGETS = {"hidden": 2.0, "shown": 3.0, "locked": 1.5, "nodaemon": 1.5}
 WHAT = {

@@ -139,19 +139,11 @@ void on_activate(GApplication* app, gpointer user_data) {
 
 void run(int argc, char** argv) {
   core::install_panic_evidence_hook();
-  // Two settings of the web engine for a page that sits idle and wakes every
-  // few seconds to poll; each roughly halved what the program cost then.
-  // - Its allocator hands freed pages back to the system from a scavenger
-  //   thread after every burst of work (madvise, and TLB flushes sent to every
-  //   CPU). "Malloc=1" puts the web and network processes, which inherit it,
-  //   on the C library's allocator. That also turns off the engine's cage
-  //   against exploits of hostile scripts; the web process only ever runs
-  //   this program's own embedded page. This process's own engine allocator
-  //   was set up before main and stays.
-  // - Its garbage collector starts a marking thread per core for every
-  //   collection, and they end again when idle; one marker is plenty for a
-  //   heap this small. Read when the engine starts, in this process as well.
-  core::set_for_own_helpers("Malloc", "1");
+  // The web engine's garbage collector starts a marking thread per core for
+  // every collection, and they end again when idle. For a page that sits
+  // idle and wakes every few seconds to poll, that churn was a large share of
+  // what the program cost, and one marker is plenty for a heap this small.
+  // Read when the engine starts, in this process and in the web process.
   core::set_for_own_helpers("JSC_numberOfGCMarkers", "1");
   // On a Wayland session that also offers X11 the windows run on XWayland: a
   // Wayland client cannot place its own windows, and the popover belongs
