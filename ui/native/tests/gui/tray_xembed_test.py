@@ -83,7 +83,10 @@ def run_program(program, env, connection, watcher, tray_first, tray_path):
         if tray:
             tray.stop()
     time.sleep(0.2)  # the last lines of standard error
-    criticals = [line for line in app.err if "CRITICAL" in line]
+    # The program's own lines only: its web process shares the stream, and on a loaded
+    # machine its accessibility bus connection may close under it, which is not the tray's.
+    criticals = [line for line in app.err
+                 if "CRITICAL" in line and not line.startswith("(WebKitWebProcess:")]
     if criticals:
         order = "already there" if tray_first else "coming after the program"
         fail(f"with the tray {order}: {criticals!r}")
