@@ -113,6 +113,20 @@ TEST(SpawnAndWait, GivesTheSystemTextWhenTheProgramCannotStart) {
   EXPECT_EQ(locked.error(), "Permission denied");
 }
 
+// The first number in a file a stand-in wrote, once it is there.
+// The shell makes the file before it writes the line, so a whole line is
+// waited for, not only the file.
+int pid_in(const fs::path& file) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) text = wenvara_test::read_text(file);
+    if (text.ends_with('\n')) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  return std::stoi(text);
+}
+
 TEST(SpawnAndWait, LeavesALongRunningChildAndReapsItLater) {
   wenvara_test::TempDir dir;
   const fs::path pid_file = dir.path() / "pid";
@@ -124,19 +138,11 @@ TEST(SpawnAndWait, LeavesALongRunningChildAndReapsItLater) {
   EXPECT_EQ(r->state, State::Running);
   EXPECT_LT(waited, 900ms);
 
-  const std::string pid = wenvara_test::read_text(pid_file);
-  const fs::path proc = "/proc/" + pid.substr(0, pid.find('\n'));
+  const fs::path proc = "/proc/" + std::to_string(pid_in(pid_file));
   // Once it ends nothing of it stays behind, not even a zombie.
   for (int i = 0; i < 100 && fs::exists(proc); ++i)
     std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(fs::exists(proc));
-}
-
-// The first number in a file a stand-in wrote, once it is there.
-int pid_in(const fs::path& file) {
-  for (int i = 0; i < 200 && !fs::exists(file); ++i)
-    std::this_thread::sleep_for(10ms);
-  return std::stoi(wenvara_test::read_text(file));
 }
 
 bool gone(int pid) {
