@@ -88,6 +88,16 @@ def set_up_desktop(prefix, daemon):
     return home, wm, daemon_proc, socket_path, log, bus(), start_main_loop()
 
 
+def tear_down_desktop(processes, loop, home):
+    """Ends what `set_up_desktop` started (and the program, when given) and removes the home."""
+    for p in processes:
+        if p.poll() is None:
+            p.terminate()
+            p.wait(timeout=30)
+    loop.quit()
+    shutil.rmtree(home, ignore_errors=True)
+
+
 def requests(log):
     """The method names the daemon received: each request's `method` object
     names it in its own `method` member."""
@@ -285,12 +295,7 @@ def main():
 
         check_shortcut_answers(program, os.path.dirname(hook), home, socket_path, log, portal)
     finally:
-        for p in (proc, daemon_proc, wm):
-            if p.poll() is None:
-                p.terminate()
-                p.wait(timeout=30)
-        loop.quit()
-        shutil.rmtree(home, ignore_errors=True)
+        tear_down_desktop((proc, daemon_proc, wm), loop, home)
     print("PASS")
 
 

@@ -9,7 +9,6 @@ Usage: tray_xembed_test.py PROGRAM XEMBED_TRAY FAKE_DAEMON
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import threading
@@ -18,7 +17,7 @@ import time
 from desktop_standins import Watcher
 from gi.repository import GLib
 from gui_test import fail
-from tray_desktop_test import MENU, call, set_up_desktop, until
+from tray_desktop_test import MENU, call, set_up_desktop, tear_down_desktop, until
 
 STARTS = 3  # the warning came in only part of the starts with the tray already there
 
@@ -105,12 +104,7 @@ def main():
         for _ in range(STARTS):
             run_program(program, env, connection, watcher, True, tray_path)
     finally:
-        for p in (daemon_proc, wm):
-            if p.poll() is None:
-                p.terminate()
-                p.wait(timeout=30)
-        loop.quit()
-        shutil.rmtree(home, ignore_errors=True)
+        tear_down_desktop((daemon_proc, wm), loop, home)
     print("PASS")
 
 
