@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/tray_sni_interfaces.hpp"
+#include "platform/tray_sni_menu.hpp"
 #include "shell/tray_item.hpp"
 
 namespace wenvara_ui_lib::platform {
@@ -19,9 +20,6 @@ constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
-
-// The menu never changes, so its layout keeps its first revision.
-constexpr guint32 kMenuRevision = 1;
 
 struct Item {
   GDBusConnection* connection = nullptr;
@@ -74,209 +72,6 @@ GVariant* item_property(const Item& item, std::string_view name) {
   return nullptr;
 }
 
-GVariant* menu_property(std::string_view name) {
-  if (name == "Version") return g_variant_new_uint32(3);
-  if (name == "TextDirection") return g_variant_new_string("ltr");
-  if (name == "Status") return g_variant_new_string("normal");
-  if (name == "IconThemePath") return g_variant_new_strv(nullptr, 0);
-  return nullptr;
-}
-
-bool wanted(GVariant* names, const char* name) {
-  if (names == nullptr || g_variant_n_children(names) == 0) return true;
-  GVariantIter iter;
-  g_variant_iter_init(&iter, names);
-  const char* each = nullptr;
-  while (g_variant_iter_next(&iter, "&s", &each)) {
-    if (std::string_view(each) == name) return true;
-  }
-  return false;
-}
-
-const shell::ExportedMenuItem* find_item(const Item& item, gint32 id) {
-  for (const auto& entry : item.menu) {
-    if (entry.id == id) return &entry;
-  }
-  return nullptr;
-}
-
-// An entry's properties (the root's when `entry` is null), limited to `names`
-// unless that is empty.
-GVariant* entry_properties(const shell::ExportedMenuItem* entry, GVariant* names) {
-  GVariantBuilder builder;
-  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-  const auto add = [&](const char* name, GVariant* value) {
-    if (wanted(names, name)) {
-      g_variant_builder_add(&builder, "{sv}", name, value);
-    } else {
-      g_variant_unref(g_variant_ref_sink(value));
-    }
-  };
-  if (entry == nullptr) {
-    add("children-display", g_variant_new_string("submenu"));
-  } else if (entry->separator) {
-    add("type", g_variant_new_string("separator"));
-  } else {
-    add("label", g_variant_new_string(entry->label.c_str()));
-    add("enabled", g_variant_new_boolean(entry->enabled));
-    add("visible", g_variant_new_boolean(TRUE));
-    if (!entry->shortcut.empty()) {
-      GVariantBuilder keys;
-      g_variant_builder_init(&keys, G_VARIANT_TYPE("as"));
-      for (const std::string& key : entry->shortcut)
-        g_variant_builder_add(&keys, "s", key.c_str());
-      GVariantBuilder chords;
-      g_variant_builder_init(&chords, G_VARIANT_TYPE("aas"));
-      g_variant_builder_add_value(&chords, g_variant_builder_end(&keys));
-      add("shortcut", g_variant_builder_end(&chords));
-    }
-  }
-  return g_variant_builder_end(&builder);
-}
-
-GVariant* layout(const Item& item, const shell::ExportedMenuItem* entry, gint32 depth,
-                 GVariant* names) {
-  GVariantBuilder children;
-  g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
-  if (entry == nullptr && depth != 0) {
-    for (const auto& child : item.menu) {
-      g_variant_builder_add(&children, "v", layout(item, &child, depth - 1, names));
-    }
-  }
-  return g_variant_new("(i@a{sv}av)", entry == nullptr ? 0 : entry->id,
-                       entry_properties(entry, names), &children);
-}
-
-void invalid_id(GDBusMethodInvocation* invocation, gint32 id) {
-  g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
-                                        "no menu item %d", id);
-}
-
-// Ids 0 (the root) to the last entry; separators take events but do nothing.
-bool known_id(const Item& item, gint32 id) {
-  return id == 0 || find_item(item, id) != nullptr;
-}
-
-void menu_event(Item& item, gint32 id, std::string_view event) {
-  if (event != "clicked") return;
-  if (const auto entry_id = shell::exported_menu_entry_id(id)) item.handlers.menu_item(*entry_id);
-}
-
-void call_menu(Item& item, std::string_view method, GVariant* params,
-               GDBusMethodInvocation* invocation) {
-  if (method == "GetLayout") {
-    gint32 parent = 0;
-    gint32 depth = 0;
-    GVariant* names = nullptr;
-    g_variant_get(params, "(ii@as)", &parent, &depth, &names);
-    if (!known_id(item, parent)) {
-      g_variant_unref(names);
-      return invalid_id(invocation, parent);
-    }
-    GVariant* tree = layout(item, parent == 0 ? nullptr : find_item(item, parent), depth, names);
-    g_variant_unref(names);
-    return g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(u@(ia{sv}av))", kMenuRevision, tree));
-  }
-  if (method == "GetGroupProperties") {
-    GVariant* ids = nullptr;
-    GVariant* names = nullptr;
-    g_variant_get(params, "(@ai@as)", &ids, &names);
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(ia{sv})"));
-    const auto add = [&](gint32 id) {
-      if (known_id(item, id)) {
-        g_variant_builder_add(&builder, "(i@a{sv})", id,
-                              entry_properties(id == 0 ? nullptr : find_item(item, id), names));
-      }
-    };
-    if (g_variant_n_children(ids) == 0) {
-      add(0);
-      for (const auto& entry : item.menu)
-        add(entry.id);
-    } else {
-      GVariantIter iter;
-      g_variant_iter_init(&iter, ids);
-      gint32 id = 0;
-      while (g_variant_iter_next(&iter, "i", &id))
-        add(id);
-    }
-    g_variant_unref(ids);
-    g_variant_unref(names);
-    return g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&builder)));
-  }
-  if (method == "GetProperty") {
-    gint32 id = 0;
-    const char* name = nullptr;
-    g_variant_get(params, "(i&s)", &id, &name);
-    if (!known_id(item, id)) return invalid_id(invocation, id);
-    GVariant* props = entry_properties(id == 0 ? nullptr : find_item(item, id), nullptr);
-    GVariant* value = g_variant_lookup_value(props, name, nullptr);
-    g_variant_unref(g_variant_ref_sink(props));
-    if (value == nullptr) {
-      return g_dbus_method_invocation_return_error(
-          invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "no property %s", name);
-    }
-    // The reply takes its own reference; ours from the lookup goes here.
-    GVariant* reply = g_variant_new("(v)", value);
-    g_variant_unref(value);
-    return g_dbus_method_invocation_return_value(invocation, reply);
-  }
-  if (method == "Event") {
-    gint32 id = 0;
-    const char* event = nullptr;
-    g_variant_get(params, "(i&svu)", &id, &event, nullptr, nullptr);
-    if (!known_id(item, id)) return invalid_id(invocation, id);
-    // Answer first: the handler may quit the program.
-    g_dbus_method_invocation_return_value(invocation, nullptr);
-    return menu_event(item, id, event);
-  }
-  if (method == "EventGroup") {
-    GVariantIter* events = nullptr;
-    g_variant_get(params, "(a(isvu))", &events);
-    GVariantBuilder errors;
-    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    std::vector<std::pair<gint32, std::string>> run;
-    gint32 id = 0;
-    const char* event = nullptr;
-    while (g_variant_iter_next(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
-      if (known_id(item, id)) {
-        run.emplace_back(id, event);
-      } else {
-        g_variant_builder_add(&errors, "i", id);
-      }
-    }
-    g_variant_iter_free(events);
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
-    for (const auto& [each, name] : run)
-      menu_event(item, each, name);
-    return;
-  }
-  if (method == "AboutToShow") {
-    gint32 id = 0;
-    g_variant_get(params, "(i)", &id);
-    if (!known_id(item, id)) return invalid_id(invocation, id);
-    return g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-  }
-  if (method == "AboutToShowGroup") {
-    GVariantIter* ids = nullptr;
-    g_variant_get(params, "(ai)", &ids);
-    GVariantBuilder errors;
-    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    gint32 id = 0;
-    while (g_variant_iter_next(ids, "i", &id)) {
-      if (!known_id(item, id)) g_variant_builder_add(&errors, "i", id);
-    }
-    g_variant_iter_free(ids);
-    return g_dbus_method_invocation_return_value(
-        invocation,
-        g_variant_new("(@aiai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0), &errors));
-  }
-  g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
-                                        "no method %s", std::string(method).c_str());
-}
-
 void call_item(Item& item, std::string_view method, GVariant* params,
                GDBusMethodInvocation* invocation) {
   if (method == "Scroll") return g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -303,7 +98,7 @@ void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar* interf
                gpointer user_data) {
   auto& item = *static_cast<Item*>(user_data);
   if (std::string_view(interface) == "com.canonical.dbusmenu") {
-    call_menu(item, method, params, invocation);
+    call_dbusmenu(item.menu, item.handlers.menu_item, method, params, invocation);
   } else {
     call_item(item, method, params, invocation);
   }
@@ -313,7 +108,7 @@ GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gc
                           const gchar* name, GError** error, gpointer user_data) {
   const auto& item = *static_cast<Item*>(user_data);
   GVariant* value = std::string_view(interface) == "com.canonical.dbusmenu"
-                        ? menu_property(name)
+                        ? dbusmenu_property(name)
                         : item_property(item, name);
   if (value == nullptr) {
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "no property %s", name);
