@@ -1,6 +1,7 @@
-import { Download, RefreshCw, ScrollText, Search, X } from "lucide-react";
+import { Download, ScrollText, Search, X } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
+import { RefreshButton } from "../../components/RefreshButton";
 import { SkeletonRows } from "../../components/SkeletonRows";
 import { useTranslate } from "../../i18n";
 import { auditLog, exportAudit } from "../../lib/commands";
@@ -8,6 +9,7 @@ import { errorText, isLockedError } from "../../lib/errors";
 import { createRunSequence, usePolling } from "../../lib/polling";
 import { saveFileDialog } from "../../lib/fileDialogs";
 import { toast } from "../../lib/toast";
+import { useUserRefresh } from "../../lib/userRefresh";
 import type { AuditEntry } from "../../lib/types";
 import { AuditEntryRow } from "./AuditEntryRow";
 import {
@@ -38,7 +40,6 @@ export function ActivityPage() {
   const [error, setError] = useState<string | null>(null);
   const [search, setSearch] = useState(seed ?? "");
   const [outcome, setOutcome] = useState<OutcomeFilter>("all");
-  const [loading, setLoading] = useState(false);
   const [loadingMore, setLoadingMore] = useState(false);
   const [exhausted, setExhausted] = useState(false);
   const [runs] = useState(createRunSequence);
@@ -50,9 +51,8 @@ export function ActivityPage() {
     setEntries(next);
   };
 
-  const refresh = useCallback(async () => {
+  const load = useCallback(async () => {
     const run = runs.next();
-    setLoading(true);
     try {
       const fresh = await auditLog({ limit: AUDIT_PAGE_SIZE, offset: 0 });
       if (runs.accept(run)) {
@@ -65,12 +65,11 @@ export function ActivityPage() {
     } catch (failure) {
       // The lock screen covers a locked vault; it is no failure of the log.
       if (runs.accept(run) && !isLockedError(failure)) setError(errorText(failure));
-    } finally {
-      setLoading(false);
     }
   }, [runs]);
+  const { refreshing, refresh } = useUserRefresh(load);
 
-  usePolling(refresh, AUDIT_INTERVAL_MS);
+  usePolling(load, AUDIT_INTERVAL_MS);
 
   const loadMore = async () => {
     setLoadingMore(true);
@@ -173,16 +172,13 @@ export function ActivityPage() {
           <Download size={14} aria-hidden="true" />
           {t("activity.export.button")}
         </button>
-        <button
-          type="button"
+        <RefreshButton
+          refreshing={refreshing}
+          onRefresh={() => void refresh()}
           className="btn-icon flex-none"
           title={t("activity.refreshNow")}
-          aria-label={t("activity.refreshNow")}
-          disabled={loading}
-          onClick={() => void refresh()}
-        >
-          <RefreshCw size={14} className={loading ? "animate-spin" : undefined} aria-hidden="true" />
-        </button>
+          label={t("activity.refreshNow")}
+        />
       </header>
 
       <div className="card flex flex-col gap-3 p-3">

@@ -16,7 +16,7 @@ import { SecretHeader } from "./SecretHeader";
 export interface DetailPaneHost {
   secrets: readonly SecretMeta[] | null;
   reveal: RevealCopy;
-  refresh: () => Promise<void>;
+  reload: () => Promise<void>;
   setActive: (name: string) => void;
   requestDelete: (name: string) => void;
   setActionError: (text: string | null) => void;
@@ -75,7 +75,7 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host: D
       const names = (host.secrets ?? []).map((s) => s.name);
       const copy = await duplicateSecret({ name: secret.name, newName: duplicateName(secret.name, names) });
       toast.success(t("model.duplicate.done", { name: copy.name }));
-      await host.refresh();
+      await host.reload();
       host.setActive(copy.name);
     } catch (error) {
       setError(secretErrorText(error));
@@ -91,7 +91,7 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host: D
         onDelete={() => host.requestDelete(secret.name)}
         onDuplicate={() => void duplicate()}
       />
-      <FieldsCard secret={secret} reveal={host.reveal} onChanged={() => void host.refresh()} onError={setError} bare />
+      <FieldsCard secret={secret} reveal={host.reveal} onChanged={() => void host.reload()} onError={setError} bare />
       <ClassificationRows secret={secret} />
       {secret.tags.length > 0 && (
         <div className="flex flex-wrap gap-1">

@@ -1,13 +1,14 @@
-import { RefreshCw } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { ConfirmDialog } from "../../components/dialog";
+import { RefreshButton } from "../../components/RefreshButton";
 import { SkeletonRows } from "../../components/SkeletonRows";
 import { useI18n, usePlural } from "../../i18n";
 import { breachCheck, breachLast, secretHealthApply, secretMergeField, secretRetype } from "../../lib/commands";
 import { errorText, isLockedError } from "../../lib/errors";
 import { createRunSequence, usePolling } from "../../lib/polling";
 import { toast } from "../../lib/toast";
+import { useUserRefresh } from "../../lib/userRefresh";
 import type { BreachSnapshot, FieldKind, Finding, SecretKind } from "../../lib/types";
 import { BreachSection } from "./BreachSection";
 import { FindingsSection, LaterSections } from "./HealthSections";
@@ -53,7 +54,6 @@ export function VaultHealthPage() {
 
   const [data, setData] = useState<HealthData | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
-  const [inFlight, setInFlight] = useState(0);
   const [busyKey, setBusyKey] = useState<string | null>(null);
   const [confirming, setConfirming] = useState<Finding | null>(null);
   const [snapshot, setSnapshot] = useState<BreachSnapshot | null>(null);
@@ -67,7 +67,6 @@ export function VaultHealthPage() {
 
   const load = useCallback(async () => {
     const run = runs.next();
-    setInFlight((n) => n + 1);
     try {
       const loaded = await loadHealth();
       if (runs.accept(run)) {
@@ -79,10 +78,9 @@ export function VaultHealthPage() {
     } catch (error) {
       // A locked vault is covered by the lock screen; it is no failure of the check.
       if (runs.accept(run) && !isLockedError(error)) setLoadError(errorText(error));
-    } finally {
-      setInFlight((n) => n - 1);
     }
   }, [runs]);
+  const { refreshing, refresh } = useUserRefresh(load);
 
   usePolling(load, HEALTH_INTERVAL_MS);
 
@@ -155,22 +153,19 @@ export function VaultHealthPage() {
     }
   };
 
-  const refreshing = inFlight > 0;
   const header = (
     <header className="flex items-start gap-3">
       <div className="flex min-w-0 flex-1 flex-col gap-1">
         <h1 className="text-xl font-semibold text-paper">{t("vaultHealth.title")}</h1>
         <p className="text-sm text-paper-dim">{t("vaultHealth.subtitle")}</p>
       </div>
-      <button
-        type="button"
+      {/* Until the first check has answered the header shows as refreshing. */}
+      <RefreshButton
+        refreshing={refreshing || model === null}
+        onRefresh={() => void refresh()}
         className="btn-ghost flex-none px-3 py-1.5 text-sm"
-        disabled={refreshing || model === null}
-        onClick={() => void load()}
-      >
-        <RefreshCw size={14} className={refreshing || model === null ? "animate-spin" : undefined} aria-hidden="true" />
-        {t("common.refresh")}
-      </button>
+        text={t("common.refresh")}
+      />
     </header>
   );
 

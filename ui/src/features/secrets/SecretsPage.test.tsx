@@ -5,7 +5,7 @@ import { createAppRouter } from "../../app/routes";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
 import { REVEAL_REQUEST_INTERVAL_MS } from "./SecretsPage";
-import { LIST_INTERVAL_MS } from "./view/SecretsViewProvider";
+import { VAULT_STATUS_INTERVAL_MS } from "../../lib/vaultStatus";
 
 async function settle() {
   await act(async () => {
@@ -128,32 +128,49 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
     }
   });
 
-  it("leaves a focused Refresh alone while a poll loads, and shows only the user's own load", async () => {
+  const statusPoll = () =>
+    act(async () => {
+      vi.advanceTimersByTime(VAULT_STATUS_INTERVAL_MS);
+    });
+
+  // Loads the program starts show nothing; the user's own Refresh is tested with the other
+  // polling screens (app/refreshFocus.test.tsx).
+  it.each<[string, (fake: FakeBridge) => Promise<void>, (fake: FakeBridge) => Promise<void>]>([
+    [
+      "the reload after unlocking",
+      async (fake) => {
+        fake.setLocked(true);
+        await statusPoll();
+      },
+      async (fake) => {
+        fake.setLocked(false);
+        await statusPoll();
+      },
+    ],
+    [
+      "the reload after moving a secret to the trash",
+      async () => {},
+      async () => {
+        fireEvent.click(screen.getByRole("button", { name: "Select multiple" }));
+        fireEvent.click(openRow("db/main"));
+        fireEvent.click(screen.getByRole("button", { name: "Move to trash" }));
+        fireEvent.click(within(screen.getByRole("dialog", { name: /to the trash\?/ })).getByRole("button", { name: "Move to trash" }));
+      },
+    ],
+  ])("shows nothing on the Refresh button during %s", async (_, prepare, trigger) => {
     vi.useFakeTimers();
     try {
-      const { fake } = await openSecrets();
+      const { fake } = await openSecrets("#/secrets?group=none");
+      await prepare(fake);
+      await settle();
       const button = screen.getByRole("button", { name: "Refresh" });
-      button.focus();
       const gate = fake.gate("list_secrets");
-      await act(async () => {
-        vi.advanceTimersByTime(LIST_INTERVAL_MS);
-      });
+      await trigger(fake);
       await settle();
       expect(gate.pending).toBe(1);
-      expect(button.textContent).toBe("Refresh");
-      expect((button as HTMLButtonElement).disabled).toBe(false);
-      expect(document.activeElement).toBe(button);
-
-      // A click during the poll is not lost: it starts a load of its own, which shows.
-      fireEvent.click(button);
+      expect([button.textContent, button.getAttribute("aria-disabled"), button.hasAttribute("disabled")]).toEqual(["Refresh", null, false]);
+      gate.close();
       await settle();
-      expect(gate.pending).toBe(2);
-      expect(button.textContent).toBe("Refreshing");
-      expect((button as HTMLButtonElement).disabled).toBe(true);
-      gate.releaseAll();
-      await settle();
-      expect(button.textContent).toBe("Refresh");
-      expect((button as HTMLButtonElement).disabled).toBe(false);
     } finally {
       vi.useRealTimers();
     }

@@ -1,9 +1,10 @@
-import { Plus, RefreshCw, Search, X } from "lucide-react";
+import { Plus, Search, X } from "lucide-react";
 import { useEffect, useRef, useState, type ComponentType, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useLocation } from "react-router";
 import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
 import { ConfirmDialog } from "../../components/dialog";
+import { RefreshButton } from "../../components/RefreshButton";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
 import { useSequencedPolling } from "../../lib/polling";
@@ -36,7 +37,7 @@ export interface AddSecretDialogProps {
 export interface DetailPaneHost {
   secrets: readonly SecretMeta[] | null;
   reveal: RevealCopy;
-  refresh: () => Promise<void>;
+  reload: () => Promise<void>;
   setActive: (name: string) => void;
   requestDelete: (name: string) => void;
   setActionError: (text: string | null) => void;
@@ -138,11 +139,11 @@ function slotted(slot: HTMLElement | null | undefined, children: ReactNode, inPl
 
 function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detailPane"] }) {
   const view = useSecretsView();
-  const { active, secrets, refresh, dispatch, requestDelete, setActionError } = view;
+  const { active, secrets, reload, dispatch, requestDelete, setActionError } = view;
   const host: DetailPaneHost = {
     secrets,
     reveal: view,
-    refresh,
+    reload,
     setActive: (name) => dispatch({ type: "setActive", name }),
     requestDelete,
     setActionError,
@@ -182,7 +183,7 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
 }
 
 function AddDialogMount({ Dialog, onClose }: { Dialog: ComponentType<AddSecretDialogProps>; onClose: () => void }) {
-  const { secrets, storedSpaces, view, refresh } = useSecretsView();
+  const { secrets, storedSpaces, view, reload } = useSecretsView();
   const list = secrets ?? [];
   return (
     <Dialog
@@ -193,26 +194,24 @@ function AddDialogMount({ Dialog, onClose }: { Dialog: ComponentType<AddSecretDi
       clients={distinctSorted(list.map((s) => s.inventory?.client))}
       projects={distinctSorted(list.map((s) => s.inventory?.project))}
       onClose={onClose}
-      onAdded={() => void refresh()}
+      onAdded={() => void reload()}
     />
   );
 }
 
-function RefreshButton() {
+function SecretsRefreshButton() {
   const t = useTranslate();
   const { refresh } = useSecretsView();
   const refreshing = useSecretsRefreshing();
   return (
-    <button
-      type="button"
+    <RefreshButton
+      refreshing={refreshing}
+      onRefresh={() => void refresh()}
       className="btn-secondary"
-      disabled={refreshing}
+      text={t("common.refresh")}
+      busyText={t("secrets.refreshing")}
       title={t("secrets.refresh.title")}
-      onClick={() => void refresh()}
-    >
-      <RefreshCw size={14} aria-hidden="true" className={refreshing ? "animate-spin" : undefined} />
-      {refreshing ? t("secrets.refreshing") : t("common.refresh")}
-    </button>
+    />
   );
 }
 
@@ -241,7 +240,7 @@ function SecretsPageBody({ addDialog, detailPane }: Pick<SecretsPageProps, "addD
           <p className="text-sm text-paper-dim">{t("secrets.subtitle")}</p>
         </div>
         <div className="flex gap-2">
-          <RefreshButton />
+          <SecretsRefreshButton />
           <button type="button" className="btn-primary" onClick={() => setAddOpen(true)}>
             <Plus size={14} aria-hidden="true" />
             {t("secrets.addButton")}

@@ -6,6 +6,7 @@ import { isLockedError } from "../../../lib/errors";
 import { forgetFavorite, syncFavoritesFromList, toggleFavorite, useFavorites } from "../../../lib/favorites";
 import { createRunSequence, sameJson, usePolling } from "../../../lib/polling";
 import { useRevealCopy } from "../../../lib/revealCopy";
+import { useUserRefresh } from "../../../lib/userRefresh";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
@@ -79,7 +80,6 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
 
   const [list, setList] = useState<ListState>(() => ({ secrets: null, at: Date.now() }));
   const [error, setError] = useState<string | null>(null);
-  const [inFlight, setInFlight] = useState(0);
   const [actionError, setActionError] = useState<string | null>(null);
   const revealCopy = useRevealCopy(setActionError);
   const { onReveal } = revealCopy;
@@ -92,11 +92,9 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const favorites = useFavorites();
   const isNarrow = useSyncExternalStore(subscribeNarrow, isNarrowNow);
 
-  // Only a load the user asked for shows itself (and disables Refresh): a background poll that
-  // did would flicker the button and take the focus from it every few seconds.
-  const load = useCallback(async (shown: boolean) => {
+  // The program's own list load (polls, unlocking, after a change): it shows nothing.
+  const reload = useCallback(async () => {
     const run = listRuns.next();
-    if (shown) setInFlight((n) => n + 1);
     try {
       const secrets = await listSecrets();
       if (listRuns.accept(run)) {
@@ -113,12 +111,9 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
           setError(secretErrorText(failure));
         }
       }
-    } finally {
-      if (shown) setInFlight((n) => n - 1);
     }
   }, [listRuns]);
-  const refresh = useCallback(() => load(true), [load]);
-  const poll = useCallback(() => load(false), [load]);
+  const { refreshing, refresh } = useUserRefresh(reload);
 
   const reloadSpaces = useCallback(async () => {
     const run = spaceRuns.next();
@@ -135,7 +130,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     }
   }, [spaceRuns]);
 
-  usePolling(poll, LIST_INTERVAL_MS);
+  usePolling(reload, LIST_INTERVAL_MS);
 
   // The stored spaces follow every new list (and the first mount).
   useEffect(() => {
@@ -146,9 +141,9 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   // Unlocking brings the list back at once instead of at the next poll.
   const wasLocked = useRef(locked);
   useEffect(() => {
-    if (wasLocked.current && !locked) void poll();
+    if (wasLocked.current && !locked) void reload();
     wasLocked.current = locked;
-  }, [locked, poll]);
+  }, [locked, reload]);
 
   useEffect(() => {
     if (list.secrets === null) return;
@@ -222,8 +217,8 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     } catch (failure) {
       setActionError(secretErrorText(failure));
     }
-    await refresh();
-  }, [pendingDelete, refresh]);
+    await reload();
+  }, [pendingDelete, reload]);
 
   const runBulk = useCallback(
     async (action: (names: string[]) => Promise<BulkResult>, report: (result: BulkResult) => void) => {
@@ -231,14 +226,14 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       setBulkBusy(true);
       try {
         const result = await action([...viewRef.current.selected]);
-        await refresh();
+        await reload();
         if (viewRef.current.selectMode) dispatch({ type: "toggleSelectMode" });
         report(result);
       } finally {
         setBulkBusy(false);
       }
     },
-    [refresh],
+    [reload],
   );
 
   const bulkApply = useCallback(
@@ -286,6 +281,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       loading: secrets === null,
       error,
       refresh,
+      reload,
       actionError,
       setActionError,
       view,
@@ -315,7 +311,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       now,
     }),
     [
-      revealCopy, revealPrimary, secrets, error, refresh, actionError, view, spaces, stored.spaces, spaceMembers,
+      revealCopy, revealPrimary, secrets, error, refresh, reload, actionError, view, spaces, stored.spaces, spaceMembers,
       reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
       pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
       bulkMoveSelected, now,
@@ -324,7 +320,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
 
   return (
     <SecretsViewContext.Provider value={value}>
-      <SecretsRefreshingContext.Provider value={inFlight > 0}>{children}</SecretsRefreshingContext.Provider>
+      <SecretsRefreshingContext.Provider value={refreshing}>{children}</SecretsRefreshingContext.Provider>
     </SecretsViewContext.Provider>
   );
 }

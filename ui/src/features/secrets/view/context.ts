@@ -12,7 +12,10 @@ export interface SecretsViewValue extends RevealCopy {
   secrets: SecretMeta[] | null;
   loading: boolean;
   error: string | null;
+  /** The user's own Refresh, which shows itself on the Refresh button. */
   refresh: () => Promise<void>;
+  /** The program's own reload (after a change), which shows nothing. */
+  reload: () => Promise<void>;
   actionError: string | null;
   setActionError: (text: string | null) => void;
   view: SecretsView;

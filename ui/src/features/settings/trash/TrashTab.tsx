@@ -1,6 +1,7 @@
-import { Lock, RefreshCw, ShieldAlert, Trash2, TriangleAlert, Undo2 } from "lucide-react";
+import { Lock, ShieldAlert, Trash2, TriangleAlert, Undo2 } from "lucide-react";
 import { useCallback, useRef, useState } from "react";
 import { useNavigate } from "react-router";
+import { RefreshButton } from "../../../components/RefreshButton";
 import { SkeletonRows } from "../../../components/SkeletonRows";
 import { useI18n } from "../../../i18n";
 import { listDeletedSecrets, purgeSecret, restoreSecret } from "../../../lib/commands";
@@ -8,6 +9,7 @@ import { formatDateTime } from "../../../lib/dates";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { toast } from "../../../lib/toast";
+import { useUserRefresh } from "../../../lib/userRefresh";
 import type { SecretMeta } from "../../../lib/types";
 import { purgeText } from "./purgeText";
 
@@ -21,7 +23,6 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
   const navigate = useNavigate();
   const [items, setItems] = useState<SecretMeta[] | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(false);
   const [locked, setLocked] = useState(false);
   const [working, setWorking] = useState<string | null>(null);
   const [confirming, setConfirming] = useState<string | null>(null);
@@ -30,7 +31,6 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
 
   const load = useCallback(async () => {
     const run = runs.current.next();
-    setLoading(true);
     try {
       const list = await listDeletedSecrets();
       if (!runs.current.accept(run)) return;
@@ -41,10 +41,9 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
       if (!runs.current.accept(run)) return;
       if (isLockedError(failure)) setLocked(true);
       else setError(errorText(failure));
-    } finally {
-      setLoading(false);
     }
   }, []);
+  const { refreshing, refresh } = useUserRefresh(load);
 
   usePolling(load, TRASH_POLL_MS);
 
@@ -106,10 +105,12 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
         ) : (
           <p className="text-sm text-paper-dim">{t("trash.embeddedSubtitle")}</p>
         )}
-        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" disabled={loading} onClick={() => void load()}>
-          <RefreshCw size={14} className={loading ? "animate-spin" : ""} aria-hidden="true" />
-          {t("common.refresh")}
-        </button>
+        <RefreshButton
+          refreshing={refreshing}
+          onRefresh={() => void refresh()}
+          className="btn-secondary inline-flex items-center gap-1.5"
+          text={t("common.refresh")}
+        />
       </header>
       {error !== null && (
         <div role="alert" className="card flex items-center gap-2 p-3 text-sm text-bad">

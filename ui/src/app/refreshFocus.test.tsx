@@ -1,0 +1,96 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { RouterProvider } from "react-router";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { AUDIT_INTERVAL_MS } from "../features/activity/auditModel";
+import { HEALTH_INTERVAL_MS } from "../features/health/loadHealth";
+import { LIST_INTERVAL_MS } from "../features/secrets/view/SecretsViewProvider";
+import { TRASH_POLL_MS } from "../features/settings/trash/TrashTab";
+import { I18nProvider } from "../i18n";
+import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { createAppRouter } from "./routes";
+
+async function settle() {
+  await act(async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+  });
+}
+
+async function openAt(hash: string): Promise<FakeBridge> {
+  window.location.hash = hash;
+  // No agent waiting on a reveal: one would pull the main window to the secrets page.
+  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
+  render(
+    <I18nProvider>
+      <RouterProvider router={createAppRouter()} />
+    </I18nProvider>,
+  );
+  await settle();
+  return fake;
+}
+
+interface Screen {
+  hash: string;
+  command: string;
+  intervalMs: number;
+  button: string;
+  idleText: string;
+  busyText: string;
+}
+
+// Every screen whose list polls and that offers a Refresh button of its own.
+const SCREENS: [string, Screen][] = [
+  ["the secrets list", { hash: "#/secrets", command: "list_secrets", intervalMs: LIST_INTERVAL_MS, button: "Refresh", idleText: "Refresh", busyText: "Refreshing" }],
+  ["Activity", { hash: "#/activity", command: "audit_log", intervalMs: AUDIT_INTERVAL_MS, button: "Refresh now", idleText: "", busyText: "" }],
+  ["Settings → Trash", { hash: "#/trash", command: "list_deleted_secrets", intervalMs: TRASH_POLL_MS, button: "Refresh", idleText: "Refresh", busyText: "Refresh" }],
+  ["Vault Health", { hash: "#/health", command: "secret_health_scan", intervalMs: HEALTH_INTERVAL_MS, button: "Refresh", idleText: "Refresh", busyText: "Refresh" }],
+];
+
+const spinning = (button: HTMLElement) => button.querySelector("svg")?.classList.contains("animate-spin") ?? false;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  sessionStorage.clear();
+  localStorage.clear();
+});
+
+// Whole-app renders: generous time for a loaded machine.
+describe("Refresh on a polling screen", { timeout: 20_000 }, () => {
+  it.each(SCREENS)("on %s a poll leaves a focused Refresh as it was; the user's own keeps the focus", async (_, s) => {
+    const fake = await openAt(s.hash);
+    const button = screen.getByRole("button", { name: s.button });
+    button.focus();
+    const gate = fake.gate(s.command);
+
+    await act(async () => {
+      vi.advanceTimersByTime(s.intervalMs);
+    });
+    await settle();
+    expect(gate.pending).toBeGreaterThan(0);
+    expect(document.activeElement).toBe(button);
+    expect([button.hasAttribute("disabled"), button.getAttribute("aria-disabled"), button.textContent, spinning(button)]).toEqual([
+      false, null, s.idleText, false,
+    ]);
+
+    // The user's own Refresh shows itself on the button, which keeps the focus and ignores presses.
+    const before = gate.pending;
+    fireEvent.click(button);
+    await settle();
+    expect(gate.pending).toBe(before + 1);
+    expect(document.activeElement).toBe(button);
+    expect([button.hasAttribute("disabled"), button.getAttribute("aria-disabled"), button.textContent, spinning(button)]).toEqual([
+      false, "true", s.busyText, true,
+    ]);
+    fireEvent.click(button);
+    await settle();
+    expect(gate.pending).toBe(before + 1);
+
+    gate.close();
+    await settle();
+    expect(document.activeElement).toBe(button);
+    expect([button.getAttribute("aria-disabled"), button.textContent, spinning(button)]).toEqual([null, s.idleText, false]);
+  });
+});
