@@ -1,6 +1,6 @@
 // Showing and copying a secret's values. Values reach the page only when shown; a copy goes
 // straight from the native side to the clipboard and is cleared again after a while.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { clearClipboardIfOurs, otpLiveStop, revealSecret } from "./commands";
 import { secretErrorText } from "./secretErrorText";
 import {
@@ -72,11 +72,17 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
   // The waiting reveal of the open capture question, told whether its value was shown.
   const answerRef = useRef<((shown: boolean) => void) | null>(null);
   const lockedRef = useRef(locked);
+  // Counts the renders that learned of a lock (or a stale status), so a reply can tell whether
+  // one came while it was on its way.
+  const locks = useRef(0);
   useEffect(() => {
     errorRef.current = setError;
     revealRef.current = reveal;
-    lockedRef.current = locked;
   });
+  useLayoutEffect(() => {
+    lockedRef.current = locked;
+    if (locked) locks.current += 1;
+  }, [locked]);
 
   const answer = useCallback((shown: boolean) => {
     const waiting = answerRef.current;
@@ -112,6 +118,7 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
 
   const runReveal = useCallback(async (name: string, field: string | undefined, acknowledged: boolean): Promise<boolean | { asked: Promise<boolean> }> => {
     errorRef.current(null);
+    const locksBefore = locks.current;
     try {
       const reply = await revealSecret({
         name,
@@ -120,6 +127,9 @@ export function useRevealCopy(setError: (text: string | null) => void): RevealCo
         acknowledgedScreenCapture: acknowledged,
         field: field ?? null,
       });
+      // A value arriving on a locked or stale status, or after a lock during the wait, would be
+      // taken away again before anyone saw it: it is not shown, and the caller is told so.
+      if (lockedRef.current || locks.current !== locksBefore) return false;
       setReveal(revealStateFrom(name, field, reply, Date.now()));
       return true;
     } catch (error) {

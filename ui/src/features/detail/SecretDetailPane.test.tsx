@@ -6,7 +6,7 @@ import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
 import { I18nProvider } from "../../i18n";
 import { useRevealCopy } from "../../lib/revealCopy";
 import type { SecretMeta } from "../../lib/types";
-import { VaultStatusProvider } from "../../lib/vaultStatus";
+import { VAULT_STATUS_INTERVAL_MS, VaultStatusProvider } from "../../lib/vaultStatus";
 import { installFakeBridge, type FakeBridge, type FakeError } from "../../test/fakeBridge";
 import { resetVisibility, setVisibility } from "../../test/visibility";
 import { SecretDetailPane } from "./SecretDetailPane";
@@ -201,6 +201,45 @@ describe("SecretDetailPane", () => {
     expect(screen.queryByRole("button", { name: "Reveal anyway" })).toBeNull();
     status.close();
     await advance(2_000);
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
+    await advance(0);
+    expect(primary().querySelector("[data-revealed]")).not.toBeNull();
+    expect(largeText()).toBe("");
+  });
+
+  // Hidden and shown again: the status is stale until the fresh answer, which is held back.
+  const goStale = () => {
+    const status = fake.gate("vault_status");
+    act(() => setVisibility("hidden"));
+    act(() => setVisibility("visible"));
+    return () => status.close();
+  };
+  const lockAndUnlock = async () => {
+    fake.setLocked(true);
+    await advance(VAULT_STATUS_INTERVAL_MS);
+    fake.setLocked(false);
+    await advance(VAULT_STATUS_INTERVAL_MS);
+    return () => {};
+  };
+
+  it.each<[string, () => (() => void) | Promise<() => void>]>([
+    ["arrives on a stale status", goStale],
+    ["arrives after a lock during the wait", lockAndUnlock],
+  ])("large type whose value %s shows nothing and disarms, so a later plain reveal stays plain", async (_, during) => {
+    await show(revealable());
+    const reply = fake.gate("reveal_secret");
+    fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Large type" }));
+    await advance(0);
+    expect(reply.pending).toBe(1);
+    const recover = await during();
+    reply.close();
+    await advance(0);
+    expect(largeText()).toBe("");
+    expect(primary().querySelector("[data-revealed]")).toBeNull();
+    recover();
+    await advance(VAULT_STATUS_INTERVAL_MS);
     fireEvent.click(within(primary()).getByRole("button", { name: "More actions" }));
     fireEvent.click(screen.getByRole("menuitem", { name: "Reveal on screen" }));
     await advance(0);
