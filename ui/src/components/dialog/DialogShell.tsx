@@ -8,13 +8,22 @@ export interface DialogShellProps {
   titleId: string;
   className: string;
   destructive?: boolean;
+  /**
+   * The element that gets the focus back when the dialog closes, looked up then; by default the
+   * one that had it when the dialog opened. For an opener that is replaced while the dialog is open.
+   */
+  returnFocus?: () => HTMLElement | null;
   children?: ReactNode;
 }
 
 /** A native modal dialog driven by `open`: the page decides when it closes, the user only asks. */
-export function DialogShell({ open, onClose, titleId, className, destructive = false, children }: DialogShellProps) {
+export function DialogShell({ open, onClose, titleId, className, destructive = false, returnFocus, children }: DialogShellProps) {
   const ref = useRef<HTMLDialogElement>(null);
   const opener = useRef<HTMLElement | null>(null);
+  const returnTo = useRef(returnFocus);
+  useEffect(() => {
+    returnTo.current = returnFocus;
+  });
 
   useEffect(() => {
     const dialog = ref.current;
@@ -35,7 +44,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   useEffect(() => {
     const dialog = ref.current;
     return () => {
-      if (dialog?.open) restoreFocus(opener.current);
+      if (dialog?.open) restoreFocus(returnTo.current?.() ?? opener.current);
     };
   }, []);
 
@@ -49,7 +58,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
         event.preventDefault();
         onClose();
       }}
-      onClose={() => restoreFocus(opener.current)}
+      onClose={() => restoreFocus(returnTo.current?.() ?? opener.current)}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}

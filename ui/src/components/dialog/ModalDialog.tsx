@@ -6,6 +6,8 @@ export interface ModalDialogProps {
   onClose: () => void;
   titleId: string;
   destructive?: boolean;
+  /** Where the focus goes when it closes, when not back to the element that opened it. */
+  returnFocus?: () => HTMLElement | null;
   children?: ReactNode;
 }
 

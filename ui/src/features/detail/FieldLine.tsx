@@ -24,6 +24,8 @@ export interface FieldLineProps {
 }
 
 const DOT_KEYS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
+/** The class of a line's menu button, the control that reveals it. */
+export const MENU_BUTTON_CLASS = "field-row-chevron";
 
 function OtpDisplay({ reveal, now }: { reveal: RevealState; now: number }) {
   const t = useTranslate();
@@ -111,7 +113,7 @@ function FieldMenu({
       <button
         ref={chevronRef}
         type="button"
-        className="field-row-chevron"
+        className={MENU_BUTTON_CLASS}
         aria-label={t("secrets.fields.moreActions")}
         title={t("secrets.fields.moreActions")}
         aria-expanded={open}
@@ -174,6 +176,18 @@ export function FieldLine(props: FieldLineProps) {
     focusSwapped.current = true;
     onHide();
   }, [onHide]);
+  // Hide also goes when the value's time is up or the vault locks; holding the focus then, it
+  // hands it to the menu button that takes its place.
+  const hideButton = useCallback(
+    (element: HTMLButtonElement | null) => {
+      takeFocus(element);
+      if (element === null) return undefined;
+      return () => {
+        if (document.activeElement === element) focusSwapped.current = true;
+      };
+    },
+    [takeFocus],
+  );
   return (
     <div className="field-line-wrap" data-field={testId}>
       <div className="field-line">
@@ -234,7 +248,7 @@ export function FieldLine(props: FieldLineProps) {
             )}
           </button>
           {reveal ? (
-            <button ref={takeFocus} type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={hideHere}>
+            <button ref={hideButton} type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={hideHere}>
               <EyeOff size={14} aria-hidden="true" />
             </button>
           ) : (

@@ -60,6 +60,7 @@ function must<T>(value: T | null | undefined, what: string): T {
   return value;
 }
 
+const largeText = () => document.querySelector("[data-large-type]")?.textContent ?? "";
 const primary = () => must(document.querySelector<HTMLElement>('[data-field=""]'), "the primary line");
 const revealable = () => must(fake.state.secrets.find((s) => !s.never_reveal), "a revealable secret").name;
 
@@ -107,6 +108,56 @@ describe("SecretDetailPane", () => {
     fireEvent.click(hide);
     await advance(0);
     expect(document.activeElement).toBe(within(primary()).getByRole("button", { name: "More actions" }));
+  });
+
+  const menuButton = () => within(primary()).getByRole("button", { name: "More actions" });
+  const chooseFromMenu = (item: string) => {
+    const menu = menuButton();
+    menu.focus();
+    fireEvent.click(menu);
+    fireEvent.click(screen.getByRole("menuitem", { name: item }));
+  };
+
+  it("gives the focus to the line's menu button when a shown value's time is up while Hide has it", async () => {
+    await show(revealable());
+    chooseFromMenu("Reveal on screen");
+    await advance(0);
+    expect(document.activeElement).toBe(within(primary()).getByRole("button", { name: "Hide value" }));
+    await advance(15_000);
+    expect(primary().querySelector("[data-revealed]")).toBeNull();
+    expect(document.activeElement).toBe(menuButton());
+  });
+
+  it("leaves the focus where the user took it while a reveal was on its way", async () => {
+    const secret = must(
+      fake.state.secrets.find((s) => !s.never_reveal && (s.fields ?? []).length > 0),
+      "a revealable secret with fields",
+    );
+    await show(secret.name);
+    const reply = fake.gate("reveal_secret");
+    chooseFromMenu("Reveal on screen");
+    await advance(0);
+    const elsewhere = must(document.querySelector<HTMLElement>(`[data-field="${secret.fields?.[0]?.name}"] .field-line-copy`), "another line's copy button");
+    elsewhere.focus();
+    reply.close();
+    await advance(0);
+    expect(primary().querySelector("[data-revealed]")).not.toBeNull();
+    expect(document.activeElement).toBe(elsewhere);
+  });
+
+  it.each<[string, () => void]>([
+    ["its Hide button", () => fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Hide value" }))],
+    ["Escape", () => act(() => void screen.getByRole("dialog").dispatchEvent(new Event("cancel", { cancelable: true })))],
+    ["its time running out", () => undefined],
+  ])("gives the focus back to the line's menu button when large type closes by %s", async (how, close) => {
+    await show(revealable());
+    chooseFromMenu("Large type");
+    await advance(0);
+    expect(largeText()).not.toBe("");
+    close();
+    await advance(how === "its time running out" ? 15_000 : 0);
+    expect(largeText()).toBe("");
+    expect(document.activeElement).toBe(menuButton());
   });
 
   it("copies a field through the native side and marks it Copied for 20 s", async () => {
@@ -161,7 +212,6 @@ describe("SecretDetailPane", () => {
   });
 
   const CAPTURE: FakeError = { code: "screen_recording_active", kind: "daemon", message: "screen capture running" };
-  const largeText = () => document.querySelector("[data-large-type]")?.textContent ?? "";
 
   it.each<[string, FakeError, string | null, boolean]>([
     ["a dismissed prompt", { code: "biometrics_denied", kind: "biometrics", message: "denied" }, null, false],

@@ -16,7 +16,7 @@ import { secretErrorText } from "../../../lib/secretErrorText";
 import type { GeneratorOptions } from "../../../lib/strength";
 import type { FieldKind, SecretMeta } from "../../../lib/types";
 import { draftsChanged, draftsFrom, rebaseDrafts, savePlan, type FieldDraft, type SaveStep } from "../fieldPlan";
-import { FieldLine } from "../FieldLine";
+import { FieldLine, MENU_BUTTON_CLASS } from "../FieldLine";
 import { ValueHistoryPanel } from "../governance/ValueHistoryPanel";
 import { AddFieldForm, type FieldSeed, type NewField } from "./AddFieldForm";
 import { ChangeValueForm } from "./ChangeValueForm";
@@ -71,6 +71,9 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const [moreShown, setMoreShown] = useState(false);
   const [large, setLarge] = useState<{ field?: string; before: RevealState | null; opened: boolean } | null>(null);
   const handledAddField = useRef<string | null>(null);
+  const card = useRef<HTMLElement>(null);
+  // The line whose menu opened large type: its menu button gets the focus back when it closes.
+  const largeOpener = useRef<string | undefined>(undefined);
 
   const name = secret.name;
   const fields = sortedFields(secret);
@@ -98,6 +101,12 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   if (large !== null && large.opened && largeReveal === null) setLarge(null);
 
   const fail = (error: unknown) => onError(secretErrorText(error));
+
+  const largeTypeOpener = () => {
+    const slug = largeOpener.current ?? "";
+    const wrap = [...(card.current?.querySelectorAll<HTMLElement>("[data-field]") ?? [])].find((e) => e.dataset.field === slug);
+    return wrap?.querySelector<HTMLElement>(`.${MENU_BUTTON_CLASS}`) ?? null;
+  };
 
   const run = async (action: () => Promise<unknown>, after: () => void) => {
     setBusy(true);
@@ -180,6 +189,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
       onReveal={() => void reveal.onReveal(name, field ?? null)}
       onHide={reveal.onHide}
       onLargeType={() => {
+        largeOpener.current = field;
         const armed = { ...(field !== undefined ? { field } : {}), before: reveal.reveal, opened: false };
         setLarge(armed);
         // A reveal that shows nothing disarms, so a later plain reveal of the line stays plain.
@@ -198,7 +208,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const largeLabel = large?.field === undefined ? primaryLabel : fieldDisplayLabel(fields.find((f) => f.name === large.field) ?? { name: large.field });
 
   return (
-    <section className={`field-group${bare ? " is-bare" : " card"}`} data-mode={mode} aria-label={t("secrets.fields.title")}>
+    <section ref={card} className={`field-group${bare ? " is-bare" : " card"}`} data-mode={mode} aria-label={t("secrets.fields.title")}>
       <div className="field-group-head">
         <h3 className="field-group-title">{t("secrets.fields.title")}</h3>
         {mode === "view" && (
@@ -340,7 +350,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
 
       {mode === "view" && <ValueHistoryPanel name={name} onChanged={onChanged} onError={onError} revision={secret} />}
 
-      <LargeTypeDialog label={largeLabel} reveal={largeReveal} onHide={reveal.onHide} />
+      <LargeTypeDialog label={largeLabel} reveal={largeReveal} onHide={reveal.onHide} returnFocus={largeTypeOpener} />
     </section>
   );
 }

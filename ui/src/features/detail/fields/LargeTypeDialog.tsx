@@ -5,14 +5,25 @@ import { countdownSeconds, type RevealState } from "../../../lib/revealTiming";
 import { useSecondTick } from "../useSecondTick";
 
 /** A revealed value in large type, for reading it off the screen; it goes when the value hides. */
-export function LargeTypeDialog({ label, reveal, onHide }: { label: string; reveal: RevealState | null; onHide: () => void }) {
+export function LargeTypeDialog({
+  label,
+  reveal,
+  onHide,
+  returnFocus,
+}: {
+  label: string;
+  reveal: RevealState | null;
+  onHide: () => void;
+  /** The control that opened it, looked up when it closes (the one it had is replaced meanwhile). */
+  returnFocus: () => HTMLElement | null;
+}) {
   const t = useTranslate();
   const titleId = useId();
   const now = useSecondTick(reveal !== null);
   const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;
   const open = reveal !== null && seconds > 0;
   return (
-    <ModalDialog open={open} onClose={onHide} titleId={titleId}>
+    <ModalDialog open={open} onClose={onHide} titleId={titleId} returnFocus={returnFocus}>
       <div className="large-type">
         <h2 id={titleId} className="large-type-title">
           {label}
