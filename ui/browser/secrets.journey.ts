@@ -85,6 +85,34 @@ describe("secrets workspace", () => {
     ]);
   });
 
+  it("reads and tabs a row in the order it is drawn, and lets the mouse select its name", async () => {
+    const { page } = await open("/secrets?group=none");
+    const row = "[data-secret='db/main']";
+    const box = async (sel: string) => {
+      const found = await page.locator(`${row} ${sel}`).boundingBox();
+      if (found === null) throw new Error(`${sel} is not drawn`);
+      return found;
+    };
+    const [star, name] = [await box(".secret-fav-btn"), await box(".secret-row-name")];
+    expect(star.x).toBeLessThan(name.x);
+    await page.focus(`${row} .secret-fav-btn`);
+    await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-labelledby"))).toBe(
+      await page.locator(`${row} .secret-row-name`).getAttribute("id"),
+    );
+
+    // Dragging across the name selects it and opens nothing; a plain press opens the row.
+    await page.mouse.move(name.x + 1, name.y + name.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(name.x + name.width - 1, name.y + name.height / 2, { steps: 5 });
+    await page.mouse.up();
+    expect(await page.evaluate(() => window.getSelection()?.toString())).toBe("db/main");
+    expect(await page.locator(".secrets-workspace[data-detail]").count()).toBe(0);
+    await page.evaluate(() => window.getSelection()?.removeAllRanges());
+    await page.click(`${row} .secret-row-name`);
+    await page.waitForSelector(".secrets-workspace[data-detail]");
+  });
+
   it("opens the detail route from a row on a narrow window", async () => {
     const { page } = await open("/secrets");
     await page.setViewportSize({ width: 800, height: 700 });

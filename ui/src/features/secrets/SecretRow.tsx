@@ -1,5 +1,5 @@
 import { Globe, KeyRound, Lock, Star, UserRound, CheckSquare, Square } from "lucide-react";
-import { memo, type MouseEvent } from "react";
+import { memo, useId, type MouseEvent } from "react";
 import { KindIcon } from "../../components/KindIcon";
 import { usePlural, useTranslate } from "../../i18n";
 import { kindBadgeStyle, rotationBadgeText } from "../../lib/kindBadges";
@@ -54,49 +54,32 @@ export const SecretRow = memo(function SecretRow({
     event.stopPropagation();
     onToggleFavorite(secret.name);
   };
+  const onOpenButton = (event: MouseEvent) => {
+    event.stopPropagation();
+    onOpen(secret.name);
+  };
+  // A press anywhere else on the row opens it too, unless it ends a selection of the row's text
+  // (the name copied by hand).
+  const onRowClick = (event: MouseEvent<HTMLDivElement>) => {
+    const selection = window.getSelection();
+    if (selection !== null && !selection.isCollapsed && event.currentTarget.contains(selection.anchorNode)) return;
+    onOpen(secret.name);
+  };
 
-  // The row's own activation is a button of its own beside the star, so each is reached alone;
-  // its hit area stretches over the whole row (see .secret-row-open), and it comes first in the
-  // focus order, as the row itself did.
+  const id = useId();
+  const about = [`${id}-kind`, `${id}-flags`, line !== "" ? `${id}-line` : null, `${id}-hints`].filter((part) => part !== null);
+
+  // The star, then the row's own button, in the order they are drawn. The button holds no text:
+  // it lies under the row (see .secret-row-open) and is named and described by what the row
+  // shows, so the name stays plain text that the mouse can select.
   return (
-    <div className={`secret-list-item${marked ? " is-active" : ""}`} data-secret={secret.name}>
+    <div className={`secret-list-item${marked ? " is-active" : ""}`} data-secret={secret.name} onClick={onRowClick}>
       {selectMode &&
         (selected ? (
           <CheckSquare size={16} aria-hidden="true" className="secret-row-check" />
         ) : (
           <Square size={16} aria-hidden="true" className="secret-row-check" />
         ))}
-      <button
-        type="button"
-        className="secret-row-open"
-        aria-pressed={selectMode ? selected : undefined}
-        aria-current={!selectMode && active ? "true" : undefined}
-        onClick={() => onOpen(secret.name)}
-      >
-        <KindIcon kind={secret.kind} size={30} title={kindLabel} />
-        <span className="flex min-w-0 flex-1 flex-col">
-          <span className="flex min-w-0 items-center gap-1.5">
-            <span className="truncate font-mono text-sm text-paper">{secret.name}</span>
-            {secret.never_reveal && (
-              <Lock size={12} role="img" aria-label={t("secrets.row.protected")} className="shrink-0 text-paper-faint" />
-            )}
-            {days !== undefined && days <= 7 && (
-              <span
-                data-rotation-dot={days < 0 ? "overdue" : "due"}
-                title={rotationBadgeText(days, t, plural)}
-                className={`inline-block size-2 shrink-0 rounded-full ${days < 0 ? "bg-bad" : "bg-warn"}`}
-              />
-            )}
-            <ExpiryChip expiresAt={secret.expires_at} now={now} />
-          </span>
-          {line !== "" && <span className="line-clamp-2 text-xs text-paper-dim">{line}</span>}
-        </span>
-        <span className="flex shrink-0 items-center gap-1 text-paper-faint">
-          {hints.identity && <UserRound size={13} role="img" aria-label={t("secrets.row.hasIdentity")} />}
-          {hints.twoFactor && <KeyRound size={13} role="img" aria-label={t("secrets.row.has2fa")} />}
-          {hints.url && <Globe size={13} role="img" aria-label={t("secrets.row.hasUrl")} />}
-        </span>
-      </button>
       <button
         type="button"
         className="secret-fav-btn"
@@ -107,6 +90,50 @@ export const SecretRow = memo(function SecretRow({
       >
         <Star size={14} aria-hidden="true" className={favorite ? "fill-warn text-warn" : undefined} />
       </button>
+      <button
+        type="button"
+        className="secret-row-open"
+        aria-labelledby={`${id}-name`}
+        aria-describedby={about.join(" ")}
+        aria-pressed={selectMode ? selected : undefined}
+        aria-current={!selectMode && active ? "true" : undefined}
+        onClick={onOpenButton}
+      />
+      <span className="secret-row-body">
+        <span id={`${id}-kind`} className="flex shrink-0">
+          <KindIcon kind={secret.kind} size={30} title={kindLabel} />
+        </span>
+        <span className="flex min-w-0 flex-1 flex-col">
+          <span className="flex min-w-0 items-center gap-1.5">
+            <span id={`${id}-name`} className="secret-row-name truncate font-mono text-sm text-paper">
+              {secret.name}
+            </span>
+            <span id={`${id}-flags`} className="flex shrink-0 items-center gap-1.5">
+              {secret.never_reveal && (
+                <Lock size={12} role="img" aria-label={t("secrets.row.protected")} className="shrink-0 text-paper-faint" />
+              )}
+              {days !== undefined && days <= 7 && (
+                <span
+                  data-rotation-dot={days < 0 ? "overdue" : "due"}
+                  title={rotationBadgeText(days, t, plural)}
+                  className={`inline-block size-2 shrink-0 rounded-full ${days < 0 ? "bg-bad" : "bg-warn"}`}
+                />
+              )}
+              <ExpiryChip expiresAt={secret.expires_at} now={now} />
+            </span>
+          </span>
+          {line !== "" && (
+            <span id={`${id}-line`} className="line-clamp-2 text-xs text-paper-dim">
+              {line}
+            </span>
+          )}
+        </span>
+        <span id={`${id}-hints`} className="flex shrink-0 items-center gap-1 text-paper-faint">
+          {hints.identity && <UserRound size={13} role="img" aria-label={t("secrets.row.hasIdentity")} />}
+          {hints.twoFactor && <KeyRound size={13} role="img" aria-label={t("secrets.row.has2fa")} />}
+          {hints.url && <Globe size={13} role="img" aria-label={t("secrets.row.hasUrl")} />}
+        </span>
+      </span>
     </div>
   );
 });

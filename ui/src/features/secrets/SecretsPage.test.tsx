@@ -176,12 +176,21 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
     }
   });
 
-  it("lists each secret as a button of its own beside its star, inside the page's main landmark", async () => {
+  it("lists each secret as its star, then a button named by the secret, inside the page's main landmark", async () => {
     const { fake } = await openSecrets("#/secrets?group=none");
     const main = screen.getByRole("main");
     const row = main.querySelector<HTMLElement>('[data-secret="db/main"]');
     if (!row) throw new Error("no db/main row");
-    expect(within(row).getAllByRole("button").map((b) => b.getAttribute("aria-label") ?? b.className)).toEqual(["secret-row-open", "Pin to favorites"]);
+    // Read and tabbed in the order they are drawn: the star first.
+    const [star, open] = within(row).getAllByRole("button");
+    expect(star).toBe(within(row).getByRole("button", { name: "Pin to favorites" }));
+    expect(open).toBe(within(row).getByRole("button", { name: "db/main" }));
+    expect(open).toBe(openRow("db/main"));
+    // What the row shows beside the name describes the button.
+    const guarded = openRow("github/login");
+    const described = (guarded.getAttribute("aria-describedby") ?? "").split(" ").map((id) => document.getElementById(id));
+    expect(described.every((e) => e !== null && guarded.closest("[data-secret]")?.contains(e))).toBe(true);
+    expect(described.some((e) => e?.querySelector("[aria-label='Protected']"))).toBe(true);
     // No control sits inside another, so assistive technology reaches each one on its own.
     const interactive = "button, a[href], input, select, textarea, [role=button], [role=link], [tabindex]:not([tabindex='-1'])";
     const nested = [...main.querySelectorAll(`[data-secret] :is(${interactive})`)].filter((e) => e.parentElement?.closest(interactive));
@@ -191,6 +200,23 @@ describe("SecretsPage", { timeout: 20_000 }, () => {
     expect(fake.callsOf("set_secret_pinned")).toEqual([{ name: "db/main", pinned: true }]);
     expect(openRow("db/main").getAttribute("aria-current")).toBeNull();
     fireEvent.click(openRow("db/main"));
+    expect(openRow("db/main").getAttribute("aria-current")).toBe("true");
+  });
+
+  it("keeps a row's name selectable text: a press that ends a selection of it opens nothing, a plain press opens it", async () => {
+    await openSecrets("#/secrets?group=none");
+    const name = document.querySelector<HTMLElement>('[data-secret="db/main"] .secret-row-name');
+    if (!name) throw new Error("no db/main name");
+    expect(name.textContent).toBe("db/main");
+    expect(name.closest("button, [role=button]")).toBeNull();
+    const selection = window.getSelection();
+    const range = document.createRange();
+    range.selectNodeContents(name);
+    selection?.addRange(range);
+    fireEvent.click(name);
+    expect(openRow("db/main").getAttribute("aria-current")).toBeNull();
+    selection?.removeAllRanges();
+    fireEvent.click(name);
     expect(openRow("db/main").getAttribute("aria-current")).toBe("true");
   });
 
