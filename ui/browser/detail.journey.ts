@@ -50,6 +50,31 @@ describe("secret detail page", () => {
     expect(await page.locator("text=View-protected — this value can be used, never shown.").count()).toBe(1);
   });
 
+  it("gives the focus back to a line's menu button when its value or its large type goes", async () => {
+    const { page } = await open("/secrets/stripe%2Flive-key");
+    await page.waitForSelector("h1:has-text('stripe/live-key')");
+    const menu = `${primary} button[aria-label='More actions']`;
+    const focusedIsMenu = () => page.evaluate((sel) => document.activeElement === document.querySelector(sel), menu);
+
+    for (const close of ["Escape", "Hide"]) {
+      await page.click(menu);
+      await page.click("role=menuitem[name='Large type']");
+      await page.waitForSelector("dialog[open] [data-large-type]");
+      if (close === "Escape") await page.keyboard.press("Escape");
+      else await page.click("dialog[open] button:has-text('Hide value')");
+      await page.waitForSelector("dialog[open]", { state: "detached" });
+      await page.waitForFunction((sel) => document.activeElement === document.querySelector(sel), menu);
+    }
+
+    await page.click(menu);
+    await page.click("role=menuitem[name='Reveal on screen']");
+    await page.waitForSelector(`${primary} [data-revealed]`);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Hide value");
+    await page.clock.runFor(15_500);
+    await page.waitForSelector(`${primary} [data-revealed]`, { state: "detached" });
+    expect(await focusedIsMenu()).toBe(true);
+  });
+
   it("shows the load-error card, not the error screen, for a malformed route", async () => {
     const { page } = await open("/secrets/%E0%A4");
     await page.waitForSelector("[data-error='load']");
