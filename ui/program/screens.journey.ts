@@ -81,6 +81,18 @@ describe("the main screens", () => {
     expect(await shown(entries)).toEqual(wanted(entries));
   });
 
+  it("Activity's polls leave a focused Refresh focused and available", async () => {
+    const { driver } = program;
+    const refresh = "[data-screen='ActivityPage'] button[aria-label='Refresh now']";
+    await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
+    await driver.executeScript(`document.querySelector("${refresh}").focus();`);
+    // Longer than the log's poll: at least one has run.
+    await driver.sleep(6_000);
+    expect(
+      await driver.executeScript(`const b = document.querySelector("${refresh}"); return [document.activeElement === b, b.disabled, b.getAttribute("aria-disabled")];`),
+    ).toEqual([true, false, null]);
+  });
+
   it("an agent's approval request is approved from the approvals screen", async () => {
     const { driver } = program;
     await go(driver, "#/approvals", "[data-screen='ApprovalsPage']");

@@ -1,4 +1,4 @@
-import { By, until as when } from "selenium-webdriver";
+import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { byText, click, drawnAsControl, go, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
 
@@ -101,6 +101,19 @@ describe("a secret's page", () => {
     expect(await pageFaults(driver)).toEqual([]);
   });
 
+  it("shows a value in large type, and Escape gives the focus back to the line's menu button", async () => {
+    const { driver } = program;
+    await go(driver, "#/secrets/shared-team-login", field);
+    const menu = `${field} [aria-label='More actions']`;
+    await click(driver, await driver.findElement(By.css(menu)));
+    await click(driver, await byText(driver, `${field} [role=menuitem]`, "Large type"));
+    await until(driver, `document.querySelector("dialog[open] [data-large-type]")?.textContent === 'support@example.com'`, "the value in large type");
+    await screenshot(driver, "secret-page-large-type");
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await until(driver, `!document.querySelector("dialog[open]") && document.activeElement === document.querySelector("${menu}")`, "the focus back on the menu button");
+    expect(await pageFaults(driver)).toEqual([]);
+  });
+
   it("renames a field's label through the field editor", async () => {
     const { driver } = program;
     await go(driver, "#/secrets/shared-team-login", field);
@@ -163,6 +176,30 @@ describe("at 767 px wide", () => {
     expect(line?.visible).toBe(true);
     expect(line?.rect.right).toBeLessThanOrEqual(767);
     await screenshot(driver, "narrow-secret-page");
+    expect(await pageFaults(driver)).toEqual([]);
+  });
+
+  it("large type, Activity, Vault Health and Settings → Trash still show their content", async () => {
+    const { driver } = program;
+    const field = "[data-field='username']";
+    await go(driver, "#/secrets/shared-team-login", field);
+    await click(driver, await driver.findElement(By.css(`${field} [aria-label='More actions']`)));
+    await click(driver, await byText(driver, `${field} [role=menuitem]`, "Large type"));
+    await until(driver, `document.querySelector("dialog[open] [data-large-type]")?.textContent === 'support@example.com'`, "the value in large type");
+    expect((await look(driver, "dialog[open]"))?.rect.right).toBeLessThanOrEqual(767);
+    await screenshot(driver, "narrow-secret-page-large-type");
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    for (const [hash, content, shot] of [
+      ["#/activity", "[data-screen='ActivityPage'] ul li", "narrow-activity"],
+      ["#/health", "[data-screen='VaultHealthPage'] [data-detector] li", "narrow-health"],
+      ["#/settings#trash", "[data-screen='TrashTab'] li", "narrow-settings-trash"],
+    ]) {
+      await go(driver, hash, content);
+      const seen = await look(driver, content);
+      expect(seen?.visible).toBe(true);
+      expect(seen?.rect.right).toBeLessThanOrEqual(767);
+      await screenshot(driver, shot);
+    }
     expect(await pageFaults(driver)).toEqual([]);
   });
 
