@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness } from "./harness";
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 async function open(route: string, ready: string, setup?: (page: Page) => Promise<void>) {
   const win = await journeys.open(route, {

@@ -5,7 +5,7 @@ import type { Gate } from "../src/test/fakeBridge";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness } from "./harness";
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 /**
  * A route of the main window without pending approvals or reveal requests, the clock stopped once

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness } from "./harness";
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 const CHOSEN = "/home/dev/Backups/chosen.wvbackup";
 const RESTORE = "/home/dev/Backups/wenvara-20260301.wvbackup";

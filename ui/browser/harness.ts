@@ -1,12 +1,11 @@
 import type {} from "../src/test/browserFake";
-import type { AxeResults } from "axe-core";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect } from "vitest";
 import type { FakeOptions } from "../src/test/fakeBridge";
+import { AXE_SOURCE, checkScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
 import { startPageServer, type PageServer } from "./server";
 
@@ -14,6 +13,10 @@ export interface PageWindow {
   page: Page;
   /** Policy violations and uncaught errors seen by this window; any one fails a journey. */
   problems: string[];
+  /** The accessibility checks of the screens the window was navigated to, run one after another as it reaches them. */
+  screens: Promise<void>;
+  /** What those checks found, each line led by the address it was found at. */
+  screenFaults: string[];
 }
 
 export interface Harness {
@@ -58,8 +61,14 @@ export async function startHarness(): Promise<Harness> {
     server,
     async open(route, options = {}) {
       const page = await context.newPage();
-      const win: PageWindow = { page, problems: [] };
+      const win: PageWindow = { page, problems: [], screens: Promise.resolve(), screenFaults: [] };
       windows.push(win);
+      // Every screen the window reaches, by loading or by a change of its route, is checked once drawn.
+      page.on("framenavigated", (frame) => {
+        if (frame !== page.mainFrame() || !frame.url().startsWith(server.url)) return;
+        const at = new URL(frame.url()).hash || "#/";
+        win.screens = win.screens.then(() => checkScreen(win, at));
+      });
       page.on("pageerror", (error) => win.problems.push(`page error: ${error.message}`));
       page.on("console", (message) => {
         if (message.type() === "error" && /Content Security Policy/i.test(message.text())) {
@@ -91,26 +100,21 @@ export async function problemsOf(win: PageWindow): Promise<string[]> {
   return [...inPage, ...win.problems];
 }
 
-const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-
 /**
- * The serious and critical accessibility faults axe-core finds in the window as it stands, one
- * line per rule with the elements it names. The checker runs in a world of its own, created
- * through the debugging protocol: the page's content security policy does not govern it, and it
- * keeps real timers while a journey holds the page's clock paused (in the page's own world axe
- * would wait on that clock for ever). Two rules are left out: text contrast, a property of the
- * theme palette's fixed colours rather than of a screen; and the visible-label-in-name rule,
- * which drops parenthesised text from names, so a navigation link named "Health (1)" with its
- * count drawn beside the label can never satisfy it.
+ * The serious and critical accessibility faults axe-core finds in the window, one line per rule with
+ * the elements it names; with `drawn`, once the screen has drawn what it loads. The checker runs in
+ * a world of its own, created through the debugging protocol: the page's content security policy
+ * does not govern it, and it keeps real timers while a journey holds the page's clock paused (in
+ * the page's own world axe would wait on that clock for ever).
  */
-export async function accessibilityFaults(page: Page): Promise<string[]> {
+export async function accessibilityFaults(page: Page, options: { drawn: boolean } = { drawn: false }): Promise<string[]> {
   const session = await page.context().newCDPSession(page);
   try {
     const { frameTree } = await session.send("Page.getFrameTree");
     const { executionContextId: contextId } = await session.send("Page.createIsolatedWorld", { frameId: frameTree.frame.id, worldName: "accessibility" });
     await session.send("Runtime.evaluate", { expression: AXE_SOURCE, contextId });
     const { result, exceptionDetails } = await session.send("Runtime.evaluate", {
-      expression: `(${runAxe.toString()})()`,
+      expression: checkScript(options),
       contextId,
       awaitPromise: true,
       returnByValue: true,
@@ -118,24 +122,45 @@ export async function accessibilityFaults(page: Page): Promise<string[]> {
     if (exceptionDetails) throw new Error(`axe-core failed: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
     return result.value as string[];
   } finally {
-    await session.detach();
+    await session.detach().catch(() => undefined);
   }
 }
 
-async function runAxe(): Promise<string[]> {
-  const { axe } = window as unknown as { axe: { run: (context: Document, options: object) => Promise<AxeResults> } };
-  const results = await axe.run(document, { resultTypes: ["violations"], rules: { "color-contrast": { enabled: false }, "label-content-name-mismatch": { enabled: false } } });
-  return results.violations
-    .filter((v) => v.impact === "serious" || v.impact === "critical")
-    .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+/** A check cut short because the window closed or its document was replaced: the next document is checked on its own. */
+const GONE = /Target (page, context or browser )?(has been )?closed|Session closed|navigated or closed|Execution context was destroyed|Cannot find context|No frame/i;
+
+async function checkScreen(win: PageWindow, at: string): Promise<void> {
+  if (win.page.isClosed()) return;
+  try {
+    win.screenFaults.push(...(await accessibilityFaults(win.page, { drawn: true })));
+  } catch (error) {
+    if (win.page.isClosed() || GONE.test(String(error))) return;
+    win.screenFaults.push(`${at} ${String(error)}`);
+  }
+}
+
+/** Waits for the checks of the screens the window has reached so far. */
+export async function screensChecked(win: PageWindow): Promise<void> {
+  await win.screens;
+}
+
+/**
+ * The accessibility faults of a window: those of every screen it was navigated to, then those of
+ * the screen it stands on now, dialogs included ("now").
+ */
+export async function accessibilityOf(win: PageWindow): Promise<string[]> {
+  await screensChecked(win);
+  const now = win.page.isClosed() ? [] : (await accessibilityFaults(win.page)).map((fault) => `now ${fault}`);
+  // A screen reached twice over (a route written again) reports its faults once.
+  return [...new Set([...win.screenFaults, ...now])];
 }
 
 /**
  * One harness for a journey file: started before its first journey and closed after its last.
- * Windows opened through it are checked for problems (and, when asked, accessibility faults)
- * and closed after each journey.
+ * Windows opened through it are checked for problems and accessibility faults and closed after
+ * each journey.
  */
-export function journeyHarness(options: { accessibility?: boolean } = {}): { readonly harness: Harness; open: Harness["open"] } {
+export function journeyHarness(): { readonly harness: Harness; open: Harness["open"] } {
   let harness: Harness | undefined;
   let opened: PageWindow[] = [];
   beforeAll(async () => {
@@ -147,8 +172,8 @@ export function journeyHarness(options: { accessibility?: boolean } = {}): { rea
   afterEach(async () => {
     for (const win of opened) {
       expect(await problemsOf(win)).toEqual([]);
-      // Every screen a journey leaves behind is one assistive technology can use.
-      if (options.accessibility && !win.page.isClosed()) expect(await accessibilityFaults(win.page)).toEqual([]);
+      // Every screen a journey reaches, and the one it leaves behind, is one assistive technology can use.
+      expect(await accessibilityOf(win)).toEqual([]);
       await win.page.close();
     }
     opened = [];

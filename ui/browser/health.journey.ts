@@ -5,7 +5,7 @@ import type { FakeOptions } from "../src/test/fakeBridge";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness } from "./harness";
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 const findings = [
   {

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness, type Harness } from "./harness";
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 async function open(route: string, options: Parameters<Harness["open"]>[1] = {}) {
   const win = await journeys.open(route, { clock: FIXTURE_NOW, fake: { locked: false }, ...options });

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { journeyHarness } from "./harness";
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 // The fake answers null for the unlock status; these journeys give it a Linux record. Its pending
 // reveal request would take the window to the secrets list, so there is none.

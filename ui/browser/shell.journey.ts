@@ -1,7 +1,7 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 let harness: Harness;
 let opened: PageWindow[] = [];
@@ -29,7 +29,7 @@ afterEach(async () => {
   if (first) await first.page.evaluate(() => localStorage.clear());
   for (const win of opened) {
     expect(await problemsOf(win)).toEqual([]);
-    if (!win.page.isClosed()) expect(await accessibilityFaults(win.page)).toEqual([]);
+    expect(await accessibilityOf(win)).toEqual([]);
     await win.page.close();
   }
   opened = [];

@@ -12,7 +12,7 @@ declare global {
   }
 }
 
-const journeys = journeyHarness({ accessibility: true });
+const journeys = journeyHarness();
 
 // The fake clock belongs to the shared browser context and later windows replay its history, so a
 // journey that paused it must not leave the next one's window paused.

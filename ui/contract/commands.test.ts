@@ -59,13 +59,27 @@ const SECRET_ANSWERS = [
   "secret_merge_field", "edit_secret_basics", "secret_history_restore", "set_never_reveal",
 ];
 
+/** Every place an answer holds a secret's record. */
+const SECRET_RECORDS = ["list_secrets[]", "rotation_due[]", "list_deleted_secrets[]", "describe_secret.secret", ...SECRET_ANSWERS];
+
 const OPTIONAL = new Set([
-  ...["list_secrets[]", "rotation_due[]", "list_deleted_secrets[]", "describe_secret.secret", ...SECRET_ANSWERS].flatMap((at) => under(at, SECRET_OPTIONAL)),
+  ...SECRET_RECORDS.flatMap((at) => under(at, SECRET_OPTIONAL)),
   ...under("audit_log[]", AUDIT_OPTIONAL),
   ...["party_list[]", "party_create", "party_update"].flatMap((at) => under(at, PARTY_OPTIONAL)),
   ...["project_list[]", "project_create", "project_update"].flatMap((at) => under(at, PROJECT_OPTIONAL)),
   ...["space_list[].space", "space_create", "space_update"].flatMap((at) => under(at, SPACE_OPTIONAL)),
   ...under("secret_strength_report.entries[]", STRENGTH_OPTIONAL),
+]);
+
+// Members the native records write as null when they have no value (optional members written
+// always), relative to each record: the stand-in's samples happen to give them values.
+const SECRET_NULLABLE = ["scope", "last_used_at", "purpose", "notes", "env", "tier", "rotation", "deleted_at", "purge_after"];
+
+/** Places where the native side gives null at times though the stand-in gave a value: the fake may give null there. */
+const NULLABLE = new Set([
+  ...SECRET_RECORDS.flatMap((at) => under(at, SECRET_NULLABLE)),
+  ...under("describe_secret.stats", ["last_resolved_at", "last_revealed_at"]),
+  ...under("browser_setup_status", ["host_path", "extension_dir", "browsers[].host_path"]),
 ]);
 
 // Places where the stand-in gives only null or no elements, and why the fake's values there are not compared.
@@ -217,6 +231,9 @@ function cases(home: string): Case[] {
       fake: { path: fakeImport },
       before: [{ command: "import_preview", native: { path: importFile, format: null }, fake: { path: fakeImport, format: null } }],
     },
+    { command: "plugin:app|version" },
+    { command: "plugin:path|resolve_directory", args: { directory: 7 } },
+    { command: "plugin:path|join", args: { paths: ["/home/dev/Downloads", "wenvara-backup.tvbk"] } },
     { command: "space_delete", native: { id: "spc_office" }, fake: { id: "space-acme" } },
     { command: "project_delete", native: { id: "prj_billing" }, fake: { id: "proj-checkout" } },
     { command: "party_delete", native: { id: "pty_lena" }, fake: { id: "party-ana" } },
@@ -285,6 +302,8 @@ const LEFT_OUT: Record<string, string> = {
   restash_keychain: "writes the OS key store",
   try_auto_restash: "writes the OS key store",
   first_run_commit: "creates a vault and registers agent hooks",
+  "plugin:dialog|open": "shows a file dialog on the calling window, which a headless run has not",
+  "plugin:dialog|save": "shows a file dialog on the calling window, like plugin:dialog|open",
 };
 
 function required(name: string): string {
@@ -407,7 +426,7 @@ afterAll(async () => {
   if (home !== "") rmSync(home, { recursive: true, force: true });
 });
 
-const rules = { optional: OPTIONAL, unfilled: new Set(Object.keys(UNFILLED)), maps: MAPS };
+const rules = { optional: OPTIONAL, unfilled: new Set(Object.keys(UNFILLED)), maps: MAPS, nullable: NULLABLE };
 
 describe("the fake bridge answers in the native shape", () => {
   // One fake for the whole run, like the one stand-in vault: changes carry over to later cases.
@@ -442,6 +461,18 @@ describe("the fake bridge answers in the native shape", () => {
     expect(answer[list]?.length ?? 0).toBeGreaterThan(0);
   });
 
+  // The check itself: a fixture's null put into an answer below its top must be found.
+  it("finds a null the fake gives for a health finding's repair", async () => {
+    const native = invoke("secret_health_scan", {});
+    const fake = (await createFakeBridge({ locked: false }).invoke("secret_health_scan", {})) as { findings: { fix: unknown }[] };
+    const [first] = fake.findings;
+    if (!first) throw new Error("the fake's scan finds nothing");
+    first.fix = null;
+    expect(shapeDifferences([native], [fake], "secret_health_scan", rules)).toEqual([
+      "secret_health_scan.findings[].fix: the fake gives null where the native side always gives object",
+    ]);
+  });
+
   it("checks each command once and leaves none out that it checks", () => {
     expect(new Set(names).size).toBe(names.length);
     expect([...names, ...refusals].filter((n) => n in LEFT_OUT)).toEqual([]);
@@ -449,7 +480,11 @@ describe("the fake bridge answers in the native shape", () => {
 
   it("checks or leaves out, with its reason, every command the page sends", () => {
     const src = fileURLToPath(new URL("../src/", import.meta.url));
-    const sent = pageCommands(src, path.join(src, "lib", "commands", "call.ts"));
+    // The command layer, and the bridge itself for the shell's own commands and any send past the layer.
+    const sent = pageCommands(src, [
+      { module: path.join(src, "lib", "commands", "call.ts"), name: "call" },
+      { module: path.join(src, "lib", "bridge.ts"), name: "invoke" },
+    ]);
     expect(sent.unreadable.map((u) => `${u.file}:${u.line} ${u.text}`)).toEqual([]);
     const checked = new Set([...names, ...refusals, ...Object.keys(LEFT_OUT)]);
     const missing = [...sent.commands].filter(([command]) => !checked.has(command)).map(([command, sites]) => `${command} (${sites[0]?.file}:${sites[0]?.line})`);

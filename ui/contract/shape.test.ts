@@ -9,9 +9,18 @@ describe("shapeDifferences", () => {
     ["a key the fake leaves out", { slug: "x" }, {}, ["$.slug: the native side always writes this key; the fake leaves it out"]],
     ["null on both sides", { a: null, l: [] }, { a: null, l: [] }, []],
     ["a native null against a value", { at: null }, { at: 5 }, ["$.at: the native side gives no value to compare with the fake's number"]],
-    ["a value against a fake null", { at: "x" }, { at: null }, []],
-    ["a whole answer the fake gives as null", { name: "x" }, null, ["$: the fake gives no value where the native side gives object"]],
+    ["a value against a fake null", { at: "x" }, { at: null }, ["$.at: the fake gives null where the native side always gives string"]],
+    ["a whole answer the fake gives as null", { name: "x" }, null, ["$: the fake gives null where the native side always gives object"]],
+    [
+      "a record deep in a list the fake gives as null",
+      { findings: [{ fix: { fix: "retype" } }] },
+      { findings: [{ fix: { fix: "retype" } }, { fix: null }] },
+      ["$.findings[].fix: the fake gives null where the native side always gives object"],
+    ],
+    ["a list element the fake gives as null", { l: ["a"] }, { l: ["b", null] }, ["$.l[]: the fake gives null where the native side always gives string"]],
+    ["a null beside a type that differs", { l: ["a"] }, { l: [1, null] }, ["$.l[]: the fake gives null where the native side always gives string", "$.l[]: the fake gives number where the native side gives string"]],
     ["native samples with and without null", [{ a: null }, { a: "x" }], [{ a: "y" }], []],
+    ["a fake null where native samples give null too", { l: [{ a: null }, { a: "x" }] }, { l: [{ a: null }] }, []],
     [
       "elements only the fake has",
       { findings: [] },
@@ -46,6 +55,15 @@ describe("shapeDifferences", () => {
     expect(shapeDifferences([{ findings: [] }], [{ findings: [{ id: 1 }] }], "$", { unfilled })).toEqual([]);
     expect(shapeDifferences([{ findings: [], other: null }], [{ findings: [], other: 1 }], "$", { unfilled })).toEqual([
       "$.other: the native side gives no value to compare with the fake's number",
+    ]);
+  });
+
+  it("lets the fake give null at a place listed as nullable, and only there", () => {
+    const nullable = new Set(["$.l[].due"]);
+    const native = { l: [{ due: "2030-01-01", at: "x" }] };
+    expect(shapeDifferences([native], [{ l: [{ due: null, at: "y" }] }], "$", { nullable })).toEqual([]);
+    expect(shapeDifferences([native], [{ l: [{ due: "2031-01-01", at: null }] }], "$", { nullable })).toEqual([
+      "$.l[].at: the fake gives null where the native side always gives string",
     ]);
   });
 

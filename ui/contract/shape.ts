@@ -38,6 +38,12 @@ export interface ShapeRules {
   unfilled?: Paths;
   /** Records whose keys are data (a name to its count): their values compare as a list's elements, at `path{}`. */
   maps?: Paths;
+  /**
+   * Places where the native side gives null at times, though no native sample shows it: the fake
+   * may give null there. Anywhere else a fake null where the native side gives a value is a shape
+   * the page never meets in the program.
+   */
+  nullable?: Paths;
 }
 
 /**
@@ -46,9 +52,10 @@ export interface ShapeRules {
  * pooled, so elements compare by their shape, whatever their number and order. Null or absent
  * on both sides says nothing and passes. A native null or empty list against a fake value is a
  * difference unless the place is listed as unfilled: the fake's type there was never compared.
- * The fake may give null inside an answer (its fixture's own values), but not as the whole answer.
+ * A fake null against native values alone is a difference at any depth, a list's elements
+ * included, unless the place is listed as nullable.
  */
-export function shapeDifferences(native: unknown[], fake: unknown[], path: string, rules: ShapeRules = {}, depth = 0): string[] {
+export function shapeDifferences(native: unknown[], fake: unknown[], path: string, rules: ShapeRules = {}): string[] {
   const nativeValues = native.filter((v) => kindOf(v) !== null);
   const fakeValues = fake.filter((v) => kindOf(v) !== null);
   if (nativeValues.length === 0 && fakeValues.length === 0) return [];
@@ -58,20 +65,23 @@ export function shapeDifferences(native: unknown[], fake: unknown[], path: strin
   if (nativeValues.length === 0) {
     return [`${path}: the native side gives no value to compare with the fake's ${fakeKinds.join(", ")}`];
   }
-  // A fake without a value is a shape the page never sees there; only a whole answer missing is a fault.
-  if (fakeValues.length === 0) return depth === 0 ? [`${path}: the fake gives no value where the native side gives ${[...nativeKinds].join(", ")}`] : [];
-  const invented = fakeKinds.filter((k) => !nativeKinds.has(k));
-  if (invented.length > 0) return [`${path}: the fake gives ${invented.join(", ")} where the native side gives ${[...nativeKinds].join(", ")}`];
-
   const problems: string[] = [];
+  const nativeGivesNull = nativeValues.length < native.length;
+  if (fakeValues.length < fake.length && !nativeGivesNull && !rules.nullable?.has(path)) {
+    problems.push(`${path}: the fake gives null where the native side always gives ${[...nativeKinds].join(", ")}`);
+  }
+  if (fakeValues.length === 0) return problems;
+  const invented = fakeKinds.filter((k) => !nativeKinds.has(k));
+  if (invented.length > 0) return [...problems, `${path}: the fake gives ${invented.join(", ")} where the native side gives ${[...nativeKinds].join(", ")}`];
+
   const arrays = (values: unknown[]) => values.filter(Array.isArray).flat();
-  if (nativeKinds.has("array")) problems.push(...shapeDifferences(arrays(nativeValues), arrays(fakeValues), `${path}[]`, rules, depth + 1));
+  if (nativeKinds.has("array")) problems.push(...shapeDifferences(arrays(nativeValues), arrays(fakeValues), `${path}[]`, rules));
 
   const nativeRecords = nativeValues.filter(isRecord);
   const fakeRecords = fakeValues.filter(isRecord);
   if (rules.maps?.has(path)) {
     const members = (records: Record<string, unknown>[]) => records.flatMap((r) => Object.values(r));
-    return [...problems, ...shapeDifferences(members(nativeRecords), members(fakeRecords), `${path}{}`, rules, depth + 1)];
+    return [...problems, ...shapeDifferences(members(nativeRecords), members(fakeRecords), `${path}{}`, rules)];
   }
   if (nativeRecords.length > 0 && fakeRecords.length > 0) {
     const keys = new Set([...nativeRecords, ...fakeRecords].flatMap((r) => Object.keys(r)));
@@ -99,7 +109,7 @@ export function shapeDifferences(native: unknown[], fake: unknown[], path: strin
       const nativeWith = nativeRecords.filter((r) => Object.hasOwn(r, key));
       const fakeWith = fakeRecords.filter((r) => Object.hasOwn(r, key));
       if (nativeWith.length === 0 || fakeWith.length === 0) continue;
-      problems.push(...shapeDifferences(nativeWith.map((r) => r[key]), fakeWith.map((r) => r[key]), at, rules, depth + 1));
+      problems.push(...shapeDifferences(nativeWith.map((r) => r[key]), fakeWith.map((r) => r[key]), at, rules));
     }
   }
   return problems;

@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
+import { AXE_SOURCE, checkScript } from "../browser/accessibility";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
 /** The stand-in tovrik tool (doctor report, agent wiring, service start). */
@@ -180,6 +181,9 @@ export async function startProgram(): Promise<Program> {
       new Builder().usingServer(url).withCapabilities(capabilities).build(),
       "starting the program under the WebDriver server",
     );
+    // Every screen of the first document is checked too; `go` watches each one it loads.
+    await until(driver, "location.protocol === 'wenvara:' && document.readyState === 'complete'", "the page loaded");
+    await watchScreens(driver);
     const started: Program = {
       driver,
       home,
@@ -252,13 +256,74 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
   const pending = await inPage<unknown>(driver, "return await window.__WENVARA__.invoke('pending_reveal_requests', {});");
   if (!Array.isArray(pending)) throw new Error(`the pending reveal requests: ${JSON.stringify(pending)}`);
   const jumps = pending.length > 0;
+  // What the old document's screens were found to have goes with it unless kept now.
+  await keepScreenFaults(driver);
   // The mark goes with the old document, so the wait below sees only the reloaded one.
   await driver.executeScript(`window.__leaving = true; ${jumps ? "location.hash = '#/';" : ""} location.reload();`);
   await until(driver, "!window.__leaving && document.querySelector('.app-header') && !document.querySelector('.lock-overlay')", "the page reloaded");
   if (jumps) await until(driver, "location.hash === '#/secrets'", "the page gone to the waiting reveal requests");
   await driver.executeScript(TRACK_BRIDGE_CALLS);
+  await watchScreens(driver);
   await driver.executeScript("location.hash = arguments[0];", hash);
   await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
+}
+
+// Checks each screen the page's route reaches, once drawn, with axe-core (one run after another);
+// the faults, each led by the route it was found at, wait in window.__testScreens.
+const WATCH_SCREENS = `
+  if (!window.__testScreens) {
+    ${AXE_SOURCE}
+    const screens = { faults: [], running: Promise.resolve() };
+    window.__testScreens = screens;
+    window.addEventListener('hashchange', () => {
+      const at = location.hash || '#/';
+      screens.running = screens.running
+        .then(() => ${checkScript({ drawn: true })})
+        .then((lines) => screens.faults.push(...lines), (error) => screens.faults.push(at + ' ' + String(error)));
+    });
+  }`;
+
+/** From now on, checks every screen the current document's route reaches (`go` does this on each load). */
+export async function watchScreens(driver: WebDriver): Promise<void> {
+  await driver.executeScript(WATCH_SCREENS);
+}
+
+/** Waits for the checks of the screens the current document has reached so far. */
+export async function screensChecked(driver: WebDriver): Promise<void> {
+  await inPage(driver, "await window.__testScreens?.running;");
+}
+
+/** Faults found on screens of documents since replaced, per program. */
+const keptScreenFaults = new WeakMap<WebDriver, string[]>();
+
+/** The faults the current document's screens were found to have, once their checks have run; taken from the document. */
+async function takeScreenFaults(driver: WebDriver): Promise<string[]> {
+  const faults = await inPage<string[] | { thrown: string }>(
+    driver,
+    `const screens = window.__testScreens;
+     if (!screens) return [];
+     await screens.running;
+     return screens.faults.splice(0);`,
+  );
+  return Array.isArray(faults) ? faults : [`the screen checks failed: ${faults.thrown}`];
+}
+
+async function keepScreenFaults(driver: WebDriver): Promise<void> {
+  const faults = await takeScreenFaults(driver);
+  keptScreenFaults.set(driver, [...(keptScreenFaults.get(driver) ?? []), ...faults]);
+}
+
+/**
+ * The serious and critical accessibility faults axe-core found on each screen reached since the
+ * last call (the route leads each line), and those of the screen the window stands on now, dialogs
+ * included ("now").
+ */
+export async function accessibilityFaults(driver: WebDriver): Promise<string[]> {
+  const reached = [...(keptScreenFaults.get(driver) ?? []), ...(await takeScreenFaults(driver))];
+  keptScreenFaults.delete(driver);
+  const now = await inPage<string[] | { thrown: string }>(driver, `if (!window.axe) { ${AXE_SOURCE} } return await ${checkScript({ drawn: false })};`);
+  // A screen reached twice over reports its faults once.
+  return [...new Set([...reached, ...(Array.isArray(now) ? now.map((line) => `now ${line}`) : [`now: ${now.thrown}`])])];
 }
 
 // Counts the page's bridge calls still unanswered, as the page's side of the bridge sends them

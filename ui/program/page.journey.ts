@@ -1,5 +1,5 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { inPage, startProgram, until, type Program } from "./harness";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { accessibilityFaults, inPage, startProgram, until, type Program } from "./harness";
 
 let program: Program;
 
@@ -9,6 +9,11 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await program?.stop();
+});
+
+// Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
+afterEach(async () => {
+  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
 });
 
 const theme = "document.documentElement.dataset.theme";

@@ -2,8 +2,8 @@ import { By } from "selenium-webdriver";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, screensChecked, settled, startProgram, unlock, until, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -18,6 +18,11 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await program?.stop();
+});
+
+// Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
+afterEach(async () => {
+  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
 });
 
 const sent = (method: string, from = 0) => program.sent(method, from);
@@ -113,6 +118,29 @@ describe("the main screens", () => {
     expect(sent("secret_retype", from).map((m) => [m.name, m.kind])).toEqual([["ci-runner-account", "login"]]);
     await until(driver, "!document.querySelector(\"[data-detector='kind_mismatch'] a[title='ci-runner-account']\")", "the finding gone");
     expect(await pageFaults(driver)).toEqual([]);
+  });
+});
+
+describe("the accessibility check", () => {
+  it("finds a fault put on a screen the journey only passes through", async () => {
+    const { driver } = program;
+    await go(driver, "#/", "[data-screen='StatusPage']");
+    // An unnamed button on the activity screen alone, gone again when the route moves on.
+    await driver.executeScript(`window.addEventListener('hashchange', () => {
+      document.getElementById('planted-fault')?.remove();
+      if (location.hash !== '#/activity') return;
+      const button = document.createElement('button');
+      button.id = 'planted-fault';
+      document.body.append(button);
+    });`);
+    await driver.executeScript("location.hash = '#/activity';");
+    await until(driver, "document.getElementById('planted-fault')", "the fault planted");
+    await screensChecked(driver);
+    await driver.executeScript("location.hash = '#/health';");
+    await until(driver, "document.querySelector(\"[data-screen='VaultHealthPage']\") && !document.getElementById('planted-fault')", "the health screen");
+    const faults = await accessibilityFaults(driver);
+    expect(faults.filter((f) => f.includes("planted-fault"))).toEqual([expect.stringMatching(/^#\/activity button-name \(critical\): #planted-fault$/)]);
+    expect(faults.filter((f) => !f.includes("planted-fault"))).toEqual([]);
   });
 });
 

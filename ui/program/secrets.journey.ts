@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { byText, click, drawnAsControl, go, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
 
 // The secret workspace and a secret's page in the program, against the stand-in vault.
 let program: Program;
@@ -12,6 +12,11 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await program?.stop();
+});
+
+// Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
+afterEach(async () => {
+  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
 });
 
 const sent = (method: string, from = 0) => program.sent(method, from);

@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { DEMO_PASSPHRASE, inPage, screenshot, startProgram, until, type Program } from "./harness";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { accessibilityFaults, DEMO_PASSPHRASE, inPage, screenshot, startProgram, until, type Program } from "./harness";
 
 let program: Program;
 
@@ -10,6 +10,11 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await program?.stop();
+});
+
+// Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
+afterEach(async () => {
+  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
 });
 
 describe("unlocking and Quick Access in the program", () => {

@@ -1,4 +1,6 @@
 // Input of the command finder's own test: the command layer's sending function.
+import { invoke } from "./bridge";
+
 export function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return Promise.reject(new Error(`${command} ${Object.keys(args).join(",")}`));
+  return invoke<T>(command, args);
 }

@@ -1,4 +1,5 @@
 // Input of the command finder's own test: each way a wrapper may send its command.
+import { invoke } from "./bridge";
 import { call, call as send } from "./call";
 
 const NAMED = "named_command";
@@ -34,4 +35,21 @@ export function loose(name: string): Promise<null> {
 // Not the command layer's function: never counted.
 export function other(call: (name: string) => void) {
   call("not_a_command");
+}
+
+// A `const` alias of the sender, in this file or imported from another.
+const post = call;
+export const relay = post;
+
+export function throughAlias(): Promise<null> {
+  return post("alias_command");
+}
+
+export function throughBridge(): Promise<string> {
+  return invoke<string>("plugin:app|version");
+}
+
+// Handed on as a value: what it sends there cannot be read.
+export function handedOn(run: (send: typeof call) => void) {
+  run(call);
 }

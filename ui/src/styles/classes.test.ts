@@ -3,7 +3,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
 import { scanClassNames, type ClassScan } from "../test/classNames";
-import { buildStylesheet, hasOwnRule, ownRuleSubjects, selectorClasses } from "../test/stylesheet";
+import { buildStylesheet, hasOwnRule, ownRuleSubjects, selectorClasses, type Carrier } from "../test/stylesheet";
 
 const srcDir = path.resolve(import.meta.dirname, "..");
 const stylesDir = path.join(srcDir, "styles");
@@ -40,14 +40,26 @@ function withoutOwnRule(scan: ClassScan, own: ReadonlyMap<string, string>, css: 
   return [...scan.written.keys()].filter((name) => own.has(name) && !(name in CONTEXT_ONLY) && !hasOwnRule(subjects, name, scan.together.get(name) ?? []));
 }
 
+/** Where the first rule whose whole selector is `selector` starts in the stylesheet; fails when there is none. */
+function ruleAt(css: string, selector: string): number {
+  const head = new RegExp(`(?<=^|\\n)([ \\t]*)${selector.replace(/[.[\]]/g, "\\$&")}[ \\t]*\\{`).exec(css);
+  if (!head) throw new Error(`no rule ${selector} in the built stylesheet`);
+  return head.index + (head[1]?.length ?? 0);
+}
+
+/** The stylesheet with the first rule whose whole selector is `selector` qualified by an element name. */
+function qualified(css: string, selector: string, element: string): string {
+  const at = ruleAt(css, selector);
+  return css.slice(0, at) + element + css.slice(at);
+}
+
 /** The stylesheet without the rule whose whole selector is `selector` (its nested blocks too); fails when there is none. */
 function withoutRule(css: string, selector: string): string {
-  const head = new RegExp(`(?<=^|\\n)[ \\t]*${selector.replace(/[.[\]]/g, "\\$&")}[ \\t]*\\{`).exec(css);
-  if (!head) throw new Error(`no rule ${selector} in the built stylesheet`);
+  const at = ruleAt(css, selector);
   let depth = 0;
-  for (let i = head.index; i < css.length; i++) {
+  for (let i = at; i < css.length; i++) {
     if (css[i] === "{") depth++;
-    else if (css[i] === "}" && --depth === 0) return css.slice(0, head.index) + css.slice(i + 1);
+    else if (css[i] === "}" && --depth === 0) return css.slice(0, at) + css.slice(i + 1);
   }
   throw new Error(`the rule ${selector} does not end`);
 }
@@ -79,9 +91,15 @@ describe("class names", () => {
     expect(withoutOwnRule(scan, own, css).map((name) => `${name} (${where(scan, name)})`)).toEqual([]);
   });
 
-  // Each keeps its focus, placeholder, hover or data-warn rules, which alone leave it unstyled.
-  it.each(["field-control", "totp-capsule", "mode-option"])("a %s without its main rule is found", (name) => {
+  // Each keeps its focus, placeholder, hover or data-warn rules, or its narrow-window rule inside
+  // a media query, which alone leave it unstyled.
+  it.each(["field-control", "totp-capsule", "mode-option", "secrets-hero"])("a %s without its main rule is found", (name) => {
     expect(withoutOwnRule(scan, own, withoutRule(css, `.${name}`))).toEqual([name]);
+  });
+
+  // Spans, labels and legends carry it: a rule for spans alone leaves the others unstyled.
+  it("a class whose main rule names another element than one it is written on is found", () => {
+    expect(withoutOwnRule(scan, own, qualified(css, ".field-label-text", "span"))).toEqual(["field-label-text"]);
   });
 
   it("the list of context-only classes names only written classes without a rule of their own", () => {
@@ -102,18 +120,26 @@ describe("class names", () => {
 });
 
 describe("scanClassNames", () => {
-  it("reads classes through templates, literal unions, constants, joined arrays, spread props, defaults, shorthand and quoted keys, and flags what it cannot read", () => {
+  it("reads classes and the elements they are written on through templates, literal unions, constants, joined arrays, spread props, defaults, shorthand and quoted keys, and flags what it cannot read", () => {
     const sample = scanClassNames(path.join(srcDir, "test", "classScanFixture"));
     expect([...sample.written.keys()].sort()).toEqual(
       [
         ...["base", "card", "is-on", "one", "p-2", "spread-off", "spread-on", "text-bad", "text-good", "two"],
-        ...["fallback", "quoted-x", "quoted-y", "shorthand"],
+        ...["fallback", "given", "literal-spread", "quoted-x", "quoted-y", "shorthand"],
       ].sort(),
     );
     expect(sample.unreadable.map((u) => u.text)).toEqual(["className={loose[pick]}"]);
-    const sets = (name: string) => (sample.together.get(name) ?? []).map((set) => [...set].sort().join(" ")).sort();
-    expect(sets("base")).toEqual(["base", "base is-on"]);
-    expect(sets("is-on")).toEqual(["base is-on"]);
+    // Each element that carries a class, as `<element> classes`; `?` where a component is given it.
+    const carriers = (name: string) =>
+      (sample.together.get(name) ?? []).map((c) => `<${c.element ?? "?"}> ${[...c.classes].sort().join(" ")}`).sort();
+    expect(carriers("base")).toEqual(["<div> base", "<div> base is-on"]);
+    expect(carriers("is-on")).toEqual(["<div> base is-on"]);
+    expect(carriers("one")).toEqual(["<span> one", "<span> one two"]);
+    expect(carriers("fallback")).toEqual(["<p> fallback"]);
+    expect(carriers("literal-spread")).toEqual(["<b> literal-spread"]);
+    expect(carriers("given")).toEqual(["<?> given"]);
+    // Props assembled apart from the element they are spread on are not followed to it.
+    expect(carriers("spread-on")).toEqual(["<?> spread-on"]);
   }, 60_000);
 });
 
@@ -132,13 +158,19 @@ describe("selectorClasses", () => {
 });
 
 describe("ownRuleSubjects and hasOwnRule", () => {
-  // [stylesheet, class, the class sets of the elements that carry it, has a rule of its own]
+  /** `"<span> a b"`: a span carrying a and b; without the element name, a component is given them. */
+  const carrier = (text: string): Carrier => {
+    const [, element, classes = ""] = /^(?:<(\w+)> )?(.*)$/.exec(text) ?? [];
+    return { classes: new Set(classes.split(" ")), element: element ?? null };
+  };
+
+  // [stylesheet, class, the elements that carry it, has a rule of its own]
   it.each<[string, string, string[], boolean]>([
-    [".a{color:red}", "a", ["a", "a b"], true],
-    ["@layer components{@media (width>=40rem){.a{color:red}}}", "a", ["a"], true],
+    [".a{color:red}", "a", ["a", "a b", "<label> a"], true],
+    ["@layer components{.a{color:red}}", "a", ["a"], true],
     [".p .a{color:red}", "a", ["a"], true],
     [":root .a{color:red}", "a", ["a"], true],
-    ["button.a{color:red}", "a", ["a"], true],
+    ["*.a{color:red}", "a", ["a"], true],
     [".a{}", "a", ["a"], false],
     [".a:focus,.a:focus-visible{color:red}", "a", ["a"], false],
     [".a::placeholder{color:red}", "a", ["a"], false],
@@ -151,7 +183,21 @@ describe("ownRuleSubjects and hasOwnRule", () => {
     [".a.is-on,.b.is-on{color:red}", "is-on", ["a is-on", "b is-on x"], true],
     [".a.is-on{color:red}", "is-on", ["a is-on", "b is-on"], false],
     [".a{&:hover{color:red}}", "a", ["a"], false],
-  ])("%s, class %s written with %j: %s", (css, name, together, expected) => {
-    expect(hasOwnRule(ownRuleSubjects(css), name, together.map((set) => new Set(set.split(" "))))).toBe(expected);
+    // Only under a condition: unstyled wherever it does not hold.
+    ["@media (width>=40rem){.a{color:red}}", "a", ["a"], false],
+    ["@layer components{@media (width>=40rem){.a{color:red}}}", "a", ["a"], false],
+    [".a{color:red}@media (width>=40rem){.a{color:blue}}", "a", ["a"], true],
+    ["@container card (min-width:30rem){.a{color:red}}", "a", ["a"], false],
+    ["@supports (display:grid){.a{display:grid}}", "a", ["a"], false],
+    // Qualified by an element name: only that element is styled.
+    ["span.a{color:red}", "a", ["<span> a", "<span> a b"], true],
+    ["span.a{color:red}", "a", ["<span> a", "<label> a"], false],
+    ["span.a{color:red}", "a", ["a"], false],
+    ["span.a,label.a{color:red}", "a", ["<span> a", "<label> a"], true],
+    [".p span.a{color:red}", "a", ["<span> a"], true],
+    ["span .a{color:red}", "a", ["<label> a"], true],
+    ["span.a.is-on{color:red}", "is-on", ["<label> a is-on"], false],
+  ])("%s, class %s written on %j: %s", (css, name, carriers, expected) => {
+    expect(hasOwnRule(ownRuleSubjects(css), name, carriers.map(carrier))).toBe(expected);
   });
 });

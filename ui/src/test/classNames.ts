@@ -2,6 +2,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import ts from "typescript";
+import type { Carrier } from "./stylesheet";
 
 /** Where a class name is written. */
 export interface ClassSite {
@@ -12,8 +13,11 @@ export interface ClassSite {
 export interface ClassScan {
   /** Every class name the page writes, with the places that write it. */
   written: Map<string, ClassSite[]>;
-  /** For each class name, every distinct set of names an element that carries it may carry (itself included). */
-  together: Map<string, Set<string>[]>;
+  /**
+   * For each class name, every distinct element that may carry it: the set of names it carries
+   * (itself included) and its element name, null where a component is given the class.
+   */
+  together: Map<string, Carrier[]>;
   /** Class expressions whose possible values the scan cannot see; each is a fault of the scan's input. */
   unreadable: (ClassSite & { text: string })[];
 }
@@ -53,18 +57,38 @@ export function pageProgram(srcDir: string): ts.Program {
   });
 }
 
-function record(scan: ClassScan, values: readonly string[], site: ClassSite) {
+function record(scan: ClassScan, values: readonly string[], site: ClassSite, element: string | null) {
   for (const value of values) {
     const names = new Set(value.split(/\s+/).filter(Boolean));
     for (const name of names) {
       const sites = scan.written.get(name);
       if (sites) sites.push(site);
       else scan.written.set(name, [site]);
-      const sets = scan.together.get(name) ?? [];
-      if (!sets.some((set) => set.size === names.size && [...names].every((n) => set.has(n)))) sets.push(names);
-      scan.together.set(name, sets);
+      const carriers = scan.together.get(name) ?? [];
+      const same = (c: Carrier) => c.element === element && c.classes.size === names.size && [...names].every((n) => c.classes.has(n));
+      if (!carriers.some(same)) carriers.push({ classes: names, element });
+      scan.together.set(name, carriers);
     }
   }
+}
+
+/**
+ * The element name of the JSX element an attribute or spread props object is written on; null
+ * for a component (its own markup picks the element) or where the object goes elsewhere.
+ */
+function elementOf(node: ts.Node): string | null {
+  let at: ts.Node = node;
+  // A props object spread onto an element: `const props = { className }` then `<i {...props} />`
+  // is followed no further than the object itself; only an attribute or a literal spread is placed.
+  if (ts.isPropertyAssignment(at) || ts.isShorthandPropertyAssignment(at)) {
+    const object = at.parent;
+    if (!ts.isObjectLiteralExpression(object) || !ts.isJsxSpreadAttribute(object.parent)) return null;
+    at = object.parent;
+  }
+  const attributes = at.parent;
+  if (!attributes || !ts.isJsxAttributes(attributes)) return null;
+  const tag = attributes.parent.tagName;
+  return ts.isIdentifier(tag) && /^[a-z]/.test(tag.text) ? tag.text : null;
 }
 
 /** Every combination of the parts' values, joined; null when any part cannot be read. */
@@ -221,7 +245,7 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
       const site = { file: relative, line: source.getLineAndCharacterOfPosition(node.getStart()).line + 1 };
       const found = expr ? values(expr) : [""];
       if (found === null) scan.unreadable.push({ ...site, text: node.getText() });
-      else record(scan, found, site);
+      else record(scan, found, site, elementOf(node));
     };
     const isClassKey = (key: ts.PropertyName) => (ts.isIdentifier(key) || ts.isStringLiteral(key)) && CLASS_ATTRIBUTE.test(key.text);
     const visit = (node: ts.Node) => {
@@ -241,9 +265,9 @@ export function scanClassNames(srcDir: string, extraHtml: string[] = []): ClassS
 
   for (const html of extraHtml) {
     const text = readFileSync(html, "utf8");
-    for (const match of text.matchAll(/\sclass="([^"]*)"/g)) {
+    for (const match of text.matchAll(/<([a-zA-Z][\w-]*)\b[^>]*?\sclass="([^"]*)"/g)) {
       const line = text.slice(0, match.index).split("\n").length;
-      record(scan, [match[1] ?? ""], { file: path.relative(path.dirname(srcDir), html), line });
+      record(scan, [match[2] ?? ""], { file: path.relative(path.dirname(srcDir), html), line }, (match[1] ?? "").toLowerCase());
     }
   }
   return scan;

@@ -24,23 +24,37 @@ export function selectorClasses(css: string): Set<string> {
   return found;
 }
 
+/** The subject compound of a rule: its classes, and the element name it is qualified by (null for any element). */
+export interface Compound {
+  classes: string[];
+  element: string | null;
+}
+
+/** An element that carries a class: every class written with it, and its element name (null when a component picks it). */
+export interface Carrier {
+  classes: ReadonlySet<string>;
+  element: string | null;
+}
+
 /**
- * The classes of a selector's subject compound when the selector styles every element that carries
- * them: no pseudo-class, pseudo-element or attribute anywhere in it (`:root` aside), so neither a
+ * The subject compound of a selector when the selector styles every element that carries its
+ * classes: no pseudo-class, pseudo-element or attribute anywhere in it (`:root` aside), so neither a
  * state (`:focus`, `[aria-checked]`), a part (`::placeholder`) nor a condition on an ancestor
  * (`.x[data-warn] .y`). Null for any other selector.
  */
-function unconditionalSubject(selector: Selector): string[] | null {
-  let subject: string[] = [];
+function unconditionalSubject(selector: Selector): Compound | null {
+  let subject: Compound = { classes: [], element: null };
   for (const part of selector) {
     switch (part.type) {
       case "combinator":
-        subject = [];
+        subject = { classes: [], element: null };
         break;
       case "class":
-        subject.push(part.name);
+        subject.classes.push(part.name);
         break;
       case "type":
+        subject.element = part.name.toLowerCase();
+        break;
       case "universal":
       case "id":
       case "namespace":
@@ -52,18 +66,20 @@ function unconditionalSubject(selector: Selector): string[] | null {
         return null;
     }
   }
-  return subject.length > 0 ? subject : null;
+  return subject.classes.length > 0 ? subject : null;
 }
 
 /**
- * For each class, the subject compounds (their class lists) of the rules of a stylesheet that style
- * it on their own: top-level rules, inside at-rules or not, that declare something and whose
- * selector selects the class with no state, part or ancestor condition. `.a:focus` or
+ * For each class, the subject compounds of the rules of a stylesheet that style it on their own:
+ * rules at the top level or in cascade layers, never under a condition (`@media`, `@container`,
+ * `@supports`: the class would go unstyled where it does not hold), that declare something and
+ * whose selector selects the class with no state, part or ancestor condition. `.a:focus` or
  * `.a[data-on]` alone never counts for `a`; `.a.b` counts for `a` and `b`, and whether that
- * covers every element with `a` depends on which classes are written together.
+ * covers every element with `a` depends on which classes are written together, as `span.a`
+ * depends on the element it is written on.
  */
-export function ownRuleSubjects(css: string): Map<string, string[][]> {
-  const found = new Map<string, string[][]>();
+export function ownRuleSubjects(css: string): Map<string, Compound[]> {
+  const found = new Map<string, Compound[]>();
   const visit = (rules: readonly Rule[]) => {
     for (const rule of rules) {
       if (rule.type === "style") {
@@ -71,9 +87,9 @@ export function ownRuleSubjects(css: string): Map<string, string[][]> {
         if (!declarations?.length && !importantDeclarations?.length) continue;
         for (const selector of rule.value.selectors) {
           const subject = unconditionalSubject(selector);
-          for (const name of subject ?? []) found.set(name, [...(found.get(name) ?? []), subject ?? []]);
+          if (subject) for (const name of subject.classes) found.set(name, [...(found.get(name) ?? []), subject]);
         }
-      } else if (rule.type === "media" || rule.type === "supports" || rule.type === "layer-block" || rule.type === "container") {
+      } else if (rule.type === "layer-block") {
         visit(rule.value.rules);
       }
     }
@@ -92,13 +108,18 @@ export function ownRuleSubjects(css: string): Map<string, string[][]> {
 }
 
 /**
- * Whether rules of its own style every element that carries `name`: for each set of classes such an
- * element may carry (`together`, each with `name`), a rule whose subject compound holds only classes
- * of that set.
+ * Whether rules of its own style every element that carries `name`: for each such element
+ * (`carriers`), a rule whose subject compound holds only classes the element carries, qualified
+ * by no element name or by the element's own. A component that picks the element itself
+ * (`element` null) is never known to be the one a rule names.
  */
-export function hasOwnRule(subjects: ReadonlyMap<string, string[][]>, name: string, together: readonly ReadonlySet<string>[]): boolean {
+export function hasOwnRule(subjects: ReadonlyMap<string, Compound[]>, name: string, carriers: readonly Carrier[]): boolean {
   const compounds = subjects.get(name) ?? [];
-  return together.every((classes) => compounds.some((compound) => compound.every((c) => c === name || classes.has(c))));
+  return carriers.every((carrier) =>
+    compounds.some(
+      (compound) => (compound.element === null || compound.element === carrier.element) && compound.classes.every((c) => c === name || carrier.classes.has(c)),
+    ),
+  );
 }
 
 /**

@@ -11,6 +11,8 @@ export function Sample({ on, kind, className, pick }: { on: boolean; kind: keyof
       <span className={FIXED} />
       <span className={["one", on && "two", className].filter(Boolean).join(" ")} />
       <span {...spread} />
+      <b {...{ className: "literal-spread" }} />
+      <Passed className="given" tone="x" />
       <span className={loose[pick]} />
     </div>
   );
