@@ -11,7 +11,10 @@
 // no shell behind the invocation, so window commands find no window and do
 // nothing.
 
+#include <poll.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -21,17 +24,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "bridge/dispatcher.hpp"
+#include "core/end_signals.hpp"
 #include "core/invocation.hpp"
 #include "core/services.hpp"
 #include "tovrik_proto/json/reader.hpp"
 
 namespace {
 
+using wenvara_ui_lib::core::EndSignals;
 using wenvara_ui_lib::core::Invocation;
 using wenvara_ui_lib::core::Reply;
 using wenvara_ui_lib::core::ReplyChannel;
@@ -133,7 +139,20 @@ int run_step(wenvara_ui_lib::core::Services& services, WindowLabel window, const
   }
 }
 
-int run(const Options& options) {
+// Waits for a request to end; then the tool runs in progress end with their
+// process groups, which the signal itself does not reach, and the process
+// ends by the signal's default action, as it did before it was caught.
+void end_on_signal(const EndSignals& end_signals, wenvara_ui_lib::core::Services& services) {
+  pollfd wake{end_signals.fd(), POLLIN, 0};
+  while (::poll(&wake, 1, -1) <= 0) {
+  }
+  services.runtime.end_child_runs();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::raise(EndSignals::received());
+}
+
+int run(const Options& options, const EndSignals& end_signals) {
   // Every ARGS_JSON is checked before the first command runs, so a usage
   // error never leaves a sequence half done.
   std::vector<tovrik_proto::json::Document> args;
@@ -145,19 +164,28 @@ int run(const Options& options) {
   // Never destroyed: a worker may still be unwinding the task that answered
   // when the process leaves.
   auto* services = new wenvara_ui_lib::core::Services;
+  std::thread ender;
+  if (end_signals.fd() >= 0)
+    ender = std::thread(&end_on_signal, std::cref(end_signals), std::ref(*services));
   int code = kSucceeded;
   for (std::size_t i = 0; i < options.steps.size(); ++i)
     code = run_step(*services, options.window, options.steps[i], std::move(args[i]));
+  // A request to end came while the commands ran (their answer may be that
+  // they were stopped): the process ends by it, once the runs have ended.
+  if (ender.joinable() && EndSignals::received() != 0) ender.join();  // does not return
+  if (ender.joinable()) ender.detach();
   return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Caught before any worker starts; the runs end first (`end_on_signal`).
+  const EndSignals end_signals;
   const auto options = parse_options(argc > 0 ? std::span<char* const>(argv + 1, argv + argc)
                                               : std::span<char* const>());
   if (!options) return usage_error(options.error());
-  const int code = run(*options);
+  const int code = run(*options, end_signals);
   // A worker may still be unwinding the task that just answered; leave
   // without running static destructors underneath it.
   std::fflush(stdout);

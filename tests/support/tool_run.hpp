@@ -55,6 +55,16 @@ inline std::vector<std::string> tool_environment(const std::filesystem::path& di
   return env;
 }
 
+// `words` as the null-ended array that exec and posix_spawn take; it points
+// into `words`, which must outlive it.
+inline std::vector<char*> c_strings(std::vector<std::string>& words) {
+  std::vector<char*> strings;
+  for (std::string& w : words)
+    strings.push_back(w.data());
+  strings.push_back(nullptr);
+  return strings;
+}
+
 // Runs `program` with `args` in exactly the environment `env` and collects
 // its exit code and both outputs.
 inline ToolRun run_program(const std::string& program, std::vector<std::string> args,
@@ -74,14 +84,8 @@ inline ToolRun run_program(const std::string& program, std::vector<std::string> 
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
 
   args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env)
-    envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = c_strings(args);
+  std::vector<char*> envp = c_strings(env);
 
   pid_t pid = -1;
   const int spawned =

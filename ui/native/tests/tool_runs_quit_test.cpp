@@ -1,14 +1,20 @@
 // Quitting while tool runs are in progress: each run's child and every
 // process of its group end, the child is reaped, and the commands waiting on
 // them answer; no later run starts. The program's quit ends the runs and
-// leaves without joining the pool; tearing the services down ends them too.
+// leaves without joining the pool; tearing the services down ends them too;
+// a request to end sent to wenvara-invoke ends them before it ends the tool.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -22,6 +28,7 @@
 #include "env_guard.hpp"
 #include "temp_dir.hpp"
 #include "temp_home.hpp"
+#include "tool_run.hpp"
 
 namespace {
 
@@ -64,6 +71,16 @@ bool group_gone(int pgid) {
   return false;
 }
 
+// A stand-in tool that never ends, with a child of its own in its group; it
+// writes its pid to `leaders` once it has started that child.
+fs::path write_endless_tool(const fs::path& dir, const fs::path& leaders) {
+  const fs::path tool = dir / "bin" / "tovrik";
+  wenvara_test::write_text(
+      tool, "#!/bin/sh\n/bin/sleep 600 &\necho $$ >> '" + leaders.string() + "'\nwait\n");
+  ::chmod(tool.c_str(), 0755);
+  return tool;
+}
+
 TEST(QuitWithToolRuns, NoProcessOfARunsGroupRemains) {
   struct Case {
     const char* what;
@@ -77,11 +94,7 @@ TEST(QuitWithToolRuns, NoProcessOfARunsGroupRemains) {
   for (const Case& c : cases) {
     wenvara_test::TempDir dir;
     const fs::path leaders = dir.path() / "leaders";
-    // A tool that never ends, with a child of its own in its group.
-    const fs::path tool = dir.path() / "bin" / "tovrik";
-    wenvara_test::write_text(
-        tool, "#!/bin/sh\n/bin/sleep 600 &\necho $$ >> '" + leaders.string() + "'\nwait\n");
-    ::chmod(tool.c_str(), 0755);
+    const fs::path tool = write_endless_tool(dir.path(), leaders);
     const wenvara_test::EnvGuard path("PATH", tool.parent_path().string());
     const wenvara_test::EnvGuard local("LOCALAPPDATA", std::nullopt);
     const wenvara_test::EnvGuard programs("ProgramFiles", std::nullopt);
@@ -111,6 +124,69 @@ TEST(QuitWithToolRuns, NoProcessOfARunsGroupRemains) {
     const Answer late = wenvara_test::invoke(*services, "wire_claude");
     EXPECT_FALSE(late.ok) << c.what;
     EXPECT_EQ(recorded_pids(leaders).size(), 3U) << c.what;
+  }
+}
+
+// Starts wenvara-invoke with `args` in `env`, with the default action for
+// every signal it is sent, whatever this process ignores.
+pid_t start_invoke(std::vector<std::string> args, std::vector<std::string> env) {
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP})
+    sigaddset(&defaults, signo);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  args.insert(args.begin(), WENVARA_INVOKE_PATH);
+  std::vector<char*> argv = wenvara_test::c_strings(args);
+  std::vector<char*> envp = wenvara_test::c_strings(env);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+  return spawned == 0 ? pid : -1;
+}
+
+// The wait status of `pid` once it has ended, or none within `bound`.
+std::optional<int> wait_status(pid_t pid, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  do {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::nullopt;
+}
+
+TEST(QuitWithToolRuns, AnEndSignalToTheHeadlessToolEndsItsRunsFirst) {
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    wenvara_test::TempDir dir;
+    const fs::path leaders = dir.path() / "leaders";
+    const fs::path tool = write_endless_tool(dir.path(), leaders);
+    const pid_t invoke = start_invoke(
+        {"run_doctor"}, wenvara_test::tool_environment(dir.path(), dir.path() / "no-daemon.sock",
+                                                       {"PATH=" + tool.parent_path().string(),
+                                                        "LOCALAPPDATA=", "ProgramFiles="}));
+    ASSERT_GT(invoke, 0);
+    for (int i = 0; i < 400 && recorded_pids(leaders).empty(); ++i)
+      std::this_thread::sleep_for(50ms);
+    const std::vector<int> started = recorded_pids(leaders);
+    ASSERT_EQ(started.size(), 1U) << "the tool did not start";
+
+    ::kill(invoke, signo);
+    const std::optional<int> status = wait_status(invoke, 20s);
+    if (!status) ::kill(invoke, SIGKILL);
+    ASSERT_TRUE(status) << "wenvara-invoke did not end";
+    // Ended by the signal, as before it was caught, but with nothing left.
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signo) << "wait status " << *status;
+    EXPECT_TRUE(group_gone(started[0])) << "group " << started[0] << " outlived wenvara-invoke";
+    ::kill(-started[0], SIGKILL);  // whatever a failure left
   }
 }
 

@@ -14,10 +14,12 @@
 #include <fmt/format.h>
 
 #include "core/child_environment.hpp"
+#include "core/end_signals.hpp"
 #include "core/panic_log.hpp"
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
+#include "platform/end_signal_watch.hpp"
 #include "platform/gtk_clipboard.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
@@ -135,9 +137,22 @@ void on_activate(GApplication* app, gpointer user_data) {
   if (auto setup = app_setup(state); !setup) panic("Failed to setup app: " + setup.error());
 }
 
+// The desktop's request to end takes the tray's Quit. Before the shell
+// exists there is nothing of Quit's to do but leave the loop.
+void quit_on_end_signal(AppState& state) {
+  if (state.shell) {
+    state.shell->quit(0);
+  } else {
+    g_application_quit(g_application_get_default());
+  }
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
+  // Caught from the start, before any thread: a signal that came before the
+  // loop watches would otherwise end the program without its way out.
+  std::optional<core::EndSignals> end_signals(std::in_place);
   core::install_panic_evidence_hook();
   // The web engine's garbage collector starts a marking thread per core for
   // every collection, and they end again when idle. For a page that sits
@@ -171,7 +186,13 @@ void run(int argc, char** argv) {
   // Another launch ends inside run: it hands over to the running instance.
   // The command line of a launch is read by the onboarding test, not GTK.
   char* program[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  std::optional<platform::EndSignalWatch> end_watch(std::in_place, *end_signals,
+                                                    [&state] { quit_on_end_signal(state); });
   const int status = g_application_run(G_APPLICATION(app), argc > 0 ? 1 : 0, program);
+  // The loop has ended, by Quit or by a signal: another signal on the way
+  // out ends the program at once.
+  end_watch.reset();
+  end_signals.reset();
   // Tool runs still in progress end with the program, each with its whole
   // process group, which the terminal's signals no longer reach. The pool is
   // not joined: other blocking work may be waiting on a prompt.
