@@ -33,18 +33,18 @@ describe("revealStateFrom", () => {
   });
 
   it.each<[string, string | undefined, RevealResult, RevealState]>([
-    ["a plain value with nothing shown", undefined, reply({}), { name: "API_KEY", value: "", expiresAt: at(15_000) }],
+    ["a plain value with nothing shown", undefined, reply({}), { name: "API_KEY", value: "", shownAt: T, expiresAt: at(15_000) }],
     [
       "a live code, times in ms",
       "totp",
       reply({ value: "123456", totp_period: 30, totp_expires_at: T / 1000 + 20, otp_live_until: T / 1000 + 42 }),
-      { name: "API_KEY", field: "totp", value: "123456", totpPeriod: 30, totpExpiresAt: at(20_000), otpLiveUntil: at(42_000), expiresAt: at(20_800) },
+      { name: "API_KEY", field: "totp", value: "123456", shownAt: T, totpPeriod: 30, totpExpiresAt: at(20_000), otpLiveUntil: at(42_000), expiresAt: at(20_800) },
     ],
     [
       "a live window without a code expiry, which is dropped",
       "totp",
       reply({ value: "123456", otp_live_until: T / 1000 + 42 }),
-      { name: "API_KEY", field: "totp", value: "123456", expiresAt: at(15_000) },
+      { name: "API_KEY", field: "totp", value: "123456", shownAt: T, expiresAt: at(15_000) },
     ],
   ])("%s", (_, field, result, state) => {
     expect(revealStateFrom("API_KEY", field, result, T)).toStrictEqual(state);

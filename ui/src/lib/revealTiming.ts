@@ -18,6 +18,8 @@ export interface RevealState {
   name: string;
   field?: string;
   value: string;
+  /** When the value came to be shown; a countdown never reads an earlier time. */
+  shownAt: number;
   expiresAt: number;
   totpPeriod?: number;
   totpExpiresAt?: number;
@@ -44,7 +46,7 @@ export function revealHideAt(live: LiveTimes, now: number): number {
 
 /** The reveal state a reply describes, as of `now`. */
 export function revealStateFrom(name: string, field: string | undefined, reply: RevealResult, now: number): RevealState {
-  const state: RevealState = { name, value: reply.value ?? "", expiresAt: 0 };
+  const state: RevealState = { name, value: reply.value ?? "", shownAt: now, expiresAt: 0 };
   if (field !== undefined) state.field = field;
   if (reply.totp_period != null) state.totpPeriod = reply.totp_period;
   if (reply.totp_expires_at != null) {

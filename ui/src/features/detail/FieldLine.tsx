@@ -153,7 +153,7 @@ function FieldMenu({
 export function FieldLine(props: FieldLineProps) {
   const t = useTranslate();
   const { label, slug, neverReveal, reveal, copied } = props;
-  const now = useSecondTick(reveal !== null);
+  const now = useSecondTick(reveal?.shownAt ?? null);
   const live = reveal?.otpLiveUntil !== undefined;
   const isOtp = (props.kind === "totp" || props.kind === "otp") && reveal?.totpPeriod !== undefined && reveal.totpExpiresAt !== undefined;
   const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;

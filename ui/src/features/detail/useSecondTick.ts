@@ -1,9 +1,14 @@
 import { useEffect, useState } from "react";
 import { tickDelay } from "../../lib/revealTiming";
 
-/** The current time, refreshed on every whole second while `active`. */
-export function useSecondTick(active: boolean): number {
+/**
+ * The current time, refreshed on every whole second from `since` on (null: standing still). It is
+ * never earlier than `since`, so a countdown's first frame does not count from whenever the
+ * component happened to be drawn before.
+ */
+export function useSecondTick(since: number | null): number {
   const [now, setNow] = useState(() => Date.now());
+  const active = since !== null;
   useEffect(() => {
     if (!active) return undefined;
     let timer: ReturnType<typeof setTimeout>;
@@ -13,12 +18,8 @@ export function useSecondTick(active: boolean): number {
         schedule();
       }, tickDelay(Date.now()));
     };
-    // Catch up at once with the time the counters start from, then on each whole second.
-    timer = setTimeout(() => {
-      setNow(Date.now());
-      schedule();
-    }, 0);
+    schedule();
     return () => clearTimeout(timer);
   }, [active]);
-  return now;
+  return since === null ? now : Math.max(now, since);
 }

@@ -19,7 +19,7 @@ export function LargeTypeDialog({
 }) {
   const t = useTranslate();
   const titleId = useId();
-  const now = useSecondTick(reveal !== null);
+  const now = useSecondTick(reveal?.shownAt ?? null);
   const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;
   const open = reveal !== null && seconds > 0;
   return (
