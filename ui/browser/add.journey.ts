@@ -3,7 +3,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Gate } from "../src/test/fakeBridge";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { journeyHarness } from "./harness";
+import { journeyHarness, stopClock } from "./harness";
 
 const journeys = journeyHarness();
 
@@ -16,19 +16,6 @@ async function open(route: string, ready = "[data-secret]") {
   await win.page.waitForSelector(ready);
   await stopClock(win.page);
   return win;
-}
-
-/** Pauses the page's clock a moment ahead of its own time, which runs on while we ask for it. */
-async function stopClock(page: Page) {
-  for (;;) {
-    const now = await page.evaluate(() => Date.now());
-    try {
-      await page.clock.pauseAt(now + 1_000);
-      return;
-    } catch (error) {
-      if (!/to the past/.test(String(error))) throw error;
-    }
-  }
 }
 
 const dialog = "dialog[open] .add-secret-shell";

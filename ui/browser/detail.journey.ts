@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { journeyHarness, type Harness } from "./harness";
+import { journeyHarness, stopClock, type Harness } from "./harness";
 
 const journeys = journeyHarness();
 
@@ -19,6 +19,8 @@ describe("secret detail page", () => {
   it("reveals with a countdown and hides, copies and clears, duplicates, and keeps a protected value hidden", async () => {
     const { page } = await open("/secrets/stripe%2Flive-key");
     await page.waitForSelector("h1:has-text('stripe/live-key')");
+    // Held still, so a busy machine cannot take a second off the countdown before it is read.
+    await stopClock(page);
 
     await page.click(`${primary} button[aria-label='More actions']`);
     await page.click("role=menuitem[name='Reveal on screen']");

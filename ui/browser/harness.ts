@@ -193,3 +193,16 @@ export function journeyHarness(): { readonly harness: Harness; open: Harness["op
     },
   };
 }
+
+/** Pauses the page's clock a moment ahead of its own time, which runs on while we ask for it. */
+export async function stopClock(page: Page) {
+  for (;;) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + 1_000);
+      return;
+    } catch (error) {
+      if (!/to the past/.test(String(error))) throw error;
+    }
+  }
+}
