@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include <fmt/format.h>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -148,9 +150,51 @@ std::vector<StatusNotifierImage> item_images() {
   return out;
 }
 
+struct StatusIconUnref {
+  void operator()(GtkStatusIcon* icon) const { g_object_unref(icon); }
+};
+using OwnedStatusIcon = std::unique_ptr<GtkStatusIcon, StatusIconUnref>;
+
+OwnedStatusIcon new_classic_icon(GtkShell& shell, GtkWidget* menu) {
+  // Drawn again at the tray's own size once it says what that is.
+  GdkPixbuf* image = tray_image(shell::kTrayIconSizes[1]);
+  OwnedStatusIcon icon(gtk_status_icon_new_from_pixbuf(image));
+  g_object_unref(image);
+  // No gtk_status_icon_set_name: it hides, unrealizes and shows the icon's
+  // just-made tray window, with the trouble told at ClassicIcon. The item's id
+  // reaches the desktop as the D-Bus item's Id.
+  gtk_status_icon_set_tooltip_text(icon.get(), std::string(shell::TRAY_TOOLTIP).c_str());
+  gtk_status_icon_set_title(icon.get(), std::string(shell::TRAY_TITLE).c_str());
+  g_signal_connect(icon.get(), "size-changed", G_CALLBACK(on_size_changed), nullptr);
+  g_signal_connect(icon.get(), "button-press-event", G_CALLBACK(on_button), &shell);
+  g_signal_connect(icon.get(), "button-release-event", G_CALLBACK(on_button), &shell);
+  g_signal_connect(icon.get(), "popup-menu", G_CALLBACK(on_popup_menu), menu);
+  return icon;
+}
+
+// The classic icon exists exactly while it shows: it steps aside by going
+// away whole and comes back as a new one. Hiding a GtkStatusIcon only
+// unrealizes its tray window, and the window object keeps counting the size
+// requests the tray has not answered yet; the next window's first answers
+// then thaw its updates once too often (a Gdk-CRITICAL), which happens
+// whenever a host comes while the icon is still docking.
+struct ClassicIcon {
+  GtkShell& shell;
+  GtkWidget* menu;
+  OwnedStatusIcon icon;
+
+  void show(bool visible) {
+    if (!visible) {
+      icon.reset();
+    } else if (!icon) {
+      icon = new_classic_icon(shell, menu);
+    }
+  }
+};
+
 // Desktops whose tray speaks StatusNotifierItem (GNOME's tray extension, KDE,
 // Wayland bars) show the item; the XEmbed icon stands in while none does.
-void offer_status_notifier_item(GtkShell& shell, GtkStatusIcon* icon, GtkWidget* menu) {
+void offer_status_notifier_item(GtkShell& shell, ClassicIcon& classic, GtkWidget* menu) {
   // The application's own session-bus connection (shared), kept for good.
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -169,8 +213,8 @@ void offer_status_notifier_item(GtkShell& shell, GtkStatusIcon* icon, GtkWidget*
           .menu_item =
               [&shell](std::string_view id) { run_action(shell, shell::tray_menu_action(id)); },
           .classic_icon =
-              [icon](bool visible) {
-                gtk_status_icon_set_visible(icon, visible);
+              [&classic](bool visible) {
+                classic.show(visible);
 #ifdef WENVARA_TEST_HOOKS
                 fmt::print("test-hook-tray: classic={}\n", visible ? 1 : 0);
                 std::fflush(stdout);
@@ -203,21 +247,9 @@ void report_small_window(GtkShell& shell, core::WindowLabel label) {
 std::expected<void, std::string> create_tray(GtkShell& shell) {
   auto menu = tray_menu(shell);
   if (!menu) return std::unexpected(menu.error());
-  // Drawn again at the tray's own size once it says what that is.
-  GdkPixbuf* image = tray_image(shell::kTrayIconSizes[1]);
-  GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(image);
-  g_object_unref(image);
-  // No gtk_status_icon_set_name: it re-creates the just-made XEmbed window at
-  // once, and the tray's map of it then comes unmatched (a Gdk-CRITICAL on
-  // thawing updates). The item's id reaches the desktop as the D-Bus item's Id.
-  gtk_status_icon_set_tooltip_text(icon, std::string(shell::TRAY_TOOLTIP).c_str());
-  gtk_status_icon_set_title(icon, std::string(shell::TRAY_TITLE).c_str());
-  g_signal_connect(icon, "size-changed", G_CALLBACK(on_size_changed), nullptr);
-  g_signal_connect(icon, "button-press-event", G_CALLBACK(on_button), &shell);
-  g_signal_connect(icon, "button-release-event", G_CALLBACK(on_button), &shell);
-  g_signal_connect(icon, "popup-menu", G_CALLBACK(on_popup_menu), *menu);
-  offer_status_notifier_item(shell, icon, *menu);
   // The icon and its menu live as long as the process: never released.
+  auto* classic = new ClassicIcon{shell, *menu, new_classic_icon(shell, *menu)};
+  offer_status_notifier_item(shell, *classic, *menu);
   return {};
 }
 
