@@ -12,10 +12,10 @@
 // at the size of the largest 1PUX member (128 MiB of JSON) or 64 MiB of JSON or
 // CSV text, the synthetic exports above and every real export in
 // ../shared/conformance/real-exports, each previewed (parse_path, the preview
-// object and its reply size) in a child process. Prints the child's peak
+// object and its reply text) in a child process. Prints the child's peak
 // resident memory, less that of an idle child, against the bound of four times the bytes read (the
-// file, and for 1PUX the inflated member too) plus 64 MiB, and the time. Last, the time to read the
-// 128 MiB at_limit.1pux fixture.
+// file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file,
+// and the time. Last, the time to read the 128 MiB at_limit.1pux fixture.
 
 #include <unistd.h>
 
@@ -35,6 +35,7 @@
 #include "tovrik_import/read.hpp"
 #include "tovrik_import/readers.hpp"
 #include "tovrik_import/zipread.hpp"
+#include "tovrik_proto/json/writer.hpp"
 
 namespace {
 
@@ -95,7 +96,8 @@ std::size_t preview_items(const fs::path& path) {
     std::fprintf(stderr, "preview failed: %s\n", batch.error().text().c_str());
     std::exit(1);
   }
-  const auto preview = wenvara_ui_lib::import::build_preview(*batch, {}, {}, "2024-01-01");
+  const auto preview =
+      wenvara_ui_lib::import::build_preview(std::move(*batch), {}, {}, "2024-01-01");
   return preview.items.size();
 }
 
@@ -103,17 +105,21 @@ constexpr int kPreviewed = 0;
 constexpr int kTooLarge = 3;
 constexpr int kOtherError = 4;
 
-// What the preview command does with the file, without the daemon.
+int error_outcome(const tovrik_import::ImportError& error) {
+  return error.kind == tovrik_import::ImportError::Kind::TooLarge ? kTooLarge : kOtherError;
+}
+
+// What the preview command does with the file, without the daemon: the
+// parse, the preview and its reply text.
 int preview_outcome(const fs::path& path) {
   auto batch = tovrik_import::parse_path(path, std::nullopt);
-  if (!batch) {
-    return batch.error().kind == tovrik_import::ImportError::Kind::TooLarge ? kTooLarge
-                                                                            : kOtherError;
-  }
-  const auto preview = wenvara_ui_lib::import::build_preview(*batch, {}, {}, "2024-01-01");
-  return wenvara_ui_lib::import::reply_bytes(preview) > wenvara_ui_lib::import::kMaxReplyBytes
-             ? kTooLarge
-             : kPreviewed;
+  if (!batch) return error_outcome(batch.error());
+  const auto preview = wenvara_ui_lib::import::preview_of(std::move(*batch), {}, {}, "2024-01-01");
+  if (!preview) return error_outcome(preview.error());
+  tovrik_proto::SecretString reply;
+  tovrik_proto::json::Writer writer(reply);
+  wenvara_ui_lib::import::write_preview(writer, *preview);
+  return kPreviewed;
 }
 
 std::string_view outcome_name(int code) {
@@ -132,17 +138,18 @@ std::string_view outcome_name(int code) {
 // The idle child's peak: what every child starts from, the parent's pages.
 std::size_t g_idle_kib = 0;
 
-void measure(const std::string& name, const fs::path& path, std::size_t member) {
+void measure(const std::string& name, const fs::path& path, std::size_t member,
+             std::size_t entries) {
   namespace hostile = tovrik_import::hostile;
   const std::size_t file = fs::file_size(path);
   const std::size_t read = file + member;
   const auto start = std::chrono::steady_clock::now();
   const hostile::Run run = hostile::in_child([&] { return preview_outcome(path); });
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const std::size_t bound = hostile::bound_kib(read);
+  const std::size_t bound = hostile::bound_kib(read, entries);
   const std::size_t taken = run.peak_kib - std::min(run.peak_kib, g_idle_kib);
-  std::printf("%-42s %10zu %10zu %9.1f %9.1f  %-4s %7.2f s  %s\n", name.c_str(), file, read,
-              static_cast<double>(taken) / 1024, static_cast<double>(bound) / 1024,
+  std::printf("%-46s %10zu %10zu %7zu %9.1f %9.1f  %-4s %7.2f s  %s\n", name.c_str(), file, read,
+              entries, static_cast<double>(taken) / 1024, static_cast<double>(bound) / 1024,
               taken <= bound ? "yes" : "NO", took.count(),
               std::string(outcome_name(run.exit_code)).c_str());
 }
@@ -154,20 +161,20 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
   std::printf(
       "\npeak resident memory of a preview in a child, above the %.1f MiB of an idle child\n",
       static_cast<double>(idle.peak_kib) / 1024);
-  std::printf("%-42s %10s %10s %9s %9s  %-4s %9s  %s\n", "input", "file B", "read B", "peak MiB",
-              "bound MiB", "ok", "time", "outcome");
+  std::printf("%-46s %10s %10s %7s %9s %9s  %-4s %9s  %s\n", "input", "file B", "read B", "entries",
+              "peak MiB", "bound MiB", "ok", "time", "outcome");
   for (const std::size_t bytes : {std::size_t{128} << 20, std::size_t{64} << 20}) {
     for (const hostile::Shape& shape : hostile::shapes(bytes)) {
       const bool onepux = shape.file_name.ends_with(".1pux");
       if (onepux != (bytes == (std::size_t{128} << 20))) continue;
       const fs::path path = dir / shape.file_name;
-      const std::size_t member = hostile::write_shape(shape, path);
-      measure(shape.name, path, member);
+      const hostile::Written written = hostile::write_shape(shape, path);
+      measure(shape.name, path, written.member, written.entries);
       fs::remove(path);
     }
   }
-  measure("synthetic Bitwarden JSON, 20,000 items", json_path, 0);
-  measure("synthetic browser CSV, 20,000 rows", csv_path, 0);
+  measure("synthetic Bitwarden JSON, 20,000 items", json_path, 0, kItems);
+  measure("synthetic browser CSV, 20,000 rows", csv_path, 0, kItems);
   std::vector<fs::path> real;
   for (const auto& entry : fs::directory_iterator(REAL_EXPORTS)) {
     const std::string ext = entry.path().extension().string();
@@ -186,7 +193,8 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
       }();
       if (auto m = tovrik_import::zipread::read_member(bytes, "export.data")) member = m->size();
     }
-    measure("real: " + path.filename().string(), path, member);
+    // Real exports hold a few entries; none is allowed for.
+    measure("real: " + path.filename().string(), path, member, 0);
   }
 
   const fs::path at_limit = fs::path(IMPORT_FIXTURES) / "onepux" / "at_limit.1pux";

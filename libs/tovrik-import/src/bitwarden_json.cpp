@@ -153,17 +153,17 @@ void read_custom_fields(const Value& entry, bool is_login, Builder& b) {
   }
 }
 
-void read_entry(const Value& entry,
-                const std::unordered_map<std::string_view, std::string_view>& folders,
-                Drafts& out) {
+// False when the budget is spent.
+bool read_entry(const Value& entry,
+                const std::unordered_map<std::string_view, std::string_view>& folders, Drafts& out,
+                Budget& budget) {
   const std::string_view title = string_member(entry, "name").value_or(std::string_view{});
   if (const auto deleted = member(entry, "deletedDate"); deleted && !deleted->is_null()) {
-    out.skipped.push_back({std::string(title), SkipReason::Archived});
-    return;
+    return skip(out, title, SkipReason::Archived, budget);
   }
   const auto type = uint_member(entry, "type");
   const SecretKind kind = kind_of(type);
-  Builder b(title, kind);
+  Builder b(title, kind, budget);
   if (const auto folder_id = string_member(entry, "folderId")) {
     if (const auto it = folders.find(*folder_id); it != folders.end()) b.folder(it->second);
   }
@@ -190,13 +190,7 @@ void read_entry(const Value& entry,
   }
   read_custom_fields(entry, kind == SecretKind::Login, b);
   b.note(string_member(entry, "notes").value_or(std::string_view{}));
-
-  auto finished = std::move(b).finish();
-  if (auto* draft = std::get_if<ItemDraft>(&finished)) {
-    out.items.push_back(std::move(*draft));
-  } else {
-    out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
-  }
+  return keep(out, std::move(b).finish(), budget);
 }
 
 // The entries and each entry's custom fields, checked before any draft is made.
@@ -209,6 +203,10 @@ bool within_counts(const Value& items) {
   return true;
 }
 
+ImportError too_large() {
+  return ImportError{ImportError::Kind::TooLarge, {}};
+}
+
 ImportError no_items() {
   return ImportError::malformed("Bitwarden export has no items");
 }
@@ -217,7 +215,8 @@ ImportError no_items() {
 
 std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (auto sized = check_json_size(bytes); !sized) return std::unexpected(sized.error());
+  Budget budget(bytes.size());
+  if (auto sized = charge_json(bytes, budget); !sized) return std::unexpected(sized.error());
   // The bytes outlive the document: no second copy of the file.
   tovrik_proto::json::StreamReader reader(bytes, tovrik_proto::json::StreamReader::Source::Borrow);
   auto doc = std::move(reader).parse_document();
@@ -234,7 +233,7 @@ std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
   }
   const auto items = member(root, "items");
   if (!items || !items->is_array()) return std::unexpected(no_items());
-  if (!within_counts(*items)) return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
+  if (!within_counts(*items)) return std::unexpected(too_large());
 
   std::unordered_map<std::string_view, std::string_view> folders;
   if (const auto list = member(root, "folders"); list && list->is_array()) {
@@ -242,14 +241,24 @@ std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
       const Value folder = list->element(i);
       const auto id = string_member(folder, "id");
       const auto name = string_member(folder, "name");
-      if (id && name) folders[*id] = *name;
+      if (!id || !name) continue;
+      // A node of the map with its place in the bucket list.
+      constexpr std::size_t kFolderBytes =
+          sizeof(std::pair<const std::string_view, std::string_view>) + 2 * sizeof(void*) +
+          sizeof(std::size_t);
+      if (!budget.charge(block_bytes(kFolderBytes) + sizeof(void*))) {
+        return std::unexpected(too_large());
+      }
+      folders[*id] = *name;
     }
   }
 
   Drafts out;
   out.items.reserve(items->size());
-  for (std::uint32_t i = 0; i < items->size(); ++i)
-    read_entry(items->element(i), folders, out);
+  if (!budget.charge(growth_bytes(out.items, 0))) return std::unexpected(too_large());
+  for (std::uint32_t i = 0; i < items->size(); ++i) {
+    if (!read_entry(items->element(i), folders, out, budget)) return std::unexpected(too_large());
+  }
   return out;
 }
 

@@ -9,10 +9,12 @@
 
 namespace tovrik_import {
 
-Builder::Builder(std::string_view title, SecretKind kind) {
+Builder::Builder(std::string_view title, SecretKind kind, Budget& budget) : budget_(budget) {
+  if (budget_.spent()) return;
   draft_.title =
       std::string(chars::first(chars::without_controls(chars::trim(title)), kMaxTitleChars));
   draft_.kind = kind;
+  budget_.charge(heap_bytes(draft_.title));
 }
 
 bool Builder::has_field(std::string_view name) const {
@@ -20,8 +22,17 @@ bool Builder::has_field(std::string_view name) const {
                      [&](const ImportField& f) { return f.name == name; });
 }
 
+void Builder::add_field(ImportField field) {
+  const std::size_t capacity = draft_.fields.capacity();
+  draft_.fields.push_back(std::move(field));
+  const ImportField& added = draft_.fields.back();
+  budget_.charge(growth_bytes(draft_.fields, capacity) + heap_bytes(added.name) +
+                 heap_bytes(added.value) + heap_bytes(added.label));
+}
+
 void Builder::field(std::string_view name, FieldKind kind, std::optional<std::string_view> label,
                     std::string_view value) {
+  if (budget_.spent()) return;
   while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
     value.remove_suffix(1);
   if (chars::trim(value).empty()) return;
@@ -49,13 +60,14 @@ void Builder::field(std::string_view name, FieldKind kind, std::optional<std::st
     const std::string_view cut = chars::trim(chars::first(cleaned, kMaxLabelChars));
     if (!cut.empty()) kept_label = std::string(cut);
   }
-  draft_.fields.push_back(ImportField{.name = std::move(slot),
-                                      .value = SecretString(value),
-                                      .label = std::move(kept_label),
-                                      .kind = kind});
+  add_field(ImportField{.name = std::move(slot),
+                        .value = SecretString(value),
+                        .label = std::move(kept_label),
+                        .kind = kind});
 }
 
 void Builder::otp(std::string_view text) {
+  if (budget_.spent()) return;
   const std::string_view trimmed = chars::trim(text);
   if (trimmed.empty()) return;
   if (tovrik_vault::totp::normalize_otpauth(trimmed)) {
@@ -66,18 +78,23 @@ void Builder::otp(std::string_view text) {
 }
 
 void Builder::url(std::string_view text) {
+  if (budget_.spent()) return;
   const std::string_view trimmed = chars::trim(text);
   if (trimmed.empty()) return;
   if (std::find(draft_.urls.begin(), draft_.urls.end(), trimmed) != draft_.urls.end()) return;
   if (draft_.urls.size() >= kMaxUrls) return;
+  const std::size_t capacity = draft_.urls.capacity();
   draft_.urls.emplace_back(trimmed);
+  budget_.charge(growth_bytes(draft_.urls, capacity) + heap_bytes(draft_.urls.back()));
 }
 
 void Builder::note(std::string_view text) {
+  if (budget_.spent()) return;
   const std::string_view trimmed = chars::trim(text);
   if (trimmed.empty()) return;
   if (!draft_.note) {
     draft_.note.emplace(trimmed);
+    budget_.charge(heap_bytes(*draft_.note));
     return;
   }
   SecretString joined;
@@ -85,31 +102,41 @@ void Builder::note(std::string_view text) {
   joined.append(draft_.note->view());
   joined.append("\n\n");
   joined.append(trimmed);
+  budget_.charge(heap_bytes(joined));
   *draft_.note = std::move(joined);  // the old note is wiped as it goes
 }
 
 void Builder::folder(std::string_view text) {
   const std::string_view trimmed = chars::trim(text);
-  if (trimmed.empty()) return;
+  if (trimmed.empty() || budget_.spent()) return;
   draft_.folder = std::string(chars::first(chars::without_controls(trimmed), kMaxFolderChars));
+  budget_.charge(heap_bytes(draft_.folder));
 }
 
 void Builder::set_value(std::string_view text) {
-  if (!draft_.value && !text.empty()) draft_.value.emplace(text);
+  if (draft_.value || text.empty() || budget_.spent()) return;
+  draft_.value.emplace(text);
+  budget_.charge(heap_bytes(*draft_.value));
 }
 
 void Builder::add_tag(std::string tag) {
-  if (draft_.tags.size() >= kMaxTags) return;
+  if (draft_.tags.size() >= kMaxTags || budget_.spent()) return;
   if (std::find(draft_.tags.begin(), draft_.tags.end(), tag) != draft_.tags.end()) return;
+  const std::size_t capacity = draft_.tags.capacity();
   draft_.tags.push_back(std::move(tag));
+  budget_.charge(growth_bytes(draft_.tags, capacity) + heap_bytes(draft_.tags.back()));
 }
 
 std::variant<ItemDraft, SkippedItem> Builder::finish() && {
-  for (std::size_t i = 0; i < draft_.urls.size(); ++i) {
-    const std::string name = i == 0 ? std::string("url") : "url_" + std::to_string(i + 1);
+  // A URL's field refers to the URL rather than holding a second copy. URLs
+  // are trimmed and never blank, and a taken name gets no field, so the rules
+  // of field() hold without it.
+  for (std::size_t i = 0; i < draft_.urls.size() && !budget_.spent(); ++i) {
+    if (draft_.fields.size() >= kMaxFields) break;
+    std::string name = i == 0 ? std::string("url") : "url_" + std::to_string(i + 1);
     if (has_field(name)) continue;
-    const std::string url = draft_.urls[i];
-    field(name, FieldKind::Url, std::nullopt, url);
+    add_field(ImportField{
+        .name = std::move(name), .kind = FieldKind::Url, .url = static_cast<std::uint8_t>(i)});
   }
   if (!draft_.value && draft_.note) {
     draft_.value = std::move(draft_.note);
@@ -117,6 +144,29 @@ std::variant<ItemDraft, SkippedItem> Builder::finish() && {
   }
   if (!draft_.value) return SkippedItem{std::move(draft_.title), SkipReason::NoValue};
   return std::move(draft_);
+}
+
+}  // namespace tovrik_import
+
+namespace tovrik_import {
+
+bool keep(Drafts& out, std::variant<ItemDraft, SkippedItem> finished, Budget& budget) {
+  budget.entry();
+  if (auto* draft = std::get_if<ItemDraft>(&finished)) {
+    const std::size_t capacity = out.items.capacity();
+    out.items.push_back(std::move(*draft));
+    return budget.charge(growth_bytes(out.items, capacity));
+  }
+  const std::size_t capacity = out.skipped.capacity();
+  out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
+  // The title was charged as the builder made it.
+  return budget.charge(growth_bytes(out.skipped, capacity));
+}
+
+bool skip(Drafts& out, std::string_view title, SkipReason reason, Budget& budget) {
+  SkippedItem skipped{std::string(chars::first(title, kMaxTitleChars)), reason};
+  if (!budget.charge(heap_bytes(skipped.title))) return false;
+  return keep(out, std::move(skipped), budget);
 }
 
 }  // namespace tovrik_import

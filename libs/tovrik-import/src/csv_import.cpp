@@ -98,9 +98,9 @@ bool equals_ignoring_case(std::string_view a, std::string_view lower) {
   return chars::ascii_lower(a) == lower;
 }
 
-// False when the row holds more fields than an entry may.
+// False when the row holds more fields than an entry may, or the budget is spent.
 bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_separator,
-              Drafts& out) {
+              Drafts& out, Budget& budget) {
   auto cell = [&](Role r) -> std::string_view {
     const std::size_t column = roles[r];
     return column < row.cells.size() ? row.cells[column] : std::string_view{};
@@ -111,8 +111,7 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
 
   const std::string archived = chars::ascii_lower(chars::trim(cell(Archived)));
   if (archived == "1" || archived == "yes" || archived == "true") {
-    out.skipped.push_back({std::move(title), SkipReason::Archived});
-    return true;
+    return skip(out, title, SkipReason::Archived, budget);
   }
   const std::string_view fields = cell(Fields);
   if (static_cast<std::size_t>(std::count(fields.begin(), fields.end(), '\n')) >= kMaxEntryFields) {
@@ -128,7 +127,7 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
     kind = SecretKind::SecureNote;
   }
 
-  Builder b(title, kind);
+  Builder b(title, kind, budget);
   b.field("username", FieldKind::Text, std::nullopt, cell(Username));
   b.set_value(cell(Password));
   b.otp(cell(Otp));
@@ -146,14 +145,7 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
     b.field(slugify(key), FieldKind::Password, key, chars::trim(line.substr(colon + 1)));
   });
   b.note(cell(Notes));
-
-  auto finished = std::move(b).finish();
-  if (auto* draft = std::get_if<ItemDraft>(&finished)) {
-    out.items.push_back(std::move(*draft));
-  } else {
-    out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
-  }
-  return true;
+  return keep(out, std::move(b).finish(), budget);
 }
 
 }  // namespace
@@ -186,13 +178,14 @@ std::expected<Drafts, ImportError> read(std::string_view bytes, Format format) {
   }
 
   Drafts out;
+  Budget budget(bytes.size());
   while (true) {
     auto row = splitter.next();
     if (!row) return std::unexpected(csv_err(row.error()));
     if (!*row) break;
     if (!valid_record(**row)) return std::unexpected(csv_err(CsvError{(*row)->line}));
     if (out.items.size() + out.skipped.size() == kMaxEntries ||
-        !read_row(**row, roles, url_separator, out)) {
+        !read_row(**row, roles, url_separator, out, budget)) {
       return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
     }
   }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "tovrik_import/item.hpp"
 #include "tovrik_proto/text/base64.hpp"
@@ -29,7 +30,7 @@ std::vector<FieldSpec> ImportItem::field_specs() const {
     specs.push_back(FieldSpec{.slug = f.name,
                               .kind = f.kind,
                               .label = f.label,
-                              .value_b64 = encode_base64(f.value.view())});
+                              .value_b64 = encode_base64(value_of(f, urls))});
   }
   if (note) {
     specs.push_back(FieldSpec{.slug = "notes",
@@ -40,13 +41,32 @@ std::vector<FieldSpec> ImportItem::field_specs() const {
   return specs;
 }
 
-std::vector<PreviewField> ImportItem::preview_fields() const {
+namespace {
+
+// The fields' lines, then the note's; copied from a kept item, moved from one used up.
+template <class Item>
+std::vector<PreviewField> preview_fields_of(Item& item) {
   std::vector<PreviewField> out;
-  out.reserve(fields.size() + 1);
-  for (const ImportField& f : fields)
-    out.push_back({f.name, f.label, f.kind});
-  if (note) out.push_back({"notes", std::nullopt, FieldKind::Note});
+  out.reserve(item.fields.size() + (item.note ? 1 : 0));
+  for (auto& f : item.fields) {
+    if constexpr (std::is_const_v<Item>) {
+      out.push_back({f.name, f.label, f.kind});
+    } else {
+      out.push_back({std::move(f.name), std::move(f.label), f.kind});
+    }
+  }
+  if (item.note) out.push_back({"notes", std::nullopt, FieldKind::Note});
   return out;
+}
+
+}  // namespace
+
+std::vector<PreviewField> ImportItem::preview_fields() const& {
+  return preview_fields_of(*this);
+}
+
+std::vector<PreviewField> ImportItem::preview_fields() && {
+  return preview_fields_of(*this);
 }
 
 tovrik_proto::ipc::Method ImportItem::add_method(std::string_view target) const {

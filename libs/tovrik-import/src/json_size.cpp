@@ -11,17 +11,20 @@ constexpr std::uint64_t kNodeBytes = sizeof(tovrik_proto::json::Node);
 // A waiting list that doubles as it grows holds, at its largest, the old
 // block and the new one of twice the size.
 constexpr std::uint64_t kWaitingBytes = 3 * kNodeBytes;
-constexpr std::uint64_t kFreeBytes = std::uint64_t{16} << 20;
+// Decoded strings share one block that doubles as it grows: at its largest
+// the old block and the new one, three times what they need.
+constexpr std::uint64_t kDecodedBytes = 3;
 
 struct JsonCounts {
   std::uint64_t nodes = 1;    // as many as the reader sizes its node table for
   std::uint64_t waiting = 0;  // the most finished children of open values at once
+  std::uint64_t escaped = 0;  // bytes of the strings with escapes, which are decoded apart
 };
 
 // One pass that counts like the reader's own node bound: every key with its
-// value, every array element, with string contents skipped. Children are
-// counted as waiting from the separator that announces them until their
-// array or object closes.
+// value, every array element, with string contents skipped but the length of
+// those with escapes added up. Children are counted as waiting from the
+// separator that announces them until their array or object closes.
 JsonCounts count(std::string_view text) {
   struct Open {
     bool array;
@@ -37,13 +40,20 @@ JsonCounts count(std::string_view text) {
   while (p < end) {
     const char ch = *p++;
     switch (ch) {
-      case '"':
+      case '"': {
+        const char* const start = p;
+        bool escapes = false;
         while (p < end) {
           const char s = *p++;
           if (s == '"') break;
-          if (s == '\\' && p < end) ++p;
+          if (s == '\\' && p < end) {
+            ++p;
+            escapes = true;
+          }
         }
+        if (escapes) c.escaped += static_cast<std::uint64_t>(p - start);
         break;
+      }
       case '[':
       case '{': {
         const bool array = ch == '[';
@@ -88,12 +98,11 @@ JsonCounts count(std::string_view text) {
 
 }  // namespace
 
-std::expected<void, ImportError> check_json_size(std::string_view text) {
+std::expected<void, ImportError> charge_json(std::string_view text, Budget& budget) {
   const JsonCounts c = count(text);
-  const std::uint64_t cost = c.nodes * kNodeBytes + c.waiting * kWaitingBytes;
-  if (cost > 2 * std::uint64_t{text.size()} + kFreeBytes) {
-    return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
-  }
+  const std::uint64_t cost =
+      c.nodes * kNodeBytes + c.waiting * kWaitingBytes + c.escaped * kDecodedBytes;
+  if (!budget.charge(cost)) return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
   return {};
 }
 

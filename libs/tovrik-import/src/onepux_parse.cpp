@@ -170,23 +170,19 @@ void read_section_fields(std::string_view category, std::string_view title,
   }
 }
 
-void read_item(const Value& item, const std::optional<std::string_view>& vault_name, Drafts& out) {
+// False when the budget is spent.
+bool read_item(const Value& item, const std::optional<std::string_view>& vault_name, Drafts& out,
+               Budget& budget) {
   const std::optional<Value> it = item;
   const auto overview = object_member(it, "overview");
   const auto details = object_member(it, "details");
   const std::string_view title = text_of(overview, "title");
-  if (is_set_aside(text_of(it, "state"))) {
-    out.skipped.push_back({std::string(title), SkipReason::Archived});
-    return;
-  }
+  if (is_set_aside(text_of(it, "state"))) return skip(out, title, SkipReason::Archived, budget);
   const std::string_view category = text_of(it, "categoryUuid");
   const auto kind = kind_of(category);
-  if (!kind) {
-    out.skipped.push_back({std::string(title), SkipReason::Unsupported});
-    return;
-  }
+  if (!kind) return skip(out, title, SkipReason::Unsupported, budget);
 
-  Builder b(title, *kind);
+  Builder b(title, *kind, budget);
   if (vault_name) b.folder(*vault_name);
   if (const auto tags = array_member(overview, "tags")) {
     for (std::uint32_t i = 0; i < tags->size(); ++i) {
@@ -204,13 +200,7 @@ void read_item(const Value& item, const std::optional<std::string_view>& vault_n
   b.set_value(text_of(details, "password"));
   read_section_fields(category, title, details, b);
   b.note(text_of(details, "notesPlain"));
-
-  auto finished = std::move(b).finish();
-  if (auto* draft = std::get_if<ItemDraft>(&finished)) {
-    out.items.push_back(std::move(*draft));
-  } else {
-    out.skipped.push_back(std::move(std::get<SkippedItem>(finished)));
-  }
+  return keep(out, std::move(b).finish(), budget);
 }
 
 ImportError too_large() {
@@ -252,34 +242,26 @@ bool within_counts(const Value& accounts) {
   return within;
 }
 
-std::expected<Drafts, ImportError> map_document(const Value& root) {
+std::expected<Drafts, ImportError> map_document(const Value& root, Budget& budget) {
   const auto accounts = typed_member(root, "accounts", Type::Array);
   if (!accounts) return std::unexpected(ImportError::malformed("export.data has no accounts"));
   if (!within_counts(*accounts)) return std::unexpected(too_large());
   Drafts out;
+  bool within = true;
   each_item_list(*accounts, [&](const Value& vault, const Value& items) {
     std::optional<std::string_view> name;
     if (const auto attrs = typed_member(vault, "attrs", Type::Object)) {
       name = string_member(*attrs, "name");
     }
-    for (std::uint32_t i = 0; i < items.size(); ++i)
-      read_item(items.element(i), name, out);
+    for (std::uint32_t i = 0; within && i < items.size(); ++i)
+      within = read_item(items.element(i), name, out, budget);
   });
+  if (!within) return std::unexpected(too_large());
   return out;
 }
 
-}  // namespace
-
-std::expected<Drafts, ImportError> parse(std::string_view bytes) {
-  const auto member = zipread::read_member(bytes, "export.data");
-  if (!member) return std::unexpected(member.error());
-  // The member is wiped and released once the drafts, which hold their own
-  // copies, are made.
-  return parse_export_data(member->view());
-}
-
-std::expected<Drafts, ImportError> parse_export_data(std::string_view text) {
-  if (auto sized = check_json_size(text); !sized) return std::unexpected(sized.error());
+std::expected<Drafts, ImportError> map_text(std::string_view text, Budget& budget) {
+  if (auto sized = charge_json(text, budget); !sized) return std::unexpected(sized.error());
   // The document reads the text in place.
   const auto doc =
       tovrik_proto::json::StreamReader(text, tovrik_proto::json::StreamReader::Source::Borrow)
@@ -289,7 +271,24 @@ std::expected<Drafts, ImportError> parse_export_data(std::string_view text) {
         ImportError::malformed("invalid JSON at line " + std::to_string(doc.error().position.line) +
                                " column " + std::to_string(doc.error().position.column)));
   }
-  return map_document(doc->root());
+  return map_document(doc->root(), budget);
+}
+
+}  // namespace
+
+std::expected<Drafts, ImportError> parse(std::string_view bytes) {
+  const auto member = zipread::read_member(bytes, "export.data");
+  if (!member) return std::unexpected(member.error());
+  Budget budget(bytes.size());
+  budget.read_more(member->size());
+  // The member is wiped and released once the drafts, which hold their own
+  // copies, are made.
+  return map_text(member->view(), budget);
+}
+
+std::expected<Drafts, ImportError> parse_export_data(std::string_view text) {
+  Budget budget(text.size());
+  return map_text(text, budget);
 }
 
 }  // namespace tovrik_import::onepux

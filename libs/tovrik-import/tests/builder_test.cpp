@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "hostile_exports.hpp"
+#include "tovrik_import/read.hpp"
+#include "tovrik_proto/text/base64.hpp"
+
 namespace tovrik_import {
 namespace {
+
+// Far more than any entry here keeps.
+Budget& roomy() {
+  static Budget budget(std::uint64_t{1} << 30);
+  return budget;
+}
 
 ItemDraft finished(Builder b) {
   auto out = std::move(b).finish();
@@ -19,15 +29,16 @@ std::vector<std::string> names_of(const ItemDraft& d) {
 }
 
 TEST(Builder, TitleIsTrimmedThenCleanedThenCut) {
-  EXPECT_EQ(Builder(std::string(300, 'x'), SecretKind::Login).draft().title, std::string(200, 'x'));
-  EXPECT_EQ(Builder(" \t\x01\x7F ", SecretKind::Login).draft().title, "");
+  EXPECT_EQ(Builder(std::string(300, 'x'), SecretKind::Login, roomy()).draft().title,
+            std::string(200, 'x'));
+  EXPECT_EQ(Builder(" \t\x01\x7F ", SecretKind::Login, roomy()).draft().title, "");
   // Trimmed before the control characters go, so a blank after one stays.
-  EXPECT_EQ(Builder(" a\x01 \n", SecretKind::Login).draft().title, "a");
-  EXPECT_EQ(Builder("\x01 a", SecretKind::Login).draft().title, " a");
+  EXPECT_EQ(Builder(" a\x01 \n", SecretKind::Login, roomy()).draft().title, "a");
+  EXPECT_EQ(Builder("\x01 a", SecretKind::Login, roomy()).draft().title, " a");
 }
 
 TEST(Builder, FieldValuesKeepInnerBlanksAndLoseTrailingLineEnds) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   b.field("a", FieldKind::Text, std::nullopt, "  v \r\n");
   b.field("b", FieldKind::Text, std::nullopt, " \t\r\n");
   b.field("c", FieldKind::Text, std::nullopt, "x\ny\r\n\n");
@@ -38,7 +49,7 @@ TEST(Builder, FieldValuesKeepInnerBlanksAndLoseTrailingLineEnds) {
 }
 
 TEST(Builder, RepeatedNamesAndReservedWords) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   b.field("password", FieldKind::Password, std::nullopt, "a");
   b.field("password", FieldKind::Password, std::nullopt, "b");
   b.field("password", FieldKind::Password, std::nullopt, "b");  // a repeat of password_2
@@ -48,7 +59,7 @@ TEST(Builder, RepeatedNamesAndReservedWords) {
   EXPECT_EQ(names_of(b.draft()), (std::vector<std::string>{"password", "password_2", "password_3",
                                                            "value_field", "notes_field"}));
   // A longer name with the same beginning also counts as holding the value.
-  Builder c("t", SecretKind::Login);
+  Builder c("t", SecretKind::Login, roomy());
   c.field("pin", FieldKind::Text, std::nullopt, "1");
   c.field("pinned", FieldKind::Text, std::nullopt, "2");
   c.field("pin", FieldKind::Text, std::nullopt, "2");
@@ -56,7 +67,7 @@ TEST(Builder, RepeatedNamesAndReservedWords) {
 }
 
 TEST(Builder, LabelsAreCleanedCutAndDroppedWhenEmpty) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   b.field("a", FieldKind::Text, "\x01 Label \x02", "1");
   b.field("b", FieldKind::Text, " \x03 ", "1");
   b.field("c", FieldKind::Text, std::string(130, 'L'), "1");
@@ -67,7 +78,7 @@ TEST(Builder, LabelsAreCleanedCutAndDroppedWhenEmpty) {
 }
 
 TEST(Builder, ThirtySecondFieldIsIgnoredWhateverMadeIt) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   for (int i = 0; i < 31; ++i)
     b.field("f" + std::to_string(i), FieldKind::Text, std::nullopt, "v");
   b.otp("JBSWY3DPEHPK3PXP");
@@ -79,7 +90,7 @@ TEST(Builder, ThirtySecondFieldIsIgnoredWhateverMadeIt) {
 }
 
 TEST(Builder, OneTimeCodes) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   b.otp("  jbsw y3dp ehpk 3pxp  ");
   b.otp("not a secret!");
   const auto& f = b.draft().fields;
@@ -95,7 +106,7 @@ TEST(Builder, OneTimeCodes) {
 }
 
 TEST(Builder, UrlsBecomeFieldsUnlessTheNameIsTaken) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   for (int i = 0; i < 10; ++i)
     b.url(" https://" + std::to_string(i % 9) + ".example ");
   b.url("https://0.example");
@@ -106,7 +117,7 @@ TEST(Builder, UrlsBecomeFieldsUnlessTheNameIsTaken) {
   EXPECT_EQ(names_of(d), (std::vector<std::string>{"url", "url_2", "url_3", "url_4", "url_5",
                                                    "url_6", "url_7", "url_8"}));
 
-  Builder taken("t", SecretKind::Login);
+  Builder taken("t", SecretKind::Login, roomy());
   taken.field("url", FieldKind::Text, std::nullopt, "reader's own");
   taken.url("https://a.example");
   taken.url("https://b.example");
@@ -114,8 +125,45 @@ TEST(Builder, UrlsBecomeFieldsUnlessTheNameIsTaken) {
   EXPECT_EQ(names_of(finished(std::move(taken))), (std::vector<std::string>{"url", "url_2"}));
 }
 
+TEST(Builder, UrlFieldsCarryTheirUrlWithoutASecondCopy) {
+  Builder b("t", SecretKind::Login, roomy());
+  b.url("https://a.example/login");
+  b.url("https://b.example/");
+  b.set_value("pw");
+  ItemDraft d = finished(std::move(b));
+  ImportItem item{.fields = std::move(d.fields), .urls = std::move(d.urls)};
+  ASSERT_EQ(item.fields.size(), 2u);
+  EXPECT_TRUE(item.fields[1].value.empty());
+  const auto specs = item.field_specs();
+  ASSERT_EQ(specs.size(), 2u);
+  EXPECT_EQ(specs[0].value_b64, tovrik_proto::text::encode_base64("https://a.example/login"));
+  EXPECT_EQ(specs[1].value_b64, tovrik_proto::text::encode_base64("https://b.example/"));
+  EXPECT_EQ(specs[1].slug, "url_2");
+  EXPECT_EQ(specs[1].kind, FieldKind::Url);
+}
+
+// Once the budget is spent the builder adds nothing more, and the entry is
+// not kept.
+TEST(Builder, StopsWhenTheBudgetIsSpent) {
+  Budget budget(0);
+  Builder b("t", SecretKind::Login, budget);
+  b.set_value("pw");
+  b.field("a", FieldKind::Text, std::nullopt, "1");
+  ASSERT_FALSE(budget.spent());
+  while (budget.charge(1024)) {
+  }
+  b.field("b", FieldKind::Text, std::nullopt, "2");
+  b.url("https://a.example");
+  b.add_tag("tag");
+  EXPECT_EQ(names_of(b.draft()), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(b.draft().urls.empty());
+  EXPECT_TRUE(b.draft().tags.empty());
+  Drafts out;
+  EXPECT_FALSE(keep(out, std::move(b).finish(), budget));
+}
+
 TEST(Builder, NotesJoinAndStandInForTheValue) {
-  Builder b("t", SecretKind::SecureNote);
+  Builder b("t", SecretKind::SecureNote, roomy());
   b.note("  first ");
   b.note(" ");
   b.note("second");
@@ -123,7 +171,7 @@ TEST(Builder, NotesJoinAndStandInForTheValue) {
   EXPECT_EQ(d.value->view(), "first\n\nsecond");
   EXPECT_FALSE(d.note);
 
-  Builder both("t", SecretKind::Login);
+  Builder both("t", SecretKind::Login, roomy());
   both.set_value("pw");
   both.note("n");
   both.field("notes", FieldKind::Text, std::nullopt, "x");
@@ -131,7 +179,7 @@ TEST(Builder, NotesJoinAndStandInForTheValue) {
   EXPECT_EQ(kept.note->view(), "n");
   EXPECT_EQ(kept.fields[0].name, "notes_field");
 
-  Builder empty("only a title", SecretKind::Login);
+  Builder empty("only a title", SecretKind::Login, roomy());
   empty.field("username", FieldKind::Text, std::nullopt, "me");
   auto out = std::move(empty).finish();
   ASSERT_TRUE(std::holds_alternative<SkippedItem>(out));
@@ -139,7 +187,7 @@ TEST(Builder, NotesJoinAndStandInForTheValue) {
 }
 
 TEST(Builder, FolderReplacesAndIsCut) {
-  Builder b("t", SecretKind::Login);
+  Builder b("t", SecretKind::Login, roomy());
   b.folder("First");
   b.folder(std::string(130, 'F'));
   EXPECT_EQ(b.draft().folder, std::string(120, 'F'));
@@ -147,6 +195,38 @@ TEST(Builder, FolderReplacesAndIsCut) {
   EXPECT_EQ(b.draft().folder, "");
   b.folder("  ");
   EXPECT_EQ(b.draft().folder, "");
+}
+
+// An entry set aside before it is built keeps at most 200 characters of its
+// title, as a kept one does.
+TEST(SkippedEntries, TitlesAreCutAsKeptOnes) {
+  std::string long_title;
+  for (int i = 0; i < 300; ++i)
+    long_title += "\xC3\xA9";
+  struct Case {
+    std::string name;
+    Format format;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Bitwarden deleted", Format::BitwardenJson,
+       R"({"items":[{"name":")" + long_title + R"(","deletedDate":"2024-01-01"}]})"},
+      {"1PUX archived", Format::OnePux,
+       hostile::zip_archive("export.data",
+                            hostile::onepux_export(R"({"state":"archived","overview":{"title":")" +
+                                                   long_title + R"("}})"))},
+      {"1PUX unsupported", Format::OnePux,
+       hostile::zip_archive(
+           "export.data", hostile::onepux_export(R"({"categoryUuid":"006","overview":{"title":")" +
+                                                 long_title + R"("}})"))},
+      {"CSV archived", Format::BitwardenCsv, "name,password,archived\n" + long_title + ",p,1\n"},
+  };
+  for (const Case& c : cases) {
+    const auto batch = parse_bytes(c.bytes, c.format);
+    ASSERT_TRUE(batch) << c.name << ": " << batch.error().text();
+    ASSERT_EQ(batch->skipped.size(), 1u) << c.name;
+    EXPECT_EQ(batch->skipped[0].title, long_title.substr(0, 400)) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Files shaped to make a reader build far more than their bytes are refused
-// as too large, or read, each within four times the bytes read plus 64 MiB,
-// measured as the peak resident memory of a child process that reads it.
+// as too large, or read, each within four times the bytes read plus 64 MiB
+// plus 1 KiB an entry, measured as the peak resident memory of a child
+// process that reads it.
 
 #include <gtest/gtest.h>
 
@@ -38,29 +39,23 @@ class HostileExports : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
   const hostile::Shape& shape = all_shapes()[GetParam()];
   const wenvara_test::TempDir dir;
-  const std::filesystem::path path = dir.path() / shape.file_name;
-  const std::size_t member = hostile::write_shape(shape, path);
-  const std::size_t read = std::filesystem::file_size(path) + member;
-  const hostile::Run run = hostile::in_child([&] {
+  const hostile::Measured m = hostile::measure_shape(shape, dir.path(), [](const auto& path) {
     const auto batch = parse_path(path, std::nullopt);
     if (batch) return kRead;
     return batch.error().kind == ImportError::Kind::TooLarge ? kTooLarge : kOtherError;
   });
-  EXPECT_EQ(run.exit_code, shape.refused ? kTooLarge : kRead) << shape.name;
+  EXPECT_EQ(m.run.exit_code, shape.refused ? kTooLarge : kRead) << shape.name;
   if (!kPeakMeasurable) {
     GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
   }
-  EXPECT_LE(run.peak_kib, hostile::bound_kib(read)) << shape.name << ": " << read << " bytes read";
+  EXPECT_LE(m.run.peak_kib, m.bound_kib)
+      << shape.name << ": " << m.read << " bytes read, " << m.entries << " entries";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileExports,
                          ::testing::Range(std::size_t{0}, all_shapes().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
-                           std::string name = all_shapes()[info.param].file_name;
-                           for (char& c : name) {
-                             if (c == '.') c = '_';
-                           }
-                           return name;
+                           return hostile::test_name(all_shapes()[info.param]);
                          });
 
 // `n` copies of `unit` joined by `separator`.

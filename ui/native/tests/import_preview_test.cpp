@@ -208,30 +208,31 @@ TEST_F(ImportPreviewInProcess, AReplyTooLargeForThePageIsRefused) {
   EXPECT_FALSE(remembered(csv.string()));
 }
 
-TEST(ImportPreviewReply, SizeCoversTheWrittenText) {
-  using wenvara_ui_lib::import::ImportPreview;
-  using wenvara_ui_lib::import::PreviewItem;
-  ImportPreview p;
-  p.items.push_back(PreviewItem{.index = 12345,
-                                .name = "A",
-                                .title = "quote \" back \\ tab \t bell \x07 \xC3\xA9",
-                                .kind = tovrik_proto::SecretKind::Login,
-                                .fields = {{"otp", std::nullopt, tovrik_proto::FieldKind::Totp},
-                                           {"pin", "P\x01N", tovrik_proto::FieldKind::Password}},
-                                .tags = {"a", "b"},
-                                .urls = {"https://x/\x7F"},
-                                .folder = std::nullopt,
-                                .conflict = "trashed"});
-  p.items.push_back(PreviewItem{.index = 1, .name = "B", .folder = "F", .conflict = "none"});
-  p.skipped = {{"gone\n", tovrik_import::SkipReason::Archived}};
-  p.counts = {
-      .total = 2, .conflicts = 1, .unsupported = 1, .by_kind = {{"generic", 1}, {"login", 1}}};
-  p.import_tag = "imported-2024-01-01";
+TEST(ImportPreviewReply, SizeFromTheBatchCoversTheWrittenText) {
+  using tovrik_import::ImportField;
+  using tovrik_import::ImportItem;
+  tovrik_import::ImportBatch batch;
+  batch.items.push_back(ImportItem{
+      .name = "A",
+      .title = "quote \" back \\ tab \t bell \x07 \xC3\xA9",
+      .fields = {ImportField{.name = "otp", .kind = tovrik_proto::FieldKind::Totp},
+                 ImportField{
+                     .name = "pin", .label = "P\x01N", .kind = tovrik_proto::FieldKind::Password},
+                 ImportField{.name = "url", .kind = tovrik_proto::FieldKind::Url, .url = 0}},
+      .tags = {"a", "b"},
+      .urls = {"https://x/\x7F"},
+      .note = tovrik_proto::SecretString("n"),
+      .kind = tovrik_proto::SecretKind::Login});
+  batch.items.push_back(ImportItem{.name = "B", .folder = "F"});
+  batch.skipped = {{"gone\n", tovrik_import::SkipReason::Archived}};
+  const std::unordered_set<std::string> live = {"A"};
+  const std::size_t size =
+      wenvara_ui_lib::import::reply_bytes(batch, live, {}, "imported-2024-01-01");
+  const auto p = wenvara_ui_lib::import::build_preview(std::move(batch), live, {}, "2024-01-01");
   tovrik_proto::SecretString text;
   tovrik_proto::json::Writer w(text);
   wenvara_ui_lib::import::write_preview(w, p);
   // Each entry is counted with a comma, and a little is set aside for the counts.
-  const std::size_t size = wenvara_ui_lib::import::reply_bytes(p);
   EXPECT_GE(size, text.size());
   EXPECT_LE(size, text.size() + 300);
 }

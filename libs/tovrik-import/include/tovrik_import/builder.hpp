@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "tovrik_import/budget.hpp"
 #include "tovrik_import/item.hpp"
 
 namespace tovrik_import {
@@ -15,12 +16,13 @@ inline constexpr std::size_t kMaxUrls = 8;
 inline constexpr std::size_t kMaxFolderChars = 120;
 inline constexpr std::size_t kMaxLabelChars = 128;
 
-// Collects one entry under the limits every reader shares. Each operation
-// ignores a text that is blank after trimming. Readers set the value and
-// append tags through `draft()` directly.
+// Collects one entry under the limits every reader shares, charging the
+// budget with all it keeps. Each operation ignores a text that is blank after
+// trimming, and does nothing once the budget is spent. Readers set the value
+// and append tags through `draft()` directly.
 class Builder {
  public:
-  Builder(std::string_view title, SecretKind kind);
+  Builder(std::string_view title, SecretKind kind, Budget& budget);
 
   void field(std::string_view name, FieldKind kind, std::optional<std::string_view> label,
              std::string_view value);
@@ -39,7 +41,16 @@ class Builder {
 
  private:
   [[nodiscard]] bool has_field(std::string_view name) const;
+  void add_field(ImportField field);
   ItemDraft draft_;
+  Budget& budget_;
 };
+
+// Hands a finished entry on to `out`, charging its place in the list. False
+// when the budget is spent: the reader stops there.
+[[nodiscard]] bool keep(Drafts& out, std::variant<ItemDraft, SkippedItem> finished, Budget& budget);
+// Records an entry set aside before any draft was built, with at most the
+// first 200 characters of its title. False when the budget is spent.
+[[nodiscard]] bool skip(Drafts& out, std::string_view title, SkipReason reason, Budget& budget);
 
 }  // namespace tovrik_import

@@ -20,13 +20,22 @@ using tovrik_proto::FieldKind;
 using tovrik_proto::SecretKind;
 using tovrik_proto::SecretString;
 
-// One extra field of an item; its value is wiped on release.
+// One extra field of an item; its value is wiped on release. A field made
+// for one of the item's URLs keeps no copy of it: `url` is the URL's position
+// in the item's list, and `value` stays empty (see value_of).
 struct ImportField {
   std::string name;
   SecretString value;
   std::optional<std::string> label;
   FieldKind kind = FieldKind::Text;
+  std::optional<std::uint8_t> url;
 };
+
+// A field's value: its own, or the item's URL it stands for.
+[[nodiscard]] inline std::string_view value_of(const ImportField& field,
+                                               const std::vector<std::string>& urls) {
+  return field.url ? std::string_view(urls[*field.url]) : field.value.view();
+}
 
 // What a reader builds for one entry (see Builder).
 struct ItemDraft {
@@ -72,7 +81,9 @@ struct ImportItem {
 
   // The fields, then the note as a field named "notes", with Base64 values.
   [[nodiscard]] std::vector<tovrik_proto::FieldSpec> field_specs() const;
-  [[nodiscard]] std::vector<PreviewField> preview_fields() const;
+  [[nodiscard]] std::vector<PreviewField> preview_fields() const&;
+  // The same, the field names and labels moved out of the item.
+  [[nodiscard]] std::vector<PreviewField> preview_fields() &&;
   [[nodiscard]] tovrik_proto::ipc::Method add_method(std::string_view target) const;
   // Replaces only the value.
   [[nodiscard]] tovrik_proto::ipc::Method update_method(std::string_view target) const;

@@ -4,6 +4,7 @@
 #include <expected>
 #include <string_view>
 
+#include "tovrik_import/budget.hpp"
 #include "tovrik_import/error.hpp"
 
 // Counts that bound what one file may make the readers build, next to the
@@ -24,11 +25,12 @@ inline constexpr std::size_t kMaxEntryFields = 4'096;
 // Sections of one 1PUX item.
 inline constexpr std::size_t kMaxSections = 1'024;
 
-// The parsed form of a JSON text takes 16 bytes a value, and while an array
-// or object is open its finished children wait on a second, growing list.
-// Refuses a text whose values would take more than twice its size plus
-// 16 MiB that way: real exports, written with white space, need well under
-// one and a half times their size.
-[[nodiscard]] std::expected<void, ImportError> check_json_size(std::string_view text);
+// The parsed form of a JSON text takes 16 bytes a value, while an array or
+// object is open its finished children wait on a second, growing list, and
+// strings with escapes are decoded into a growing block of their own. Charges
+// all of it to the budget before the text is parsed; too large when that
+// spends it. Real exports, written with white space, need well under one and
+// a half times their size.
+[[nodiscard]] std::expected<void, ImportError> charge_json(std::string_view text, Budget& budget);
 
 }  // namespace tovrik_import

@@ -1,5 +1,6 @@
 #include "import/preview.hpp"
 
+#include <map>
 #include <utility>
 
 #include "import/import.hpp"
@@ -118,31 +119,67 @@ std::size_t strings_bytes(const std::vector<std::string>& list) {
   return n;
 }
 
-std::size_t item_bytes(const PreviewItem& item) {
-  std::size_t n = 2 + key_bytes("index") + uint_bytes(item.index) + key_bytes("name") +
+std::size_t field_bytes(std::string_view name, tovrik_proto::FieldKind kind,
+                        const std::optional<std::string>& label) {
+  return 3 + key_bytes("slug") + string_bytes(name) + key_bytes("kind") +
+         string_bytes(field_kind_str(kind)) + key_bytes("label") + optional_bytes(label);
+}
+
+std::size_t item_bytes(const tovrik_import::ImportItem& item, std::size_t index,
+                       std::string_view conflict) {
+  std::size_t n = 2 + key_bytes("index") + uint_bytes(index) + key_bytes("name") +
                   string_bytes(item.name) + key_bytes("title") + string_bytes(item.title) +
                   key_bytes("kind") + string_bytes(kind_str(item.kind)) + key_bytes("fields") + 2;
-  for (const auto& f : item.fields) {
-    n += 3 + key_bytes("slug") + string_bytes(f.name) + key_bytes("kind") +
-         string_bytes(field_kind_str(f.kind)) + key_bytes("label") + optional_bytes(f.label);
-  }
+  for (const auto& f : item.fields)
+    n += field_bytes(f.name, f.kind, f.label);
+  if (item.note) n += field_bytes("notes", tovrik_proto::FieldKind::Note, std::nullopt);
   return n + key_bytes("tags") + strings_bytes(item.tags) + key_bytes("urls") +
          strings_bytes(item.urls) + key_bytes("folder") + optional_bytes(item.folder) +
-         key_bytes("conflict") + string_bytes(item.conflict);
+         key_bytes("conflict") + string_bytes(conflict);
+}
+
+std::string_view conflict_of(const std::string& name, const std::unordered_set<std::string>& live,
+                             const std::unordered_set<std::string>& trashed) {
+  return live.contains(name) ? "exists" : trashed.contains(name) ? "trashed" : "none";
+}
+
+// The preview's line of an item, its texts moved out of the item; the rest
+// of the item (its value, field values and note) is wiped and freed at once,
+// so the batch shrinks as the preview grows.
+PreviewItem take_item(tovrik_import::ImportItem& item, std::size_t index,
+                      std::string_view conflict) {
+  PreviewItem out{.index = index,
+                  .name = std::move(item.name),
+                  .title = std::move(item.title),
+                  .kind = item.kind,
+                  .fields = std::move(item).preview_fields(),
+                  .tags = std::move(item.tags),
+                  .urls = std::move(item.urls),
+                  .folder = std::move(item.folder),
+                  .conflict = std::string(conflict)};
+  item = tovrik_import::ImportItem{};
+  return out;
 }
 
 }  // namespace
 
-std::size_t reply_bytes(const ImportPreview& p) {
+std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
+                        const std::unordered_set<std::string>& live,
+                        const std::unordered_set<std::string>& trashed,
+                        std::string_view import_tag) {
   // Entries are counted with a comma each, so the total may run a few bytes long.
-  std::size_t n = 256 + string_bytes(p.import_tag);
-  for (const PreviewItem& item : p.items)
-    n += item_bytes(item) + 1;
-  for (const auto& s : p.skipped) {
+  std::size_t n = 256 + string_bytes(import_tag);
+  std::map<std::string_view, std::uint64_t> by_kind;
+  for (std::size_t i = 0; i < batch.items.size(); ++i) {
+    const tovrik_import::ImportItem& item = batch.items[i];
+    n += item_bytes(item, i, conflict_of(item.name, live, trashed)) + 1;
+    ++by_kind[kind_str(item.kind)];
+  }
+  for (const auto& s : batch.skipped) {
     n += 3 + key_bytes("title") + string_bytes(s.title) + key_bytes("reason") +
          string_bytes(tovrik_import::skip_reason_name(s.reason));
   }
-  for (const auto& [kind, count] : p.counts.by_kind)
+  for (const auto& [kind, count] : by_kind)
     n += key_bytes(kind) + uint_bytes(count);
   return n;
 }
@@ -190,34 +227,35 @@ void write_preview(Writer& w, const ImportPreview& p) {
   w.end_object();
 }
 
-ImportPreview build_preview(const tovrik_import::ImportBatch& batch,
+ImportPreview build_preview(tovrik_import::ImportBatch&& batch,
                             const std::unordered_set<std::string>& live,
                             const std::unordered_set<std::string>& trashed, std::string today) {
   ImportPreview p;
   p.format = batch.format;
   p.items.reserve(batch.items.size());
   for (std::size_t i = 0; i < batch.items.size(); ++i) {
-    const tovrik_import::ImportItem& item = batch.items[i];
-    std::string conflict = live.contains(item.name)      ? "exists"
-                           : trashed.contains(item.name) ? "trashed"
-                                                         : "none";
+    tovrik_import::ImportItem& item = batch.items[i];
+    const std::string_view conflict = conflict_of(item.name, live, trashed);
     if (conflict != "none") ++p.counts.conflicts;
     ++p.counts.by_kind[std::string(kind_str(item.kind))];
-    p.items.push_back(PreviewItem{.index = i,
-                                  .name = item.name,
-                                  .title = item.title,
-                                  .kind = item.kind,
-                                  .fields = item.preview_fields(),
-                                  .tags = item.tags,
-                                  .urls = item.urls,
-                                  .folder = item.folder,
-                                  .conflict = std::move(conflict)});
+    p.items.push_back(take_item(item, i, conflict));
   }
-  p.skipped = batch.skipped;
   p.counts.total = batch.items.size();
   p.counts.unsupported = batch.skipped.size();
+  p.skipped = std::move(batch.skipped);
   p.import_tag = tovrik_import::date_tag(today);
   return p;
+}
+
+std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
+    tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
+    const std::unordered_set<std::string>& trashed, std::string today) {
+  // Refused rather than built and sent: the page could not take it in.
+  if (reply_bytes(batch, live, trashed, tovrik_import::date_tag(today)) > kMaxReplyBytes) {
+    return std::unexpected(
+        tovrik_import::ImportError{tovrik_import::ImportError::Kind::TooLarge, {}});
+  }
+  return build_preview(std::move(batch), live, trashed, std::move(today));
 }
 
 asio::awaitable<std::expected<ImportPreview, UiIpcError>> preview(
@@ -245,14 +283,11 @@ asio::awaitable<std::expected<ImportPreview, UiIpcError>> preview(
     }
   }
 
-  ImportPreview p = build_preview(*batch, live, trashed, tovrik_import::today_utc());
-  // Refused rather than sent: the page could not take it in.
-  if (reply_bytes(p) > kMaxReplyBytes) {
-    co_return std::unexpected(
-        to_ui_error(tovrik_import::ImportError{tovrik_import::ImportError::Kind::TooLarge, {}}));
-  }
-  remember(svc, *canonical_path, batch->file);
-  co_return p;
+  const std::optional<tovrik_import::FileReading> file = batch->file;
+  auto p = preview_of(std::move(*batch), live, trashed, tovrik_import::today_utc());
+  if (!p) co_return std::unexpected(to_ui_error(p.error()));
+  remember(svc, *canonical_path, file);
+  co_return std::move(*p);
 }
 
 }  // namespace wenvara_ui_lib::import

@@ -12,6 +12,7 @@
 
 #include "core/services.hpp"
 #include "ipc/ui_ipc_error.hpp"
+#include "tovrik_import/error.hpp"
 #include "tovrik_import/item.hpp"
 #include "tovrik_proto/codec/value.hpp"
 
@@ -48,11 +49,19 @@ struct ImportPreview {
   std::string import_tag;
 };
 
-// The preview of a parsed batch against the live and trashed names.
-[[nodiscard]] ImportPreview build_preview(const tovrik_import::ImportBatch& batch,
+// The preview of a parsed batch against the live and trashed names. The
+// batch is used up: its texts move into the preview and the rest of each item
+// is wiped and freed as the preview grows.
+[[nodiscard]] ImportPreview build_preview(tovrik_import::ImportBatch&& batch,
                                           const std::unordered_set<std::string>& live,
                                           const std::unordered_set<std::string>& trashed,
                                           std::string today);
+
+// The same, refused as too large before anything is built when its reply
+// would pass kMaxReplyBytes.
+[[nodiscard]] std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
+    tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
+    const std::unordered_set<std::string>& trashed, std::string today);
 
 // `import_preview`: reads the file, asks the daemon for its names, remembers
 // the file and returns the preview.
@@ -64,8 +73,12 @@ void write_preview(tovrik_proto::json::Writer& w, const ImportPreview& p);
 // The most reply text a preview may take. A real export's preview takes a few
 // hundred bytes an entry; one far larger is more than the page can show.
 inline constexpr std::size_t kMaxReplyBytes = std::size_t{32} << 20;
-// The length of the text write_preview makes of `p`, without making it.
-[[nodiscard]] std::size_t reply_bytes(const ImportPreview& p);
+// The length, or a few bytes more, of the text write_preview makes of the
+// preview of `batch`, without making either.
+[[nodiscard]] std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
+                                      const std::unordered_set<std::string>& live,
+                                      const std::unordered_set<std::string>& trashed,
+                                      std::string_view import_tag);
 
 }  // namespace wenvara_ui_lib::import
 

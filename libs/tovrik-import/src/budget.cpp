@@ -1,0 +1,59 @@
+#include "tovrik_import/budget.hpp"
+
+#include <algorithm>
+
+namespace tovrik_import {
+namespace {
+
+// Beside twice the bytes read: room for the smallest exports' drafts.
+constexpr std::uint64_t kFixedBytes = std::uint64_t{16} << 20;
+// An entry's own structures (its draft or skipped entry, its place in the
+// lists) with a short title and value; anything longer is charged.
+constexpr std::uint64_t kEntryBytes = 512;
+
+// glibc's allocator: an 8-byte header, 16-byte steps, 32 bytes at least.
+constexpr std::size_t kHeader = 8;
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kSmallest = 32;
+
+}  // namespace
+
+Budget::Budget(std::uint64_t bytes_read) noexcept : left_(2 * bytes_read + kFixedBytes) {}
+
+void Budget::read_more(std::uint64_t bytes) noexcept {
+  left_ += 2 * bytes;
+}
+
+void Budget::entry() noexcept {
+  left_ += kEntryBytes;
+}
+
+bool Budget::charge(std::uint64_t bytes) noexcept {
+  if (spent_ || bytes > left_) {
+    spent_ = true;
+    return false;
+  }
+  left_ -= bytes;
+  return true;
+}
+
+std::size_t block_bytes(std::size_t size) noexcept {
+  if (size == 0) return 0;
+  return std::max(kSmallest, (size + kHeader + kStep - 1) / kStep * kStep);
+}
+
+std::size_t heap_bytes(const std::string& text) noexcept {
+  const auto* self = reinterpret_cast<const char*>(&text);
+  const bool inline_text = text.data() >= self && text.data() < self + sizeof text;
+  return inline_text ? 0 : block_bytes(text.capacity() + 1);
+}
+
+std::size_t heap_bytes(const std::optional<std::string>& text) noexcept {
+  return text ? heap_bytes(*text) : 0;
+}
+
+std::size_t heap_bytes(const tovrik_proto::SecretString& text) noexcept {
+  return block_bytes(text.capacity());
+}
+
+}  // namespace tovrik_import

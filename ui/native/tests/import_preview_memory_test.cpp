@@ -1,0 +1,84 @@
+// The preview command's whole path (reading, drafts, batch, preview and the
+// reply text) over the hostile export shapes, each run through the program's
+// dispatcher in a child process against the stand-in daemon: refused as too
+// large, or previewed, within four times the bytes read plus 64 MiB plus
+// 1 KiB an entry of peak resident memory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "bridge/dispatcher.hpp"
+#include "command_invoke.hpp"
+#include "fake_daemon.hpp"
+#include "hostile_exports.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hostile = tovrik_import::hostile;
+using wenvara_ui_lib::core::Reply;
+using wenvara_ui_lib::core::Services;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory and quarantine hold freed blocks resident.
+constexpr bool kPeakMeasurable = false;
+#else
+constexpr bool kPeakMeasurable = true;
+#endif
+
+constexpr int kPreviewed = 0;
+constexpr int kTooLarge = 3;
+constexpr int kOtherError = 4;
+
+const std::vector<hostile::Shape>& all_shapes() {
+  static const std::vector<hostile::Shape> shapes = hostile::shapes(std::size_t{16} << 20);
+  return shapes;
+}
+
+// import_preview as the page asks for it; only the outcome leaves the reply,
+// so the test keeps no copy of its text.
+int preview_outcome(const fs::path& file, const fs::path& socket) {
+  Services services;
+  services.daemon = wenvara_ui_lib::ipc::Endpoint::at(socket);
+  std::promise<int> outcome;
+  auto inv = wenvara_test::invocation("import_preview",
+                                      R"({"path":")" + file.string() + R"(","format":null})");
+  inv.reply = wenvara_ui_lib::core::ReplyChannel([&outcome](Reply r) {
+    const bool too_large = r.json.view().find("\"import_too_large\"") != std::string_view::npos;
+    outcome.set_value(r.ok ? kPreviewed : too_large ? kTooLarge : kOtherError);
+  });
+  wenvara_ui_lib::bridge::dispatch(wenvara_ui_lib::bridge::app_registry(), services,
+                                   std::move(inv));
+  return outcome.get_future().get();
+}
+
+class PreviewMemory : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PreviewMemory, RefusedOrPreviewedWithinTheBound) {
+  const hostile::Shape& shape = all_shapes()[GetParam()];
+  const wenvara_test::TempDir dir;
+  const std::string empty_list = R"([{"result":{"kind":"list","secrets":[]}}])";
+  const wenvara_test::FakeDaemon daemon(R"({"list":)" + empty_list + R"(,"list_deleted":)" +
+                                        empty_list + "}");
+  const hostile::Measured m = hostile::measure_shape(shape, dir.path(), [&](const fs::path& path) {
+    return preview_outcome(path, daemon.socket_path());
+  });
+  EXPECT_EQ(m.run.exit_code, shape.refused ? kTooLarge : kPreviewed) << shape.name;
+  if (!kPeakMeasurable) {
+    GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
+  }
+  EXPECT_LE(m.run.peak_kib, m.bound_kib)
+      << shape.name << ": " << m.read << " bytes read, " << m.entries << " entries";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PreviewMemory,
+                         ::testing::Range(std::size_t{0}, all_shapes().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return hostile::test_name(all_shapes()[info.param]);
+                         });
+
+}  // namespace
