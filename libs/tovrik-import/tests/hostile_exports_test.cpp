@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "hostile_exports.hpp"
+#include "hostile_shape_test.hpp"
 #include "temp_dir.hpp"
 #include "tovrik_import/limits.hpp"
 #include "tovrik_import/read.hpp"
@@ -18,45 +18,23 @@
 namespace tovrik_import {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's shadow memory and quarantine hold freed blocks resident.
-constexpr bool kPeakMeasurable = false;
-#else
-constexpr bool kPeakMeasurable = true;
-#endif
-
-constexpr int kRead = 0;
-constexpr int kTooLarge = 3;
-constexpr int kOtherError = 4;
-
-const std::vector<hostile::Shape>& all_shapes() {
-  static const std::vector<hostile::Shape> shapes = hostile::shapes(std::size_t{16} << 20);
-  return shapes;
-}
-
 class HostileExports : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
-  const hostile::Shape& shape = all_shapes()[GetParam()];
+  const hostile::Shape& shape = hostile::all_shapes()[GetParam()];
   const wenvara_test::TempDir dir;
   const hostile::Measured m = hostile::measure_shape(shape, dir.path(), [](const auto& path) {
     const auto batch = parse_path(path, std::nullopt);
-    if (batch) return kRead;
-    return batch.error().kind == ImportError::Kind::TooLarge ? kTooLarge : kOtherError;
+    if (batch) return hostile::kKept;
+    return batch.error().kind == ImportError::Kind::TooLarge ? hostile::kTooLarge
+                                                             : hostile::kOtherError;
   });
-  EXPECT_EQ(m.run.exit_code, shape.refused ? kTooLarge : kRead) << shape.name;
-  if (!kPeakMeasurable) {
-    GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
-  }
-  EXPECT_LE(m.run.peak_kib, m.bound_kib)
-      << shape.name << ": " << m.read << " bytes read, " << m.entries << " entries";
+  hostile::expect_within_bound(shape, m);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileExports,
-                         ::testing::Range(std::size_t{0}, all_shapes().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                           return hostile::test_name(all_shapes()[info.param]);
-                         });
+                         ::testing::Range(std::size_t{0}, hostile::all_shapes().size()),
+                         &hostile::shape_param_name);
 
 // `n` copies of `unit` joined by `separator`.
 std::string times(std::size_t n, const std::string& unit, const std::string& separator) {

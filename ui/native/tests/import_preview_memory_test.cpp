@@ -13,7 +13,7 @@
 #include "bridge/dispatcher.hpp"
 #include "command_invoke.hpp"
 #include "fake_daemon.hpp"
-#include "hostile_exports.hpp"
+#include "hostile_shape_test.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -22,22 +22,6 @@ namespace fs = std::filesystem;
 namespace hostile = tovrik_import::hostile;
 using wenvara_ui_lib::core::Reply;
 using wenvara_ui_lib::core::Services;
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's shadow memory and quarantine hold freed blocks resident.
-constexpr bool kPeakMeasurable = false;
-#else
-constexpr bool kPeakMeasurable = true;
-#endif
-
-constexpr int kPreviewed = 0;
-constexpr int kTooLarge = 3;
-constexpr int kOtherError = 4;
-
-const std::vector<hostile::Shape>& all_shapes() {
-  static const std::vector<hostile::Shape> shapes = hostile::shapes(std::size_t{16} << 20);
-  return shapes;
-}
 
 // import_preview as the page asks for it; only the outcome leaves the reply,
 // so the test keeps no copy of its text.
@@ -49,7 +33,9 @@ int preview_outcome(const fs::path& file, const fs::path& socket) {
                                       R"({"path":")" + file.string() + R"(","format":null})");
   inv.reply = wenvara_ui_lib::core::ReplyChannel([&outcome](Reply r) {
     const bool too_large = r.json.view().find("\"import_too_large\"") != std::string_view::npos;
-    outcome.set_value(r.ok ? kPreviewed : too_large ? kTooLarge : kOtherError);
+    outcome.set_value(r.ok        ? hostile::kKept
+                      : too_large ? hostile::kTooLarge
+                                  : hostile::kOtherError);
   });
   wenvara_ui_lib::bridge::dispatch(wenvara_ui_lib::bridge::app_registry(), services,
                                    std::move(inv));
@@ -59,7 +45,7 @@ int preview_outcome(const fs::path& file, const fs::path& socket) {
 class PreviewMemory : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PreviewMemory, RefusedOrPreviewedWithinTheBound) {
-  const hostile::Shape& shape = all_shapes()[GetParam()];
+  const hostile::Shape& shape = hostile::all_shapes()[GetParam()];
   const wenvara_test::TempDir dir;
   const std::string empty_list = R"([{"result":{"kind":"list","secrets":[]}}])";
   const wenvara_test::FakeDaemon daemon(R"({"list":)" + empty_list + R"(,"list_deleted":)" +
@@ -67,18 +53,11 @@ TEST_P(PreviewMemory, RefusedOrPreviewedWithinTheBound) {
   const hostile::Measured m = hostile::measure_shape(shape, dir.path(), [&](const fs::path& path) {
     return preview_outcome(path, daemon.socket_path());
   });
-  EXPECT_EQ(m.run.exit_code, shape.refused ? kTooLarge : kPreviewed) << shape.name;
-  if (!kPeakMeasurable) {
-    GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
-  }
-  EXPECT_LE(m.run.peak_kib, m.bound_kib)
-      << shape.name << ": " << m.read << " bytes read, " << m.entries << " entries";
+  hostile::expect_within_bound(shape, m);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PreviewMemory,
-                         ::testing::Range(std::size_t{0}, all_shapes().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                           return hostile::test_name(all_shapes()[info.param]);
-                         });
+                         ::testing::Range(std::size_t{0}, hostile::all_shapes().size()),
+                         &hostile::shape_param_name);
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+// The parts of a test over the hostile-shape table that every such test
+// shares: the table, what the measured child exits with, and the check of its
+// outcome and peak against the bound.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "hostile_exports.hpp"
+
+namespace tovrik_import::hostile {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory and quarantine hold freed blocks resident.
+inline constexpr bool kPeakMeasurable = false;
+#else
+inline constexpr bool kPeakMeasurable = true;
+#endif
+
+// What the measured child exits with.
+inline constexpr int kKept = 0;
+inline constexpr int kTooLarge = 3;
+inline constexpr int kOtherError = 4;
+
+inline const std::vector<Shape>& all_shapes() {
+  static const std::vector<Shape> shapes = hostile::shapes(std::size_t{16} << 20);
+  return shapes;
+}
+
+// The shape's outcome, then its peak within the bound.
+inline void expect_within_bound(const Shape& shape, const Measured& m) {
+  EXPECT_EQ(m.run.exit_code, shape.refused ? kTooLarge : kKept) << shape.name;
+  if (!kPeakMeasurable) {
+    GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
+  }
+  EXPECT_LE(m.run.peak_kib, m.bound_kib)
+      << shape.name << ": " << m.read << " bytes read, " << m.entries << " entries";
+}
+
+inline std::string shape_param_name(const ::testing::TestParamInfo<std::size_t>& info) {
+  return test_name(all_shapes()[info.param]);
+}
+
+}  // namespace tovrik_import::hostile
