@@ -9,7 +9,11 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
-import { AXE_SOURCE, checkScript } from "../browser/accessibility";
+import { inPage, until } from "./page";
+import { keepScreenFaults, watchScreens } from "./screenChecks";
+
+export { inPage, until } from "./page";
+export { accessibilityFaults, screensChecked, watchScreens } from "./screenChecks";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
 /** The stand-in tovrik tool (doctor report, agent wiring, service start). */
@@ -224,18 +228,6 @@ export async function startProgram(): Promise<Program> {
   }
 }
 
-/** Runs an async function body in the current window: `done` is its last argument. */
-export async function inPage<T>(driver: WebDriver, body: string, ...args: unknown[]): Promise<T> {
-  const script = `const done = arguments[arguments.length - 1];
-    (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`;
-  return (await driver.executeAsyncScript(script, ...args)) as T;
-}
-
-/** Polls `check` in the current window until it returns true. */
-export async function until(driver: WebDriver, check: string, what: string, timeout = 20_000): Promise<void> {
-  await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, timeout, what);
-}
-
 /** Types the demo passphrase on the lock cover and waits for the cover to go. */
 export async function unlock(driver: WebDriver): Promise<void> {
   await until(driver, "document.querySelector('.lock-overlay input[type=password]')", "the unlock form");
@@ -266,64 +258,6 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
   await watchScreens(driver);
   await driver.executeScript("location.hash = arguments[0];", hash);
   await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
-}
-
-// Checks each screen the page's route reaches, once drawn, with axe-core (one run after another);
-// the faults, each led by the route it was found at, wait in window.__testScreens.
-const WATCH_SCREENS = `
-  if (!window.__testScreens) {
-    ${AXE_SOURCE}
-    const screens = { faults: [], running: Promise.resolve() };
-    window.__testScreens = screens;
-    window.addEventListener('hashchange', () => {
-      const at = location.hash || '#/';
-      screens.running = screens.running
-        .then(() => ${checkScript({ drawn: true })})
-        .then((lines) => screens.faults.push(...lines), (error) => screens.faults.push(at + ' ' + String(error)));
-    });
-  }`;
-
-/** From now on, checks every screen the current document's route reaches (`go` does this on each load). */
-export async function watchScreens(driver: WebDriver): Promise<void> {
-  await driver.executeScript(WATCH_SCREENS);
-}
-
-/** Waits for the checks of the screens the current document has reached so far. */
-export async function screensChecked(driver: WebDriver): Promise<void> {
-  await inPage(driver, "await window.__testScreens?.running;");
-}
-
-/** Faults found on screens of documents since replaced, per program. */
-const keptScreenFaults = new WeakMap<WebDriver, string[]>();
-
-/** The faults the current document's screens were found to have, once their checks have run; taken from the document. */
-async function takeScreenFaults(driver: WebDriver): Promise<string[]> {
-  const faults = await inPage<string[] | { thrown: string }>(
-    driver,
-    `const screens = window.__testScreens;
-     if (!screens) return [];
-     await screens.running;
-     return screens.faults.splice(0);`,
-  );
-  return Array.isArray(faults) ? faults : [`the screen checks failed: ${faults.thrown}`];
-}
-
-async function keepScreenFaults(driver: WebDriver): Promise<void> {
-  const faults = await takeScreenFaults(driver);
-  keptScreenFaults.set(driver, [...(keptScreenFaults.get(driver) ?? []), ...faults]);
-}
-
-/**
- * The serious and critical accessibility faults axe-core found on each screen reached since the
- * last call (the route leads each line), and those of the screen the window stands on now, dialogs
- * included ("now").
- */
-export async function accessibilityFaults(driver: WebDriver): Promise<string[]> {
-  const reached = [...(keptScreenFaults.get(driver) ?? []), ...(await takeScreenFaults(driver))];
-  keptScreenFaults.delete(driver);
-  const now = await inPage<string[] | { thrown: string }>(driver, `if (!window.axe) { ${AXE_SOURCE} } return await ${checkScript({ drawn: false })};`);
-  // A screen reached twice over reports its faults once.
-  return [...new Set([...reached, ...(Array.isArray(now) ? now.map((line) => `now ${line}`) : [`now: ${now.thrown}`])])];
 }
 
 // Counts the page's bridge calls still unanswered, as the page's side of the bridge sends them

@@ -1,0 +1,14 @@
+// Running script in the program's current window through WebKitWebDriver.
+import type { WebDriver } from "selenium-webdriver";
+
+/** Runs an async function body in the current window: `done` is its last argument. */
+export async function inPage<T>(driver: WebDriver, body: string, ...args: unknown[]): Promise<T> {
+  const script = `const done = arguments[arguments.length - 1];
+    (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`;
+  return (await driver.executeAsyncScript(script, ...args)) as T;
+}
+
+/** Polls `check` in the current window until it returns true. */
+export async function until(driver: WebDriver, check: string, what: string, timeout = 20_000): Promise<void> {
+  await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, timeout, what);
+}
