@@ -15,7 +15,12 @@
 // object and its reply text) in a child process. Prints the child's peak
 // resident memory, less that of an idle child, against the bound of four times the bytes read (the
 // file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file,
-// and the time. Last, the time to read the 128 MiB at_limit.1pux fixture.
+// and the time. Then the time to read the 128 MiB at_limit.1pux fixture.
+//
+// Last, entries that share one long name: tiny Bitwarden items in one folder
+// whose name is 1 MiB, and 1PUX items in one vault whose name is 64 MiB, each
+// at 5,000 and 50,000 entries. The time must grow with the entries alone: ten
+// times the entries, about ten times the time, whatever the name's length.
 
 #include <unistd.h>
 
@@ -205,6 +210,72 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
               batch ? "read" : batch.error().text().c_str());
 }
 
+// `n` tiny Bitwarden items, all in one folder named `name`.
+std::string shared_folder_export(const std::string& name, std::size_t n) {
+  namespace hostile = tovrik_import::hostile;
+  return hostile::numbered(R"({"folders":[{"id":"f","name":")" + name + R"("}],"items":[)", n,
+                           [](std::size_t i) {
+                             return R"({"type":2,"name":"t)" + std::to_string(i) +
+                                    R"(","notes":"n","folderId":"f"})";
+                           },
+                           ",", "]}");
+}
+
+// `n` tiny 1PUX items in one vault named `name`.
+std::string shared_vault_export(const std::string& name, std::size_t n) {
+  namespace hostile = tovrik_import::hostile;
+  return hostile::zip_archive(
+      "export.data",
+      hostile::numbered(R"({"accounts":[{"vaults":[{"attrs":{"name":")" + name + R"("},"items":[)",
+                        n,
+                        [](std::size_t i) {
+                          return R"({"categoryUuid":"003","overview":{"title":"t)" +
+                                 std::to_string(i) + R"("},"details":{"notesPlain":"n"}})";
+                        },
+                        ",", "]}]}]}"));
+}
+
+void shared_name_report(const fs::path& dir) {
+  constexpr int kNameRuns = 3;
+  std::printf("\nentries sharing one long name: preview, best of %d runs\n", kNameRuns);
+  struct Case {
+    const char* name;
+    const char* file_name;
+    std::size_t name_bytes;
+    std::function<std::string(const std::string&, std::size_t)> make;
+  };
+  const Case cases[] = {
+      {"Bitwarden, one folder named with 1 MiB", "shared_folder.json", std::size_t{1} << 20,
+       shared_folder_export},
+      {"1PUX, one vault named with 64 MiB", "shared_vault.1pux", std::size_t{64} << 20,
+       shared_vault_export},
+  };
+  for (const Case& c : cases) {
+    const std::string name(c.name_bytes, 'n');
+    double per_entry[2] = {0, 0};
+    int size = 0;
+    for (const std::size_t n : {std::size_t{5'000}, std::size_t{50'000}}) {
+      const fs::path path = dir / c.file_name;
+      std::ofstream(path, std::ios::binary) << c.make(name, n);
+      std::size_t items = 0;
+      double ms = 1e300;
+      for (int run = 0; run < kNameRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        items = preview_items(path);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        ms = std::min(ms, took.count());
+      }
+      per_entry[size++] = ms * 1000 / static_cast<double>(n);
+      std::printf("%-42s %7zu entries (%zu previewed): %9.1f ms, %7.2f us an entry\n", c.name, n,
+                  items, ms, per_entry[size - 1]);
+      fs::remove(path);
+    }
+    std::printf("%-42s ten times the entries: %.2fx the time an entry\n", c.name,
+                per_entry[1] / per_entry[0]);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -243,6 +314,7 @@ int main() {
       repeated.size(), repeated_preview, csv_preview, repeated_preview / csv_preview);
   std::printf("(%zu)\n", sink);
   memory_report(dir, json_path, csv_path);
+  shared_name_report(dir);
   fs::remove_all(dir);
   return 0;
 }

@@ -153,10 +153,12 @@ void read_custom_fields(const Value& entry, bool is_login, Builder& b) {
   }
 }
 
+// Each folder's name as drafts keep it, by the folder's id: made once, however
+// many entries are in the folder.
+using Folders = std::unordered_map<std::string_view, std::optional<std::string>>;
+
 // False when the budget is spent.
-bool read_entry(const Value& entry,
-                const std::unordered_map<std::string_view, std::string_view>& folders, Drafts& out,
-                Budget& budget) {
+bool read_entry(const Value& entry, const Folders& folders, Drafts& out, Budget& budget) {
   const std::string_view title = string_member(entry, "name").value_or(std::string_view{});
   if (const auto deleted = member(entry, "deletedDate"); deleted && !deleted->is_null()) {
     return skip(out, title, SkipReason::Archived, budget);
@@ -235,21 +237,21 @@ std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
   if (!items || !items->is_array()) return std::unexpected(no_items());
   if (!within_counts(*items)) return std::unexpected(too_large());
 
-  std::unordered_map<std::string_view, std::string_view> folders;
+  Folders folders;
   if (const auto list = member(root, "folders"); list && list->is_array()) {
     for (std::uint32_t i = 0; i < list->size(); ++i) {
       const Value folder = list->element(i);
       const auto id = string_member(folder, "id");
       const auto name = string_member(folder, "name");
       if (!id || !name) continue;
-      // A node of the map with its place in the bucket list.
+      // A node of the map with its place in the bucket list, and the name.
       constexpr std::size_t kFolderBytes =
-          sizeof(std::pair<const std::string_view, std::string_view>) + 2 * sizeof(void*) +
-          sizeof(std::size_t);
-      if (!budget.charge(block_bytes(kFolderBytes) + sizeof(void*))) {
+          sizeof(Folders::value_type) + 2 * sizeof(void*) + sizeof(std::size_t);
+      std::optional<std::string> kept = folder_name(*name);
+      if (!budget.charge(block_bytes(kFolderBytes) + sizeof(void*) + heap_bytes(kept))) {
         return std::unexpected(too_large());
       }
-      folders[*id] = *name;
+      folders[*id] = std::move(kept);
     }
   }
 

@@ -11,8 +11,7 @@ namespace tovrik_import {
 
 Builder::Builder(std::string_view title, SecretKind kind, Budget& budget) : budget_(budget) {
   if (budget_.spent()) return;
-  draft_.title =
-      std::string(chars::first(chars::without_controls(chars::trim(title)), kMaxTitleChars));
+  draft_.title = chars::first_clean(chars::trim(title), kMaxTitleChars);
   draft_.kind = kind;
   budget_.charge(heap_bytes(draft_.title));
 }
@@ -56,8 +55,8 @@ void Builder::field(std::string_view name, FieldKind kind, std::optional<std::st
 
   std::optional<std::string> kept_label;
   if (label) {
-    const std::string cleaned = chars::without_controls(*label);
-    const std::string_view cut = chars::trim(chars::first(cleaned, kMaxLabelChars));
+    const std::string cleaned = chars::first_clean(*label, kMaxLabelChars);
+    const std::string_view cut = chars::trim(cleaned);
     if (!cut.empty()) kept_label = std::string(cut);
   }
   add_field(ImportField{.name = std::move(slot),
@@ -106,10 +105,15 @@ void Builder::note(std::string_view text) {
   *draft_.note = std::move(joined);  // the old note is wiped as it goes
 }
 
-void Builder::folder(std::string_view text) {
+std::optional<std::string> folder_name(std::string_view text) {
   const std::string_view trimmed = chars::trim(text);
-  if (trimmed.empty() || budget_.spent()) return;
-  draft_.folder = std::string(chars::first(chars::without_controls(trimmed), kMaxFolderChars));
+  if (trimmed.empty()) return std::nullopt;
+  return chars::first_clean(trimmed, kMaxFolderChars);
+}
+
+void Builder::folder(const std::optional<std::string>& name) {
+  if (!name || budget_.spent()) return;
+  draft_.folder = *name;
   budget_.charge(heap_bytes(draft_.folder));
 }
 

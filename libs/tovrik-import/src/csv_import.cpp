@@ -49,24 +49,21 @@ constexpr std::array<RoleAliases, kRoles> kRoleTable = {{
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 using RoleMap = std::array<std::size_t, kRoles>;
 
-std::string clean_header(std::string_view cell) {
+std::string_view clean_header(std::string_view cell) {
   std::string_view text = chars::trim(cell);
   while (text.starts_with("\xEF\xBB\xBF"))
     text.remove_prefix(3);
-  return chars::ascii_lower(text);
+  return text;
 }
 
 RoleMap role_map(const CsvRecord& header) {
-  std::vector<std::string> cleaned;
-  cleaned.reserve(header.cells.size());
-  for (std::string_view cell : header.cells)
-    cleaned.push_back(clean_header(cell));
   RoleMap map;
   map.fill(kNoColumn);
   for (const RoleAliases& entry : kRoleTable) {
-    for (std::size_t i = 0; i < cleaned.size() && map[entry.role] == kNoColumn; ++i) {
+    for (std::size_t i = 0; i < header.cells.size() && map[entry.role] == kNoColumn; ++i) {
+      const std::string_view cell = clean_header(header.cells[i]);
       for (std::string_view alias : entry.aliases) {
-        if (!alias.empty() && cleaned[i] == alias) {
+        if (!alias.empty() && chars::equals_lower(cell, alias)) {
           map[entry.role] = i;
           break;
         }
@@ -94,10 +91,6 @@ void split_each(std::string_view text, std::string_view separators, F&& f) {
   }
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view lower) {
-  return chars::ascii_lower(a) == lower;
-}
-
 // False when the row holds more fields than an entry may, or the budget is spent.
 bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_separator,
               Drafts& out, Budget& budget) {
@@ -106,12 +99,17 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
     return column < row.cells.size() ? row.cells[column] : std::string_view{};
   };
 
-  std::string title(chars::trim(cell(Title)));
-  if (title.empty()) title = url_host(cell(Url)).value_or(std::string());
+  std::string_view title = chars::trim(cell(Title));
+  // A title taken from the URL's host is lower-cased once it is cut.
+  const bool from_host = title.empty();
+  if (from_host) title = url_host_text(cell(Url)).value_or(std::string_view{});
 
-  const std::string archived = chars::ascii_lower(chars::trim(cell(Archived)));
-  if (archived == "1" || archived == "yes" || archived == "true") {
-    return skip(out, title, SkipReason::Archived, budget);
+  const std::string_view archived = chars::trim(cell(Archived));
+  if (archived == "1" || chars::equals_lower(archived, "yes") ||
+      chars::equals_lower(archived, "true")) {
+    if (!from_host) return skip(out, title, SkipReason::Archived, budget);
+    return skip(out, chars::ascii_lower(chars::first(title, kMaxTitleChars)), SkipReason::Archived,
+                budget);
   }
   const std::string_view fields = cell(Fields);
   if (static_cast<std::size_t>(std::count(fields.begin(), fields.end(), '\n')) >= kMaxEntryFields) {
@@ -119,7 +117,7 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
   }
 
   SecretKind kind = SecretKind::Login;
-  if (equals_ignoring_case(chars::trim(cell(Type)), "note")) {
+  if (chars::equals_lower(chars::trim(cell(Type)), "note")) {
     kind = SecretKind::SecureNote;
   } else if (!cell(Password).empty() || !cell(Username).empty()) {
     kind = SecretKind::Login;
@@ -128,11 +126,12 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
   }
 
   Builder b(title, kind, budget);
+  if (from_host) chars::lower_in_place(b.draft().title);
   b.field("username", FieldKind::Text, std::nullopt, cell(Username));
   b.set_value(cell(Password));
   b.otp(cell(Otp));
   split_each(cell(Url), url_separator, [&](std::string_view piece) { b.url(piece); });
-  b.folder(cell(Folder));
+  b.folder(folder_name(cell(Folder)));
   split_each(cell(Tags), ";,", [&](std::string_view piece) {
     if (auto tag = sanitize_tag(piece)) b.add_tag(std::move(*tag));
   });

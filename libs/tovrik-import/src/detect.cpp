@@ -64,7 +64,7 @@ std::expected<Format, ImportError> detect(const std::filesystem::path& path,
   const auto first = data.find_first_not_of(std::string_view("\t\n\f\r ", 5));
   if (first != std::string_view::npos && data[first] == '{') return Format::BitwardenJson;
 
-  if (const auto ext = extension_of(path); ext && chars::ascii_lower(*ext) == "1pux") {
+  if (const auto ext = extension_of(path); ext && chars::equals_lower(*ext, "1pux")) {
     return Format::OnePux;
   }
 

@@ -41,9 +41,9 @@ std::optional<Format> parse_format_name(std::string_view text) {
       {"chrome_csv", Format::ChromeCsv},
       {"browser_csv", Format::ChromeCsv},
   }};
-  const std::string key = chars::ascii_lower(chars::trim(text));
+  const std::string_view key = chars::trim(text);
   for (const auto& [name, format] : names) {
-    if (name == key) return format;
+    if (chars::equals_lower(key, name)) return format;
   }
   return std::nullopt;
 }

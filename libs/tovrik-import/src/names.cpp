@@ -1,6 +1,7 @@
 #include "tovrik_import/names.hpp"
 
 #include <chrono>
+#include <initializer_list>
 
 #include <fmt/format.h>
 
@@ -33,11 +34,43 @@ std::string cut_name(std::string name, std::size_t max) {
   return name;
 }
 
+// Text made from another is cut to a byte count at the end; since an
+// underscore never follows another, two bytes past that count decide the cut,
+// and reading stops there.
+constexpr std::size_t enough_for(std::size_t max) {
+  return max + 2;
+}
+
+// normalize_name of `texts` one after the other, read until `enough` bytes are made.
+std::string normalized(std::initializer_list<std::string_view> texts, std::size_t enough) {
+  std::string out;
+  for (std::string_view text : texts) {
+    while (!text.empty() && out.size() < enough) {
+      const auto cp = tovrik_proto::text::first_code_point(text);
+      const char c = text.front();
+      if (cp.length == 1 && is_lower(c)) {
+        out.push_back(static_cast<char>(c - 'a' + 'A'));
+      } else if (cp.length == 1 && (is_upper(c) || is_digit(c))) {
+        out.push_back(c);
+      } else if (!out.empty() && out.back() != '_') {
+        out.push_back('_');
+      }
+      text.remove_prefix(cp.length);
+    }
+  }
+  trim_trailing(out, '_');
+  if (out.empty() || !is_upper(out.front())) return {};
+  return out;
+}
+
+constexpr std::size_t kMaxSlugBytes = 48;
+constexpr std::size_t kMaxTagBytes = 32;
+
 }  // namespace
 
 std::string slugify(std::string_view label) {
   std::string out;
-  while (!label.empty()) {
+  while (!label.empty() && out.size() < enough_for(kMaxSlugBytes)) {
     const auto cp = tovrik_proto::text::first_code_point(label);
     const char c = label.front();
     if (cp.length == 1 && (is_lower(c) || is_upper(c) || is_digit(c))) {
@@ -48,8 +81,8 @@ std::string slugify(std::string_view label) {
     label.remove_prefix(cp.length);
   }
   trim_trailing(out, '_');
-  if (out.size() > 48) {
-    out.resize(48);
+  if (out.size() > kMaxSlugBytes) {
+    out.resize(kMaxSlugBytes);
     trim_trailing(out, '_');
   }
   if (out.empty() || !is_lower(out.front())) out.insert(0, "f_");
@@ -57,33 +90,19 @@ std::string slugify(std::string_view label) {
 }
 
 std::string normalize_name(std::string_view text) {
-  std::string out;
-  while (!text.empty()) {
-    const auto cp = tovrik_proto::text::first_code_point(text);
-    const char c = text.front();
-    if (cp.length == 1 && is_lower(c)) {
-      out.push_back(static_cast<char>(c - 'a' + 'A'));
-    } else if (cp.length == 1 && (is_upper(c) || is_digit(c))) {
-      out.push_back(c);
-    } else if (!out.empty() && out.back() != '_') {
-      out.push_back('_');
-    }
-    text.remove_prefix(cp.length);
-  }
-  trim_trailing(out, '_');
-  if (out.empty() || !is_upper(out.front())) return {};
-  return out;
+  return normalized({text}, std::string::npos);
 }
 
 std::string derive_name(std::string_view title, std::optional<std::string_view> url) {
-  std::string name = normalize_name(title);
+  std::string name = normalized({title}, enough_for(kMaxNameBytes));
   if (name.empty()) {
-    std::string prefixed = normalize_name("ITEM " + std::string(title));
+    std::string prefixed = normalized({"ITEM ", title}, enough_for(kMaxNameBytes));
     if (prefixed.size() > 4) {
       name = std::move(prefixed);
-    } else if (auto host = url ? url_host(*url) : std::nullopt) {
-      name = normalize_name(*host);
-      if (name.empty()) name = normalize_name("ITEM " + *host);
+    } else if (auto host = url ? url_host_text(*url) : std::nullopt) {
+      // Either case of a letter makes the same name: the host needs no lower-casing.
+      name = normalized({*host}, enough_for(kMaxNameBytes));
+      if (name.empty()) name = normalized({"ITEM ", *host}, enough_for(kMaxNameBytes));
     } else {
       name = "IMPORTED_ITEM";
     }
@@ -128,22 +147,31 @@ std::expected<void, std::string> validate_name(std::string_view name) {
 
 std::optional<std::string> sanitize_tag(std::string_view text) {
   text = chars::trim(text);
+  // Dashes at either end go, so none is kept before the first other
+  // character; once the tag is full, only whether another character than a
+  // dash follows still matters.
   std::string out;
-  while (!text.empty()) {
+  bool more = false;
+  while (!text.empty() && !more) {
     const auto cp = tovrik_proto::text::first_code_point(text);
     const char c = text.front();
+    char kept = 0;
     if (cp.length == 1 && (is_lower(c) || is_upper(c) || is_digit(c) || c == '-' || c == '.' ||
                            c == '/' || c == '_')) {
-      out.push_back(chars::lower(c));
-    } else if (tovrik_proto::text::is_white_space(cp.value)) {
-      if (out.empty() || out.back() != '-') out.push_back('-');
+      kept = chars::lower(c);
+    } else if (tovrik_proto::text::is_white_space(cp.value) && (out.empty() || out.back() != '-')) {
+      kept = '-';
     }
     text.remove_prefix(cp.length);
+    if (kept == 0 || (kept == '-' && out.empty())) continue;
+    if (out.size() < kMaxTagBytes) {
+      out.push_back(kept);
+    } else {
+      more = kept != '-';
+    }
   }
-  const auto first = out.find_first_not_of('-');
-  if (first == std::string::npos) return std::nullopt;
-  out = out.substr(first, out.find_last_not_of('-') - first + 1);
-  if (out.size() > 32) out.resize(32);
+  if (!more) trim_trailing(out, '-');
+  if (out.empty()) return std::nullopt;
   return out;
 }
 
@@ -155,7 +183,7 @@ std::string date_tag(std::string_view date) {
   return "imported-" + std::string(date);
 }
 
-std::optional<std::string> url_host(std::string_view url) {
+std::optional<std::string_view> url_host_text(std::string_view url) {
   std::string_view rest = chars::trim(url);
   if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
     rest.remove_prefix(scheme + 3);
@@ -165,7 +193,13 @@ std::optional<std::string> url_host(std::string_view url) {
   rest = rest.substr(0, rest.find(':'));
   if (rest.starts_with("www.")) rest.remove_prefix(4);
   if (rest.empty()) return std::nullopt;
-  return chars::ascii_lower(rest);
+  return rest;
+}
+
+std::optional<std::string> url_host(std::string_view url) {
+  const auto host = url_host_text(url);
+  if (!host) return std::nullopt;
+  return chars::ascii_lower(*host);
 }
 
 std::string today_utc() {

@@ -171,7 +171,7 @@ void read_section_fields(std::string_view category, std::string_view title,
 }
 
 // False when the budget is spent.
-bool read_item(const Value& item, const std::optional<std::string_view>& vault_name, Drafts& out,
+bool read_item(const Value& item, const std::optional<std::string>& folder, Drafts& out,
                Budget& budget) {
   const std::optional<Value> it = item;
   const auto overview = object_member(it, "overview");
@@ -183,7 +183,7 @@ bool read_item(const Value& item, const std::optional<std::string_view>& vault_n
   if (!kind) return skip(out, title, SkipReason::Unsupported, budget);
 
   Builder b(title, *kind, budget);
-  if (vault_name) b.folder(*vault_name);
+  b.folder(folder);
   if (const auto tags = array_member(overview, "tags")) {
     for (std::uint32_t i = 0; i < tags->size(); ++i) {
       const Value tag = tags->element(i);
@@ -249,12 +249,13 @@ std::expected<Drafts, ImportError> map_document(const Value& root, Budget& budge
   Drafts out;
   bool within = true;
   each_item_list(*accounts, [&](const Value& vault, const Value& items) {
-    std::optional<std::string_view> name;
+    // The vault's name goes to every item in it: made into a folder once.
+    std::optional<std::string> folder;
     if (const auto attrs = typed_member(vault, "attrs", Type::Object)) {
-      name = string_member(*attrs, "name");
+      if (const auto name = string_member(*attrs, "name")) folder = folder_name(*name);
     }
     for (std::uint32_t i = 0; within && i < items.size(); ++i)
-      within = read_item(items.element(i), name, out, budget);
+      within = read_item(items.element(i), folder, out, budget);
   });
   if (!within) return std::unexpected(too_large());
   return out;

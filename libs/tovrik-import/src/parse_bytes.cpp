@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kMaxPurposeTitleChars = 120;
 
 std::string purpose_for(std::string_view title, Format format) {
-  const std::string cleaned = chars::without_controls(title);
-  const std::string_view kept = chars::trim(chars::first(cleaned, kMaxPurposeTitleChars));
+  const std::string cleaned = chars::first_clean(title, kMaxPurposeTitleChars);
+  const std::string_view kept = chars::trim(cleaned);
   // A title that may be an e-mail address never reaches the purpose.
   if (!kept.empty() && kept.find('@') == std::string_view::npos) {
     return std::string(kept) + " \u2014 imported from " + std::string(source_label(format));

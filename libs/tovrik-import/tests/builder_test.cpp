@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "hostile_exports.hpp"
 #include "tovrik_import/read.hpp"
 #include "tovrik_proto/text/base64.hpp"
+#include "tovrik_proto/text/utf8.hpp"
+#include "tovrik_proto/text/white_space.hpp"
 
 namespace tovrik_import {
 namespace {
@@ -188,13 +192,107 @@ TEST(Builder, NotesJoinAndStandInForTheValue) {
 
 TEST(Builder, FolderReplacesAndIsCut) {
   Builder b("t", SecretKind::Login, roomy());
-  b.folder("First");
-  b.folder(std::string(130, 'F'));
+  b.folder(folder_name("First"));
+  b.folder(folder_name(std::string(130, 'F')));
   EXPECT_EQ(b.draft().folder, std::string(120, 'F'));
-  b.folder("\x01\x02");
+  b.folder(folder_name("\x01\x02"));
   EXPECT_EQ(b.draft().folder, "");
-  b.folder("  ");
+  b.folder(folder_name("  "));
   EXPECT_EQ(b.draft().folder, "");
+}
+
+// The text as a whole, without its control characters, and its first `n`
+// characters: how titles, labels and folders were cut before they were cut
+// as they are cleaned.
+std::string whole_cleaned(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const auto cp = tovrik_proto::text::first_code_point(text);
+    const bool control = cp.value <= 0x1F || (cp.value >= 0x7F && cp.value <= 0x9F);
+    if (!control) out.append(text.substr(0, cp.length));
+    text.remove_prefix(cp.length);
+  }
+  return out;
+}
+
+std::string first_chars(std::string_view text, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t count = 0; at < text.size() && count < n; ++count)
+    at += tovrik_proto::text::first_code_point(text.substr(at)).length;
+  return std::string(text.substr(0, at));
+}
+
+// Titles, labels and folders are cut as they are cleaned, so that a long
+// text costs no more than the cut: the same characters as cleaning the whole
+// text and then cutting it, around the cut above all.
+TEST(Builder, TextsCutAsTheyAreCleanedAsIfCleanedWhole) {
+  using tovrik_proto::text::trim_white_space;
+  auto times = [](std::size_t k, std::string_view unit) {
+    std::string out;
+    for (std::size_t i = 0; i < k; ++i)
+      out += unit;
+    return out;
+  };
+  // Each text is made for a cut of n characters.
+  const std::pair<std::string, std::function<std::string(std::size_t)>> texts[] = {
+      {"longer than the cut", [&](std::size_t n) { return times(n + 50, "a"); }},
+      {"exactly the cut", [&](std::size_t n) { return times(n, "a"); }},
+      {"control just before the cut",
+       [&](std::size_t n) { return times(n - 1, "a") + "\x01" + "bcd"; }},
+      {"controls across the cut",
+       [&](std::size_t n) { return times(n - 2, "a") + "\x7F\x01\x02x\x1Fyz"; }},
+      {"C1 controls across the cut",
+       [&](std::size_t n) { return times(n - 1, "a") + "\xC2\x80\xC2\x9F\xC3\xA9z"; }},
+      {"many controls before the text",
+       [&](std::size_t n) { return times(5 * n, "\x01") + times(n + 1, "b"); }},
+      {"a control in every other place",
+       [&](std::size_t n) {
+         return times(3 * n,
+                      "\x02"
+                      "c");
+       }},
+      {"two-byte characters", [&](std::size_t n) { return times(n + 3, "\xC3\xA9"); }},
+      {"four-byte characters", [&](std::size_t n) { return times(n + 3, "\xF0\x9F\x98\x80"); }},
+      {"mixed widths at the cut",
+       [&](std::size_t n) {
+         return times(n - 2, "a") +
+                "\xE2\x82\xAC\x01\xF0\x9F\x98\x80"
+                "b";
+       }},
+      {"a character split by a control at the cut",
+       [&](std::size_t n) { return times(n - 1, "a") + "\xE2\x01\x82\xAC" + "tail"; }},
+      {"lone continuation bytes", [&](std::size_t n) { return times(n + 2, "\x80\x01"); }},
+      {"blank at the cut", [&](std::size_t n) { return times(n - 1, "a") + "  b"; }},
+      {"blank and controls at the end",
+       [&](std::size_t n) { return times(n / 2, "a") + "\x01 \x02  "; }},
+      {"blanks around", [&](std::size_t n) { return "  \t" + times(n, "d") + " \n "; }},
+      {"a control behind leading blanks", [](std::size_t) { return std::string(" \x01 a "); }},
+      {"only controls", [](std::size_t) { return std::string("\x01\x02\x7F"); }},
+      {"only blanks", [](std::size_t) { return std::string(" \t "); }},
+      {"empty", [](std::size_t) { return std::string(); }},
+  };
+  for (const auto& [name, make] : texts) {
+    const std::string title = make(kMaxTitleChars);
+    EXPECT_EQ(Builder(title, SecretKind::Login, roomy()).draft().title,
+              first_chars(whole_cleaned(trim_white_space(title)), kMaxTitleChars))
+        << "title: " << name;
+
+    const std::string label = make(kMaxLabelChars);
+    Builder b("t", SecretKind::Login, roomy());
+    b.field("f", FieldKind::Text, label, "v");
+    const std::string cut =
+        std::string(trim_white_space(first_chars(whole_cleaned(label), kMaxLabelChars)));
+    EXPECT_EQ(b.draft().fields.at(0).label,
+              cut.empty() ? std::nullopt : std::optional<std::string>(cut))
+        << "label: " << name;
+
+    const std::string folder = make(kMaxFolderChars);
+    const std::string_view trimmed = trim_white_space(folder);
+    EXPECT_EQ(folder_name(folder), trimmed.empty() ? std::nullopt
+                                                   : std::optional<std::string>(first_chars(
+                                                         whole_cleaned(trimmed), kMaxFolderChars)))
+        << "folder: " << name;
+  }
 }
 
 // An entry set aside before it is built keeps at most 200 characters of its

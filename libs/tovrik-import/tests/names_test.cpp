@@ -24,6 +24,18 @@ TEST(Slugify, Table) {
   for (const auto& [label, slug] : cases)
     EXPECT_EQ(slugify(label), slug) << label;
   EXPECT_LE(slugify("9" + std::string(100, 'a')).size(), 50u);
+  // Only the first 48 bytes are kept, and what follows them decides nothing
+  // but whether a separator at the cut stays.
+  const std::string a47(47, 'a');
+  const std::pair<std::string, std::string> long_cases[] = {
+      {a47 + "!" + std::string(1000, '!') + "b", a47},
+      {a47 + "b" + std::string(1000, '!'), a47 + "b"},
+      {a47 + "bc" + std::string(1000, 'd'), a47 + "b"},
+      {std::string(1000, '!') + a47 + "!b", a47},
+      {std::string(1000, '9'), "f_" + std::string(48, '9')},
+  };
+  for (const auto& [label, slug] : long_cases)
+    EXPECT_EQ(slugify(label), slug) << label.substr(0, 60);
 }
 
 TEST(DeriveName, Table) {
@@ -47,6 +59,17 @@ TEST(DeriveName, Table) {
     EXPECT_EQ(derive_name(c.title, c.url), c.name) << c.title;
   EXPECT_EQ(derive_name(std::string(70, 'a'), std::nullopt), std::string(64, 'A'));
   EXPECT_EQ(derive_name(std::string(63, 'a') + " b", std::nullopt), std::string(63, 'A'));
+  // A long host gives the same name as its first 64 bytes would, however it goes on.
+  std::string host;
+  for (int i = 0; i < 10'000; ++i)
+    host += "Ab-";
+  std::string ab;  // "AB_" 21 times, then "A"
+  for (int i = 0; i < 21; ++i)
+    ab += "AB_";
+  EXPECT_EQ(derive_name("***", "https://" + host + ".example/p"), ab + "A");
+  EXPECT_EQ(derive_name("***", "https://1" + host), "ITEM_1" + ab.substr(0, 58));
+  EXPECT_EQ(derive_name("***", "https://" + std::string(63, 'x') + "-" + host),
+            std::string(63, 'X'));
 }
 
 TEST(UniqueName, NumbersRepeatsWithinTheLimit) {
@@ -144,6 +167,17 @@ TEST(SanitizeTag, Table) {
   }
   EXPECT_EQ(sanitize_tag(std::string(40, 'x')), std::string(32, 'x'));
   EXPECT_EQ(sanitize_tag(std::string(31, 'x') + " y"), std::string(31, 'x') + "-");
+  // Dashes at the ends go before the cut to 32 bytes, however many there are.
+  const std::string x31(31, 'x');
+  const std::pair<std::string, std::string> long_cases[] = {
+      {x31 + std::string(1000, '-'), x31},
+      {x31 + std::string(1000, '-') + "y", x31 + "-"},
+      {x31 + " - \t-  " + std::string(1000, ' '), x31},
+      {std::string(1000, '-') + " " + x31 + "yz", x31 + "y"},
+      {x31 + "y" + std::string(1000, '-') + "z", x31 + "y"},
+  };
+  for (const auto& [text, tag] : long_cases)
+    EXPECT_EQ(sanitize_tag(text), tag) << text.substr(0, 60);
 }
 
 TEST(UrlHost, Table) {

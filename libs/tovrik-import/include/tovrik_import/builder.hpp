@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -16,6 +17,11 @@ inline constexpr std::size_t kMaxUrls = 8;
 inline constexpr std::size_t kMaxFolderChars = 120;
 inline constexpr std::size_t kMaxLabelChars = 128;
 
+// A folder or vault name as a draft keeps it: trimmed, without control
+// characters, at most 120 characters; none when blank. Made once for a name
+// that many entries share.
+[[nodiscard]] std::optional<std::string> folder_name(std::string_view text);
+
 // Collects one entry under the limits every reader shares, charging the
 // budget with all it keeps. Each operation ignores a text that is blank after
 // trimming, and does nothing once the budget is spent. Readers set the value
@@ -29,7 +35,8 @@ class Builder {
   void otp(std::string_view text);
   void url(std::string_view text);
   void note(std::string_view text);
-  void folder(std::string_view text);
+  // A name folder_name() made.
+  void folder(const std::optional<std::string>& name);
 
   // Sets the value when there is none yet and `text` is not empty.
   void set_value(std::string_view text);

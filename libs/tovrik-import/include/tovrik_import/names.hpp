@@ -37,6 +37,8 @@ struct UsedNames {
 [[nodiscard]] std::array<std::string, 2> import_tags(Format format, std::string_view date);
 [[nodiscard]] std::string date_tag(std::string_view date);
 [[nodiscard]] std::optional<std::string> url_host(std::string_view url);
+// The host as the URL writes it, not lower-cased.
+[[nodiscard]] std::optional<std::string_view> url_host_text(std::string_view url);
 // YYYY-MM-DD in UTC.
 [[nodiscard]] std::string today_utc();
 
