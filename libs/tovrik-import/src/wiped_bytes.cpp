@@ -1,6 +1,7 @@
 #include "tovrik_import/wiped_bytes.hpp"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "tovrik_proto/secret_string.hpp"
@@ -24,7 +25,7 @@ WipedBytes& WipedBytes::operator=(WipedBytes&& other) noexcept {
 
 void WipedBytes::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
-  char* larger = tovrik_proto::ZeroingAllocator<char>{}.allocate(capacity);
+  char* larger = std::allocator<char>{}.allocate(capacity);
   if (size_ > 0) std::memcpy(larger, data_, size_);
   const std::size_t kept = size_;
   release();
@@ -40,7 +41,15 @@ void WipedBytes::append(std::string_view bytes) {
 }
 
 void WipedBytes::release() noexcept {
-  if (data_ != nullptr) tovrik_proto::ZeroingAllocator<char>{}.deallocate(data_, capacity_);
+  if (data_ != nullptr) {
+    // Only the bytes written ever held anything: wiping the rest would bring
+    // pages of an unused reserve into memory for nothing.
+#ifdef WENVARA_TEST_HOOKS
+    tovrik_proto::wipe_hook::released(data_, size_);
+#endif
+    explicit_bzero(data_, size_);
+    std::allocator<char>{}.deallocate(data_, capacity_);
+  }
   data_ = nullptr;
   size_ = 0;
   capacity_ = 0;

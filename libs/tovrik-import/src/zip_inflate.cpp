@@ -13,9 +13,6 @@ constexpr std::size_t kInputStep = 32 * 1024;
 constexpr std::size_t kFirstOutputBytes = 64 * 1024;
 // One byte past the limit, so that an overrun shows.
 constexpr std::uint64_t kOutputCap = kMaxMemberBytes + 1;
-// Deflate cannot expand data by more than about 1032 to 1; a small member
-// that declares a large size gets a buffer sized from its data instead.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 ImportError too_large() {
   return ImportError{ImportError::Kind::TooLarge, {}};
@@ -63,8 +60,18 @@ class RawInflater {
 
 enum class InflateOutcome { Done, Corrupt };
 
+// The room for more output once `size` bytes came out: at most twice what
+// came out, since the size an archive declares proves nothing. Within that,
+// the declared size with one byte over, so that an honest member fits at
+// once and an overrun shows.
+std::size_t next_capacity(std::uint64_t size, std::uint64_t declared) {
+  std::uint64_t grown = std::max<std::uint64_t>(size * 2, kFirstOutputBytes);
+  if (declared > size && declared < grown) grown = declared + 1;
+  return static_cast<std::size_t>(std::min(grown, kOutputCap));
+}
+
 // Inflates `data` into `out`, stopping once `kOutputCap` bytes came out.
-InflateOutcome inflate_raw(std::string_view data, WipedBytes& out) {
+InflateOutcome inflate_raw(std::string_view data, std::uint64_t declared, WipedBytes& out) {
   RawInflater inflater;
   if (!inflater.ready()) return InflateOutcome::Corrupt;
   z_stream& z = inflater.stream();
@@ -78,10 +85,7 @@ InflateOutcome inflate_raw(std::string_view data, WipedBytes& out) {
       consumed += step;
     }
     if (out.size() == kOutputCap) break;
-    if (out.spare_size() == 0) {
-      const std::uint64_t grown = std::max<std::uint64_t>(out.size() * 2, kFirstOutputBytes);
-      out.reserve(static_cast<std::size_t>(std::min(grown, kOutputCap)));
-    }
+    if (out.spare_size() == 0) out.reserve(next_capacity(out.size(), declared));
     const std::size_t room =
         std::min<std::size_t>(out.spare_size(), static_cast<std::size_t>(kOutputCap) - out.size());
     z.next_out = reinterpret_cast<Bytef*>(out.spare());
@@ -113,11 +117,7 @@ std::expected<WipedBytes, ImportError> read_data(std::string_view archive, const
       out.append(data);
       break;
     case 8: {
-      const std::uint64_t bound =
-          std::min<std::uint64_t>(data.size(), kOutputCap / kMaxDeflateRatio) * kMaxDeflateRatio +
-          kFirstOutputBytes;
-      out.reserve(static_cast<std::size_t>(std::min(entry.uncompressed_size, bound)));
-      if (inflate_raw(data, out) == InflateOutcome::Corrupt) {
+      if (inflate_raw(data, entry.uncompressed_size, out) == InflateOutcome::Corrupt) {
         return std::unexpected(bad("zip entry could not be decompressed"));
       }
       break;

@@ -17,13 +17,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tovrik_import::hostile {
 
-// A zip archive with one deflated member.
-inline std::string zip_archive(const std::string& name, const std::string& content) {
+// A zip archive with one deflated member, declaring its size as `declared`
+// when given.
+inline std::string zip_archive(const std::string& name, const std::string& content,
+                               std::optional<std::uint32_t> declared = std::nullopt) {
   std::string packed(compressBound(static_cast<uLong>(content.size())) + 64, '\0');
   z_stream z{};
   deflateInit2(&z, 6, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
@@ -47,7 +50,7 @@ inline std::string zip_archive(const std::string& name, const std::string& conte
     u16(v >> 16);
   };
   const auto csize = static_cast<std::uint32_t>(packed.size());
-  const auto usize = static_cast<std::uint32_t>(content.size());
+  const auto usize = declared.value_or(static_cast<std::uint32_t>(content.size()));
   const auto name_len = static_cast<std::uint32_t>(name.size());
   u32(0x04034B50);
   for (std::uint32_t v : {20u, 0u, 8u, 0u, 0u})
@@ -125,10 +128,13 @@ struct Made {
   std::size_t entries = 0;
 };
 
+// What reading a shape's file must give; whatever it gives, within the bound.
+enum class Outcome { Read, TooLarge, Malformed };
+
 struct Shape {
   std::string name;
   std::string file_name;
-  bool refused = true;  // too large, or read within the bound
+  Outcome outcome = Outcome::TooLarge;
   std::function<Made()> make;
 };
 
@@ -236,6 +242,21 @@ inline std::string exported_logins(std::size_t n) {
       ",\n", "\n  ]\n}\n");
 }
 
+// An archive whose member declares the largest size a member may have but
+// inflates to 131 KiB of random bytes: it fails its check, having cost only
+// what it really made.
+inline std::string lying_archive() {
+  std::string noise(131 * 1024, '\0');
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  for (char& c : noise) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    c = static_cast<char>(state >> 56);
+  }
+  return zip_archive("export.data", noise, 134'217'728);
+}
+
 // Every shape at about `bytes` of JSON or CSV text. Texts are padded where
 // that keeps a shape past the parse, so that the counts are what refuse it.
 inline std::vector<Shape> shapes(std::size_t bytes) {
@@ -253,9 +274,9 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
   const std::string fill(bytes / 45'000, 'n');
   std::size_t n = 0;
   return {
-      {"1PUX export.data [0,0,...]", "dense.1pux", true,
+      {"1PUX export.data [0,0,...]", "dense.1pux", Outcome::TooLarge,
        [=] { return onepux(repeated("[", "0", ",", "]", bytes), 0); }},
-      {"1PUX one item, many section fields", "fields.1pux", true,
+      {"1PUX one item, many section fields", "fields.1pux", Outcome::TooLarge,
        [=] {
          return onepux(
              onepux_export(
@@ -265,7 +286,7 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                  "]}]}}"),
              1);
        }},
-      {"1PUX one item, many bare section fields", "bare_fields.1pux", true,
+      {"1PUX one item, many bare section fields", "bare_fields.1pux", Outcome::TooLarge,
        [=] {
          return onepux(
              onepux_export(
@@ -274,7 +295,7 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                  "]}]}}"),
              1);
        }},
-      {"1PUX one item, many sections", "sections.1pux", true,
+      {"1PUX one item, many sections", "sections.1pux", Outcome::TooLarge,
        [=] {
          return onepux(
              onepux_export(
@@ -282,80 +303,80 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                  repeated("", R"({"title":")" + pad + R"("})", ",", "", bytes - 200) + "]}}"),
              1);
        }},
-      {"1PUX many small items", "items.1pux", true,
+      {"1PUX many small items", "items.1pux", Outcome::TooLarge,
        [=]() mutable {
          std::string text = onepux_export(repeated("", small_item, ",", "", bytes - 80, &n));
          return onepux(std::move(text), n);
        }},
-      {"1PUX many bare items", "bare_items.1pux", true,
+      {"1PUX many bare items", "bare_items.1pux", Outcome::TooLarge,
        [=]() mutable {
          std::string text =
              onepux_export(repeated("", R"({"overview":{"title":"t"},"details":{"password":"p"}})",
                                     ",", "", bytes - 80, &n));
          return onepux(std::move(text), n);
        }},
-      {"1PUX many empty items", "empty.1pux", true,
+      {"1PUX many empty items", "empty.1pux", Outcome::TooLarge,
        [=]() mutable {
          std::string text = onepux_export(repeated("", "{}", ",", "", bytes - 80, &n));
          return onepux(std::move(text), n);
        }},
-      {"1PUX 45,000 items", "fit.1pux", false,
+      {"1PUX 45,000 items", "fit.1pux", Outcome::Read,
        [=]() mutable {
          std::string text = onepux_export(repeated(
              "", R"({"overview":{"title":"t"},"details":{"notesPlain":")" + fill + R"("}})", ",",
              "", bytes - 80, &n));
          return onepux(std::move(text), n);
        }},
-      {"1PUX 50,000 items x 31 padded login fields", "login_fields.1pux", true,
+      {"1PUX 50,000 items x 31 padded login fields", "login_fields.1pux", Outcome::TooLarge,
        [=] {
          // 71.6 MiB of member at 128 MiB.
          const std::size_t field = std::max<std::size_t>(48, bytes * 9 / 16 / (50'000 * 31));
          return onepux(padded_login_fields(50'000, field), 50'000);
        }},
-      {"Bitwarden {\"items\":[0,0,...]}", "dense.json", true,
+      {"Bitwarden {\"items\":[0,0,...]}", "dense.json", Outcome::TooLarge,
        [=] { return plain(repeated(R"({"items":[)", "0", ",", "]}", bytes), 0); }},
-      {"Bitwarden many small items", "items.json", true,
+      {"Bitwarden many small items", "items.json", Outcome::TooLarge,
        [=]() mutable {
          std::string text =
              repeated(R"({"items":[)", R"({"notes":")" + pad + R"("})", ",", "]}", bytes, &n);
          return plain(std::move(text), n);
        }},
-      {"Bitwarden one item, many custom fields", "fields.json", true,
+      {"Bitwarden one item, many custom fields", "fields.json", Outcome::TooLarge,
        [=] {
          return plain(repeated(R"({"items":[{"notes":"n","fields":[)",
                                R"({"name":"a","value":")" + pad + R"("})", ",", "]}]}", bytes),
                       1);
        }},
-      {"Bitwarden 45,000 items", "fit.json", false,
+      {"Bitwarden 45,000 items", "fit.json", Outcome::Read,
        [=]() mutable {
          std::string text = repeated(R"({"items":[)", R"({"name":"t","notes":")" + fill + R"("})",
                                      ",", "]}", bytes, &n);
          return plain(std::move(text), n);
        }},
-      {"Bitwarden 45,000 logins as exported", "logins.json", false,
+      {"Bitwarden 45,000 logins as exported", "logins.json", Outcome::Read,
        [=] { return plain(exported_logins(45'000), 45'000); }},
-      {"Bitwarden zeros, then 50,000 x 8 escaped URLs", "escaped_urls.json", true,
+      {"Bitwarden zeros, then 50,000 x 8 escaped URLs", "escaped_urls.json", Outcome::TooLarge,
        [=] {
          // 254 MiB beside the other JSON shapes' 64 MiB, the most a file may be.
          return plain(escaped_urls_json(std::min(bytes * 4, std::size_t{254} << 20)), 50'000);
        }},
-      {"CSV one line of commas", "commas.csv", true,
+      {"CSV one line of commas", "commas.csv", Outcome::TooLarge,
        [=] { return plain(repeated("name,password\n", "", ",", "\n", bytes), 1); }},
-      {"CSV many small rows", "rows.csv", true,
+      {"CSV many small rows", "rows.csv", Outcome::TooLarge,
        [=]() mutable {
          std::string text = repeated("name,password\n", "a,b", "\n", "\n", bytes, &n);
          return plain(std::move(text), n);
        }},
-      {"CSV one row, many fields lines", "lines.csv", true,
+      {"CSV one row, many fields lines", "lines.csv", Outcome::TooLarge,
        [=] {
          return plain(repeated("name,password,fields\nt,p,\"", "k:v", "\n", "\"\n", bytes), 1);
        }},
-      {"CSV 45,000 rows", "fit.csv", false,
+      {"CSV 45,000 rows", "fit.csv", Outcome::Read,
        [=]() mutable {
          std::string text = repeated("name,password\n", "t," + fill, "\n", "\n", bytes, &n);
          return plain(std::move(text), n);
        }},
-      {"browser CSV, 50,000 minimal rows", "minimal.csv", false,
+      {"browser CSV, 50,000 minimal rows", "minimal.csv", Outcome::Read,
        [=] {
          return plain(numbered(
                           "name,password\n", 50'000,
@@ -365,7 +386,7 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                           "\n", "\n"),
                       50'000);
        }},
-      {"1Password CSV, 50,000 rows x 8 URL lines", "urls.csv", true,
+      {"1Password CSV, 50,000 rows x 8 URL lines", "urls.csv", Outcome::TooLarge,
        [=] {
          return plain(numbered(
                           "title,website,username,password\n", 50'000,
@@ -380,10 +401,14 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                           "\n", "\n"),
                       50'000);
        }},
-      {"Bitwarden CSV, 50,000 rows x 31 fields lines", "fields.csv", true,
+      {"Bitwarden CSV, 50,000 rows x 31 fields lines", "fields.csv", Outcome::TooLarge,
        [=] { return plain(bitwarden_csv_fields(50'000), 50'000); }},
-      {"Bitwarden CSV, 50,001 rows x 31 fields lines", "fields_over.csv", true,
+      {"Bitwarden CSV, 50,001 rows x 31 fields lines", "fields_over.csv", Outcome::TooLarge,
        [=] { return plain(bitwarden_csv_fields(50'001), 50'001); }},
+      {"1PUX member declaring 128 MiB, 131 KiB of random bytes", "lying.1pux", Outcome::Malformed,
+       [] {
+         return Made{lying_archive(), 0, 0};
+       }},
   };
 }
 

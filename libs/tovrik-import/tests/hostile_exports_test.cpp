@@ -1,7 +1,8 @@
 // Files shaped to make a reader build far more than their bytes are refused
-// as too large, or read, each within four times the bytes read plus 64 MiB
-// plus 1 KiB an entry, measured as the peak resident memory of a child
-// process that reads it.
+// as too large, or read; an archive whose member lies about its size is
+// refused as malformed: each within four
+// times the bytes read plus 64 MiB plus 1 KiB an entry, measured as the peak
+// resident memory of a child process that reads it.
 
 #include <gtest/gtest.h>
 

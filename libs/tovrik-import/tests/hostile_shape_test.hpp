@@ -31,9 +31,21 @@ inline const std::vector<Shape>& all_shapes() {
   return shapes;
 }
 
+inline int exit_code_of(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Read:
+      return kKept;
+    case Outcome::TooLarge:
+      return kTooLarge;
+    case Outcome::Malformed:
+      return kOtherError;
+  }
+  return -1;
+}
+
 // The shape's outcome, then its peak within the bound.
 inline void expect_within_bound(const Shape& shape, const Measured& m) {
-  EXPECT_EQ(m.run.exit_code, shape.refused ? kTooLarge : kKept) << shape.name;
+  EXPECT_EQ(m.run.exit_code, exit_code_of(shape.outcome)) << shape.name;
   if (!kPeakMeasurable) {
     GTEST_SKIP() << "peak memory not checked: the address sanitizer keeps freed memory resident";
   }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fixture.hpp"
 #include "tovrik_import/onepux.hpp"
@@ -263,6 +264,20 @@ TEST(ZipRead, StoredMemberOverTheLimitIsNeverCopied) {
   EXPECT_EQ(outcome(stored_archive("MEMBER-START and more", 1000)),
             "zip entry failed its integrity check");
   EXPECT_TRUE(watch.wiped("MEMBER-START"));
+}
+
+// What was written is wiped from every block let go of, the old one as the
+// buffer grows included; room never written is left as it is, so a large
+// reserve that goes unused never comes into memory.
+TEST(WipedBytes, WipesWhatWasWrittenInEveryBlockItLetsGo) {
+  wenvara_test::WipeWatch watch;
+  {
+    WipedBytes bytes;
+    bytes.append("FIRST-BLOCK");
+    bytes.reserve(std::size_t{1} << 20);
+    bytes.append("+SECOND");
+  }
+  EXPECT_EQ(watch.capacities_holding("FIRST-BLOCK"), (std::vector<std::size_t>{11, 18}));
 }
 
 TEST(ZipRead, DecompressedBytesAreWiped) {

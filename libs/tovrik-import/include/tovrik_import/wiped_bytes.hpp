@@ -6,8 +6,10 @@
 namespace tovrik_import {
 
 // A growable byte buffer for decompressed file contents: every block it lets
-// go of is wiped first (through the zeroing allocator). Unlike a vector it
-// leaves spare capacity uninitialised, so a decoder can write into it directly.
+// go of, the old one as it grows included, has its written bytes wiped first.
+// Unlike a vector it leaves spare capacity uninitialised, so a decoder can
+// write into it directly; bytes written there count once grow_into_spare()
+// is told of them.
 class WipedBytes {
  public:
   WipedBytes() = default;
