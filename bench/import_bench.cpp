@@ -15,7 +15,10 @@
 // object and its reply text) in a child process. Prints the child's peak
 // resident memory, less that of an idle child, against the bound of four times the bytes read (the
 // file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file,
-// and the time. Then the time to read the 128 MiB at_limit.1pux fixture.
+// and the time; then the string-heavy exports as people keep them
+// (libs/tovrik-import/tests/legitimate_exports.hpp) up to the largest file and
+// member, and the archive whose member lies about its size. Then the time to
+// read the 128 MiB at_limit.1pux fixture.
 //
 // Last, entries that share one long name: tiny Bitwarden items in one folder
 // whose name is 1 MiB, and 1PUX items in one vault whose name is 64 MiB, each
@@ -37,6 +40,7 @@
 
 #include "hostile_exports.hpp"
 #include "import/preview.hpp"
+#include "legitimate_exports.hpp"
 #include "tovrik_import/read.hpp"
 #include "tovrik_import/readers.hpp"
 #include "tovrik_import/zipread.hpp"
@@ -177,6 +181,12 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
       measure(shape.name, path, written.member, written.entries);
       fs::remove(path);
     }
+  }
+  for (const hostile::Shape& shape : tovrik_import::legitimate::shapes(std::size_t{255} << 20)) {
+    const fs::path path = dir / shape.file_name;
+    const hostile::Written written = hostile::write_shape(shape, path);
+    measure(shape.name, path, written.member, written.entries);
+    fs::remove(path);
   }
   measure("synthetic Bitwarden JSON, 20,000 items", json_path, 0, kItems);
   measure("synthetic browser CSV, 20,000 rows", csv_path, 0, kItems);

@@ -11,9 +11,14 @@ constexpr std::uint64_t kNodeBytes = sizeof(tovrik_proto::json::Node);
 // A waiting list that doubles as it grows holds, at its largest, the old
 // block and the new one of twice the size.
 constexpr std::uint64_t kWaitingBytes = 3 * kNodeBytes;
-// Decoded strings share one block that doubles as it grows: at its largest
-// the old block and the new one, three times what they need.
-constexpr std::uint64_t kDecodedBytes = 3;
+// Decoded strings share one block that doubles as it grows. Each old block
+// is freed as its contents move on, before any draft is made, so what stays
+// beside the drafts is the last block: the bytes it holds (no more than the
+// escaped text they come from) are charged. Its unused room, which the wipe
+// on release brings into memory, is no larger than what it holds: it fits in
+// the one more time the bytes read that a reading may take beside the file
+// and the budget's two.
+constexpr std::uint64_t kDecodedBytes = 1;
 
 struct JsonCounts {
   std::uint64_t nodes = 1;    // as many as the reader sizes its node table for

@@ -1,6 +1,6 @@
 // Files shaped to make a reader build far more than their bytes are refused
-// as too large, or read; an archive whose member lies about its size is
-// refused as malformed: each within four
+// as too large, or read; exports as people keep them are read; an archive
+// whose member lies about its size is refused as malformed: each within four
 // times the bytes read plus 64 MiB plus 1 KiB an entry, measured as the peak
 // resident memory of a child process that reads it.
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostile_exports.hpp"
+#include "legitimate_exports.hpp"
 
 namespace tovrik_import::hostile {
 
@@ -26,8 +27,18 @@ inline constexpr int kKept = 0;
 inline constexpr int kTooLarge = 3;
 inline constexpr int kOtherError = 4;
 
+// The legitimate exports up to the largest file a reader takes where the
+// peak is measured; where it is not, a size that still shows they are read.
+inline constexpr std::size_t kLargestLegitimate =
+    kPeakMeasurable ? std::size_t{255} << 20 : std::size_t{24} << 20;
+
 inline const std::vector<Shape>& all_shapes() {
-  static const std::vector<Shape> shapes = hostile::shapes(std::size_t{16} << 20);
+  static const std::vector<Shape> shapes = [] {
+    std::vector<Shape> all = hostile::shapes(std::size_t{16} << 20);
+    for (Shape& s : legitimate::shapes(kLargestLegitimate))
+      all.push_back(std::move(s));
+    return all;
+  }();
   return shapes;
 }
 

@@ -29,8 +29,8 @@ inline constexpr std::size_t kMaxSections = 1'024;
 // object is open its finished children wait on a second, growing list, and
 // strings with escapes are decoded into a growing block of their own. Charges
 // all of it to the budget before the text is parsed; too large when that
-// spends it. Real exports, written with white space, need well under one and
-// a half times their size.
+// spends it. Real exports, written with white space, need about their size
+// at most.
 [[nodiscard]] std::expected<void, ImportError> charge_json(std::string_view text, Budget& budget);
 
 }  // namespace tovrik_import
