@@ -40,6 +40,17 @@ def wait_for(lines, prefix, proc, timeout):
     fail(f"no {prefix!r} line within {timeout} s")
 
 
+def until(test, what, timeout=START_TIMEOUT):
+    """Waits for `test` to hold and returns its value; fails after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = test()
+        if value:
+            return value
+        time.sleep(0.05)
+    fail(f"{what} within {timeout} s")
+
+
 def main():
     program, hook = sys.argv[1], sys.argv[2]
     home = tempfile.mkdtemp(prefix="wenvara-gui-")

@@ -16,8 +16,8 @@ import time
 
 from desktop_standins import Watcher
 from gi.repository import GLib
-from gui_test import fail
-from tray_desktop_test import MENU, call, set_up_desktop, tear_down_desktop, until
+from gui_test import fail, until
+from tray_desktop_test import MENU, call, set_up_desktop, tear_down_desktop
 
 STARTS = 3  # the warning came in only part of the starts with the tray already there
 
