@@ -44,12 +44,17 @@ constexpr auto kClearDelay = 3s;
 // gives up on it.
 constexpr auto kEventLimit = 60s;
 
+// When the main thread last served the GTK main loop.
+std::atomic<std::chrono::steady_clock::rep> last_served{0};
+
 // Serves the GTK main loop until `done` holds or the limit passes.
 template <class Done>
 bool pump_until(Done done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    const auto now = std::chrono::steady_clock::now();
+    last_served = now.time_since_epoch().count();
+    if (now > end) return false;
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     std::this_thread::sleep_for(5ms);
@@ -165,16 +170,22 @@ class OwnerChangeProbe {
 };
 
 // A main thread stuck in a lock never comes back to say so: this ends the
-// test program with a message when the test has not ended after two of the
-// longest waits for an event.
+// test program with a message when the main thread has not served its loop
+// for two of the longest waits for an event. A slow machine only slows the
+// serving down.
 class Watchdog {
  public:
   explicit Watchdog(const char* what)
       : thread_([this, what] {
+          last_served = std::chrono::steady_clock::now().time_since_epoch().count();
           std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, 2 * kEventLimit, [this] { return done_; })) {
-            std::fprintf(stderr, "FAIL: %s\n", what);
-            std::_Exit(1);
+          while (!ended_.wait_for(lock, 1s, [this] { return done_; })) {
+            const std::chrono::steady_clock::time_point served{
+                std::chrono::steady_clock::duration{last_served.load()}};
+            if (std::chrono::steady_clock::now() - served > 2 * kEventLimit) {
+              std::fprintf(stderr, "FAIL: %s\n", what);
+              std::_Exit(1);
+            }
           }
         }) {}
   Watchdog(const Watchdog&) = delete;

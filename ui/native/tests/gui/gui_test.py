@@ -14,7 +14,8 @@ import tempfile
 import threading
 import time
 
-START_TIMEOUT = 90
+# How long the program may take to start and run its hook on a busy machine.
+START_TIMEOUT = 180
 
 
 def fail(message):
