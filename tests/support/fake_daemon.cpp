@@ -1,7 +1,6 @@
 #include "fake_daemon.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ready_line.hpp"
+
 extern char** environ;
 
 namespace wenvara_test {
@@ -22,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto ready_timeout = 10s;
 constexpr auto stop_timeout = 5s;
 
 [[noreturn]] void fail(const std::string& what) {
@@ -54,28 +54,6 @@ class Fd {
  private:
   int fd_;
 };
-
-// Reads the child's first line, giving up when it closes its output or the
-// deadline passes.
-std::string read_first_line(int fd) {
-  std::string line;
-  const auto deadline = std::chrono::steady_clock::now() + ready_timeout;
-  while (line.find('\n') == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) fail("no ready line within " + std::to_string(ready_timeout.count()) + " s");
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) fail_errno("poll");
-    if (ready <= 0) continue;
-    char buf[256];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno != EINTR) fail_errno("read");
-    if (n == 0) fail("exited before it was ready");
-    if (n > 0) line.append(buf, static_cast<std::size_t>(n));
-  }
-  return line.substr(0, line.find('\n'));
-}
 
 }  // namespace
 
@@ -132,8 +110,9 @@ void FakeDaemon::start(std::string_view scenario_json) {
   }
   write_end.reset();
 
-  const std::string line = read_first_line(read_end.get());
-  if (line != "ready") fail("unexpected first line: " + line);
+  const auto line = read_ready_line(read_end.get());
+  if (!line) fail(line.error());
+  if (*line != "ready") fail("unexpected first line: " + *line);
 }
 
 FakeDaemon::~FakeDaemon() {

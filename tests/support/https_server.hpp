@@ -4,7 +4,6 @@
 // answers from a table of routes, with TLS under a certificate the test made.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ready_line.hpp"
 #include "temp_dir.hpp"
 #include "temp_home.hpp"
 #include "tool_run.hpp"
@@ -74,20 +74,13 @@ class HttpsServer {
       close(out[0]);
       throw std::runtime_error(std::string("posix_spawnp python3: ") + std::strerror(rc));
     }
-    std::string line;
-    pollfd p{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      char buf[64];
-      const ssize_t n = read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<std::size_t>(n));
-    }
+    const auto line = read_ready_line(out[0]);
     close(out[0]);
-    if (!line.starts_with("ready ")) {
+    if (!line || !line->starts_with("ready ")) {
       stop();
-      throw std::runtime_error("https_server.py did not start: " + line);
+      throw std::runtime_error("https_server.py did not start: " + (line ? *line : line.error()));
     }
-    port_ = std::stoi(line.substr(6));
+    port_ = std::stoi(line->substr(6));
   }
   ~HttpsServer() { stop(); }
   HttpsServer(const HttpsServer&) = delete;

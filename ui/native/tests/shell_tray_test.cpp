@@ -95,16 +95,17 @@ TEST(TrayIconEvent, LatestRectWinsAndAMissingOneKeepsTheLastKnown) {
   EXPECT_EQ(cache.load(), second);
 }
 
-// Each step: an event, then whether the classic icon shows and what is asked next.
+// Each step: an event, then whether the classic icon shows (none while the
+// watcher's answers are awaited: it stays as it is) and what is asked next.
 struct HostStep {
   TrayHostEvent event;
-  bool classic;
+  std::optional<bool> classic;
   TrayHostRequest request = TrayHostRequest::None;
 };
 
 void run_steps(std::string_view name, const std::vector<HostStep>& steps) {
   TrayHostState state;
-  EXPECT_TRUE(classic_tray_icon_visible(state)) << name;
+  EXPECT_EQ(classic_tray_icon_visible(state), true) << name;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(apply_tray_host_event(state, steps[i].event), steps[i].request)
         << name << " step " << i;
@@ -112,8 +113,9 @@ void run_steps(std::string_view name, const std::vector<HostStep>& steps) {
   }
 }
 
-TEST(TrayHost, ClassicIconHiddenOnlyWhileAWatcherHoldsTheItemAndHasAHost) {
+TEST(TrayHost, ClassicIconWaitsForTheWatchersAnswersAndHidesOnlyWhileItHoldsTheItemWithAHost) {
   using R = TrayHostRequest;
+  constexpr std::optional<bool> asking;
   const WatcherAppeared a{":1.5"};
   const RegistrationAnswered taken{":1.5", true};
   const HostAnswered host{":1.5", true};
@@ -122,54 +124,56 @@ TEST(TrayHost, ClassicIconHiddenOnlyWhileAWatcherHoldsTheItemAndHasAHost) {
     std::string_view name;
     std::vector<HostStep> steps;
   } cases[] = {
-      {"host there", {{a, true, R::RegisterItemAndAskHost}, {taken, true}, {host, false}}},
-      {"host answer first", {{a, true, R::RegisterItemAndAskHost}, {host, true}, {taken, false}}},
+      {"host there", {{a, asking, R::RegisterItemAndAskHost}, {taken, asking}, {host, false}}},
+      {"host answer first",
+       {{a, asking, R::RegisterItemAndAskHost}, {host, asking}, {taken, false}}},
       {"watcher without a host",
-       {{a, true, R::RegisterItemAndAskHost}, {taken, true}, {no_host, true}}},
+       {{a, asking, R::RegisterItemAndAskHost}, {taken, asking}, {no_host, true}}},
       {"watcher refuses the item",
-       {{a, true, R::RegisterItemAndAskHost},
-        {host, true},
+       {{a, asking, R::RegisterItemAndAskHost},
+        {host, asking},
         {RegistrationAnswered{":1.5", false}, true}}},
+      {"no watcher", {{WatcherVanished{}, true}}},
       {"host comes later and goes",
-       {{a, true, R::RegisterItemAndAskHost},
-        {taken, true},
+       {{a, asking, R::RegisterItemAndAskHost},
+        {taken, asking},
         {no_host, true},
         {HostsChanged{":1.5"}, true, R::AskHost},
         {host, false},
         {HostsChanged{":1.5"}, false, R::AskHost},
         {no_host, true}}},
       {"one of two hosts goes",
-       {{a, true, R::RegisterItemAndAskHost},
-        {taken, true},
+       {{a, asking, R::RegisterItemAndAskHost},
+        {taken, asking},
         {host, false},
         {HostsChanged{":1.5"}, false, R::AskHost},
         {host, false}}},
       {"watcher goes and comes back",
-       {{a, true, R::RegisterItemAndAskHost},
-        {taken, true},
+       {{a, asking, R::RegisterItemAndAskHost},
+        {taken, asking},
         {host, false},
         {WatcherVanished{}, true},
-        {WatcherAppeared{":1.9"}, true, R::RegisterItemAndAskHost},
-        {RegistrationAnswered{":1.9", true}, true},
+        {WatcherAppeared{":1.9"}, asking, R::RegisterItemAndAskHost},
+        {RegistrationAnswered{":1.9", true}, asking},
         {HostAnswered{":1.9", true}, false}}},
       {"answers from a watcher that has gone",
-       {{a, true, R::RegisterItemAndAskHost},
+       {{a, asking, R::RegisterItemAndAskHost},
         {WatcherVanished{}, true},
         {taken, true},
         {host, true},
-        {WatcherAppeared{":1.9"}, true, R::RegisterItemAndAskHost},
-        {taken, true},
-        {host, true},
-        {HostsChanged{":1.5"}, true},
-        {RegistrationAnswered{":1.9", true}, true},
+        {WatcherAppeared{":1.9"}, asking, R::RegisterItemAndAskHost},
+        {taken, asking},
+        {host, asking},
+        {HostsChanged{":1.5"}, asking},
+        {RegistrationAnswered{":1.9", true}, asking},
         {HostAnswered{":1.9", true}, false}}},
       {"host signal from another sender",
        {{HostsChanged{":1.7"}, true},
-        {a, true, R::RegisterItemAndAskHost},
-        {HostsChanged{":1.7"}, true}}},
+        {a, asking, R::RegisterItemAndAskHost},
+        {HostsChanged{":1.7"}, asking}}},
       {"connection closes",
-       {{a, true, R::RegisterItemAndAskHost},
-        {taken, true},
+       {{a, asking, R::RegisterItemAndAskHost},
+        {taken, asking},
         {host, false},
         {ConnectionClosed{}, true},
         {WatcherVanished{}, true},

@@ -11,6 +11,7 @@
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray_sni.hpp"
+#include "platform/tray_x_errors.hpp"
 #include "shell/tray_icon.hpp"
 #include "shell/tray_item.hpp"
 #include "shell/tray_logic.hpp"
@@ -150,6 +151,12 @@ std::vector<StatusNotifierImage> item_images() {
   return out;
 }
 
+// Once the tray has embedded the icon, the windows of that embedding are
+// known: the tray destroys them when the icon leaves it or the tray ends.
+void on_embedded_changed(GtkStatusIcon* icon, GParamSpec*, gpointer) {
+  if (gtk_status_icon_is_embedded(icon)) remember_tray_windows(icon);
+}
+
 struct StatusIconUnref {
   void operator()(GtkStatusIcon* icon) const { g_object_unref(icon); }
 };
@@ -165,6 +172,7 @@ OwnedStatusIcon new_classic_icon(GtkShell& shell, GtkWidget* menu) {
   // reaches the desktop as the D-Bus item's Id.
   gtk_status_icon_set_tooltip_text(icon.get(), std::string(shell::TRAY_TOOLTIP).c_str());
   gtk_status_icon_set_title(icon.get(), std::string(shell::TRAY_TITLE).c_str());
+  g_signal_connect(icon.get(), "notify::embedded", G_CALLBACK(on_embedded_changed), nullptr);
   g_signal_connect(icon.get(), "size-changed", G_CALLBACK(on_size_changed), nullptr);
   g_signal_connect(icon.get(), "button-press-event", G_CALLBACK(on_button), &shell);
   g_signal_connect(icon.get(), "button-release-event", G_CALLBACK(on_button), &shell);
@@ -177,13 +185,17 @@ OwnedStatusIcon new_classic_icon(GtkShell& shell, GtkWidget* menu) {
 // unrealizes its tray window, and the window object keeps counting the size
 // requests the tray has not answered yet; the next window's first answers
 // then thaw its updates once too often (a Gdk-CRITICAL), which happens
-// whenever a host comes while the icon is still docking.
+// whenever a host comes while the icon is still docking. It is first made
+// once the bus has said that no host shows the item.
 struct ClassicIcon {
   GtkShell& shell;
   GtkWidget* menu;
   OwnedStatusIcon icon;
 
   void show(bool visible) {
+    // The tray may be going away with its windows as the icon comes or goes:
+    // an X error of these requests is no reason to end the program.
+    const TrayXErrorTrap trap;
     if (!visible) {
       icon.reset();
     } else if (!icon) {
@@ -194,7 +206,8 @@ struct ClassicIcon {
 
 // Desktops whose tray speaks StatusNotifierItem (GNOME's tray extension, KDE,
 // Wayland bars) show the item; the XEmbed icon stands in while none does.
-void offer_status_notifier_item(GtkShell& shell, ClassicIcon& classic, GtkWidget* menu) {
+// False when the item cannot be offered: the XEmbed icon is the only one.
+bool offer_status_notifier_item(GtkShell& shell, ClassicIcon& classic, GtkWidget* menu) {
   // The application's own session-bus connection (shared), kept for good.
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -202,9 +215,9 @@ void offer_status_notifier_item(GtkShell& shell, ClassicIcon& classic, GtkWidget
     fmt::print(stderr, "WARN no session bus; the tray icon is an XEmbed icon only error=\"{}\"\n",
                error->message);
     g_error_free(error);
-    return;
+    return false;
   }
-  export_status_notifier_item(
+  return export_status_notifier_item(
       connection, item_images(),
       {
           .icon_event =
@@ -247,9 +260,10 @@ void report_small_window(GtkShell& shell, core::WindowLabel label) {
 std::expected<void, std::string> create_tray(GtkShell& shell) {
   auto menu = tray_menu(shell);
   if (!menu) return std::unexpected(menu.error());
+  pass_over_tray_window_errors();
   // The icon and its menu live as long as the process: never released.
-  auto* classic = new ClassicIcon{shell, *menu, new_classic_icon(shell, *menu)};
-  offer_status_notifier_item(shell, *classic, *menu);
+  auto* classic = new ClassicIcon{shell, *menu, nullptr};
+  if (!offer_status_notifier_item(shell, *classic, *menu)) classic->show(true);
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -28,7 +29,7 @@ struct Item {
   std::vector<shell::ExportedMenuItem> menu = shell::exported_menu();
   std::string service;  // the well-known name the item is registered under
   shell::TrayHostState host;
-  bool classic_visible = true;
+  std::optional<bool> classic_visible;  // none before the first decision
 };
 
 void handle_event(Item& item, const shell::TrayHostEvent& event);
@@ -116,16 +117,17 @@ GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gc
   return value;
 }
 
-// Shows the classic icon exactly while no host shows the item.
+// Shows the classic icon exactly while no host shows the item, once the
+// watcher has said whether one does.
 void update_classic_icon(Item& item) {
-  const bool visible = shell::classic_tray_icon_visible(item.host);
-  if (visible == item.classic_visible) return;
+  const std::optional<bool> visible = shell::classic_tray_icon_visible(item.host);
+  if (!visible || visible == item.classic_visible) return;
   item.classic_visible = visible;
   fmt::print(stderr, "{}\n",
-             visible ? "INFO no StatusNotifierHost shows the tray item; the tray icon is an "
-                       "XEmbed icon"
-                     : "INFO a StatusNotifierHost shows the tray item");
-  item.handlers.classic_icon(visible);
+             *visible ? "INFO no StatusNotifierHost shows the tray item; the tray icon is an "
+                        "XEmbed icon"
+                      : "INFO a StatusNotifierHost shows the tray item");
+  item.handlers.classic_icon(*visible);
 }
 
 // An asynchronous call's answer names the watcher it was sent to.
@@ -218,7 +220,7 @@ void on_name_lost(GDBusConnection* connection, const gchar* name, gpointer) {
 
 }  // namespace
 
-void export_status_notifier_item(GDBusConnection* connection,
+bool export_status_notifier_item(GDBusConnection* connection,
                                  std::vector<StatusNotifierImage> images,
                                  StatusNotifierHandlers handlers) {
   static const GDBusInterfaceVTable vtable = {&on_method, &on_get_property, nullptr, {}};
@@ -227,7 +229,7 @@ void export_status_notifier_item(GDBusConnection* connection,
   if (node == nullptr) {
     fmt::print(stderr, "WARN tray item interfaces error=\"{}\"\n", error->message);
     g_error_free(error);
-    return;
+    return false;
   }
   // Lives as long as the process, as the icon does.
   auto* item = new Item{connection, std::move(images), std::move(handlers)};
@@ -244,7 +246,7 @@ void export_status_notifier_item(GDBusConnection* connection,
                  error->message);
       g_error_free(error);
       g_dbus_node_info_unref(node);
-      return;
+      return false;
     }
   }
   g_dbus_node_info_unref(node);
@@ -259,6 +261,7 @@ void export_status_notifier_item(GDBusConnection* connection,
                                      nullptr);
   g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                  &on_watcher_appeared, &on_watcher_vanished, item, nullptr);
+  return true;
 }
 
 }  // namespace wenvara_ui_lib::platform

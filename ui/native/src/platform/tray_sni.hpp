@@ -17,7 +17,8 @@ struct StatusNotifierHandlers {
   std::function<void()> context_menu;                           // the host wants our own menu
   std::function<void(std::string_view id)> menu_item;           // an entry of the tray menu
   // Whether the classic (XEmbed) icon should show: false only while a host
-  // registered with the watcher shows the item.
+  // registered with the watcher shows the item. Told at the first answer and
+  // at every change after it.
   std::function<void(bool visible)> classic_icon;
 };
 
@@ -31,9 +32,11 @@ struct StatusNotifierImage {
 
 // Exports the tray item and its menu on `connection` for the life of the
 // process under the name org.kde.StatusNotifierItem-PID-1, and registers the
-// item with each StatusNotifierWatcher that appears on the bus. Without a
-// watcher, or one without a host, the classic icon stays and nothing fails.
-void export_status_notifier_item(GDBusConnection* connection,
+// item with each StatusNotifierWatcher that appears on the bus. Whether the
+// classic icon shows is told once the bus has said whether a host shows the
+// item: without a watcher, or with one without a host, it shows and nothing
+// fails. False when the item cannot be offered at all: nothing is told then.
+bool export_status_notifier_item(GDBusConnection* connection,
                                  std::vector<StatusNotifierImage> images,
                                  StatusNotifierHandlers handlers);
 

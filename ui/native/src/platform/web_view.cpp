@@ -147,18 +147,36 @@ void on_test_hook_done(GObject* view, GAsyncResult* result, gpointer) {
   if (std::getenv("WENVARA_TEST_HOOK_CLOSE_MAIN") != nullptr) {
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     if (!GTK_IS_WINDOW(window)) return;
-    // The close request arrives as an event: look once it has been handled.
+    // The close request arrives as an event, sent from an idle callback of
+    // GTK's: look once the main loop has nothing more urgent, after it.
     gtk_window_close(GTK_WINDOW(window));
-    g_timeout_add(
-        500,
+    g_idle_add_full(
+        G_PRIORITY_LOW,
         [](gpointer w) -> gboolean {
           fmt::print("test-hook-closed: visible={}\n",
                      gtk_widget_get_visible(GTK_WIDGET(w)) ? 1 : 0);
           std::fflush(stdout);
           return G_SOURCE_REMOVE;
         },
-        window);
+        window, nullptr);
   }
+}
+
+// Test builds only: with WENVARA_TEST_HOOK_DROP set, the main window's page
+// asks for that URI list to be dropped on it, as if from a file manager, by
+// posting to this handler of its own world once it listens for drops.
+constexpr const char* kTestDropChannel = "testHookDrop";
+
+void on_test_drop_asked(WebKitUserContentManager*, gpointer, gpointer view) {
+  deliver_file_drop(WEBKIT_WEB_VIEW(view), std::getenv("WENVARA_TEST_HOOK_DROP"));
+}
+
+void offer_test_drop(WebKitWebView* view) {
+  if (std::getenv("WENVARA_TEST_HOOK_DROP") == nullptr) return;
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler(manager, kTestDropChannel);
+  const std::string signal = fmt::format("script-message-received::{}", kTestDropChannel);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_test_drop_asked), view);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer user_data) {
@@ -166,17 +184,6 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer user_d
   if (event != WEBKIT_LOAD_FINISHED || data->label != core::WindowLabel::Main) return;
   fmt::print("test-hook-loaded: {}\n", webkit_web_view_get_uri(view));
   std::fflush(stdout);
-  // A URI list handed to the drop handler two seconds after the load, as if
-  // dropped from a file manager; the hook script listens for it.
-  if (std::getenv("WENVARA_TEST_HOOK_DROP") != nullptr) {
-    g_timeout_add(
-        2000,
-        [](gpointer v) -> gboolean {
-          deliver_file_drop(WEBKIT_WEB_VIEW(v), std::getenv("WENVARA_TEST_HOOK_DROP"));
-          return G_SOURCE_REMOVE;
-        },
-        view);
-  }
   const char* file = std::getenv("WENVARA_TEST_HOOK_SCRIPT");
   if (file == nullptr) return;
   gchar* body = nullptr;
@@ -261,6 +268,7 @@ WebKitWebView* create_web_view(WebKitWebContext* web_context, GtkShell& shell,
   }
 #ifdef WENVARA_TEST_HOOKS
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), data);
+  if (label == core::WindowLabel::Main) offer_test_drop(view);
 #endif
   if (timing::enabled()) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_reported), data);

@@ -48,10 +48,16 @@ TrayHostRequest apply_tray_host_event(TrayHostState& state, const TrayHostEvent&
           state = TrayHostState{.connected = state.connected};
           return TrayHostRequest::None;
         } else if constexpr (std::is_same_v<E, RegistrationAnswered>) {
-          if (from_watcher(e.watcher)) state.item_registered = e.accepted;
+          if (from_watcher(e.watcher)) {
+            state.item_registered = e.accepted;
+            state.item_answered = true;
+          }
           return TrayHostRequest::None;
         } else if constexpr (std::is_same_v<E, HostAnswered>) {
-          if (from_watcher(e.watcher)) state.host_registered = e.registered;
+          if (from_watcher(e.watcher)) {
+            state.host_registered = e.registered;
+            state.host_answered = true;
+          }
           return TrayHostRequest::None;
         } else if constexpr (std::is_same_v<E, HostsChanged>) {
           // A host leaving may leave others behind: ask rather than guess.
@@ -64,8 +70,10 @@ TrayHostRequest apply_tray_host_event(TrayHostState& state, const TrayHostEvent&
       event);
 }
 
-bool classic_tray_icon_visible(const TrayHostState& state) {
-  return !(state.connected && state.watcher && state.item_registered && state.host_registered);
+std::optional<bool> classic_tray_icon_visible(const TrayHostState& state) {
+  const bool asking = state.connected && state.watcher;
+  if (asking && !(state.item_answered && state.host_answered)) return std::nullopt;
+  return !(asking && state.item_registered && state.host_registered);
 }
 
 }  // namespace wenvara_ui_lib::shell

@@ -88,6 +88,8 @@ struct TrayHostState {
   std::optional<std::string> watcher;  // unique bus name of the watcher's owner
   bool item_registered = false;        // that watcher took our item
   bool host_registered = false;        // that watcher reports a host
+  bool item_answered = false;          // that watcher has answered the registration
+  bool host_answered = false;          // and whether a host is there
 };
 
 // What the bus reports. Answers name the watcher they came from, so that one
@@ -121,6 +123,11 @@ enum class TrayHostRequest {
 [[nodiscard]] TrayHostRequest apply_tray_host_event(TrayHostState& state,
                                                     const TrayHostEvent& event);
 
-[[nodiscard]] bool classic_tray_icon_visible(const TrayHostState& state);
+// Whether the classic icon shows; none while the watcher on the bus has yet
+// to answer both the registration and whether a host is there: until then
+// the classic icon stays as it is. A classic icon made at start and taken
+// away again a moment later, when the answers come, leaves the XEmbed tray
+// destroying its socket just as GTK looks at the window under the pointer.
+[[nodiscard]] std::optional<bool> classic_tray_icon_visible(const TrayHostState& state);
 
 }  // namespace wenvara_ui_lib::shell

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,14 +37,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kClearDelay = 1500ms;
+// Long enough for a watching client to read a copy before it is cleared, on
+// a busy machine too.
+constexpr auto kClearDelay = 3s;
+// How long any awaited event may take on a busy machine before the test
+// gives up on it.
+constexpr auto kEventLimit = 60s;
+
+// When the main thread last served the GTK main loop.
+std::atomic<std::chrono::steady_clock::rep> last_served{0};
 
 // Serves the GTK main loop until `done` holds or the limit passes.
 template <class Done>
 bool pump_until(Done done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    const auto now = std::chrono::steady_clock::now();
+    last_served = now.time_since_epoch().count();
+    if (now > end) return false;
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     std::this_thread::sleep_for(5ms);
@@ -76,7 +88,7 @@ struct Child {
   ~Child() {
     if (out >= 0) close(out);
     if (pid > 0) {
-      kill(pid, SIGTERM);
+      stop();
       waitpid(pid, nullptr, 0);
     }
   }
@@ -97,6 +109,13 @@ struct Child {
       line.push_back(c);
     return line;
   }
+  // Its lines up to the first `last`, each with its line end.
+  std::string read_through(std::string_view last) {
+    std::string text;
+    for (std::string line; pid > 0 && !(line = read_line()).empty() && line != last;)
+      text += line + "\n";
+    return text;
+  }
   // Whether it has ended; reaps it when it has.
   bool ended() {
     if (pid <= 0) return true;
@@ -104,37 +123,69 @@ struct Child {
     pid = -1;
     return true;
   }
+  // Ends it now; a read waiting for it returns.
+  void stop() {
+    if (pid > 0) kill(pid, SIGTERM);
+  }
 };
 
-std::string run_probe() {
-  Child probe(CLIPBOARD_PROBE_PATH, {});
-  return probe.read_all();
-}
-
-// What another X client finds on the clipboard. Our own process answers its
-// requests, so the main loop keeps running meanwhile.
-std::string probe() {
+// Our own process answers another client's clipboard requests: `read` runs
+// on a thread of its own while the main loop is served. A child that never
+// says what `read` waits for is ended after a while.
+std::string served_read(Child& child, const std::function<std::string()>& read) {
   std::atomic<bool> finished{false};
   std::string found;
   std::thread reader([&] {
-    found = run_probe();
+    found = read();
     finished = true;
   });
-  pump_until([&] { return finished.load(); }, 30s);
+  if (!pump_until([&] { return finished.load(); }, kEventLimit)) child.stop();
   reader.join();
   return found;
 }
 
+// What another X client finds on the clipboard now.
+std::string probe() {
+  Child probe(CLIPBOARD_PROBE_PATH, {});
+  return served_read(probe, [&] { return probe.read_all(); });
+}
+
+// Another X client that reads the clipboard the moment its owner changes:
+// started before the change, so its own start takes none of the time the
+// copy stays on the clipboard.
+class OwnerChangeProbe {
+ public:
+  OwnerChangeProbe() : probe_(CLIPBOARD_PROBE_PATH, {"--changes", "1"}) {
+    ready_ = probe_.read_line() == "probe: ready";
+  }
+  [[nodiscard]] bool ready() const { return ready_; }
+  // The reading taken at the change.
+  std::string reading() {
+    return served_read(probe_, [this] { return probe_.read_through("end"); });
+  }
+
+ private:
+  Child probe_;
+  bool ready_ = false;
+};
+
 // A main thread stuck in a lock never comes back to say so: this ends the
-// test program with a message when the test has not ended after a minute.
+// test program with a message when the main thread has not served its loop
+// for two of the longest waits for an event. A slow machine only slows the
+// serving down.
 class Watchdog {
  public:
   explicit Watchdog(const char* what)
       : thread_([this, what] {
+          last_served = std::chrono::steady_clock::now().time_since_epoch().count();
           std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, 60s, [this] { return done_; })) {
-            std::fprintf(stderr, "FAIL: %s\n", what);
-            std::_Exit(1);
+          while (!ended_.wait_for(lock, 1s, [this] { return done_; })) {
+            const std::chrono::steady_clock::time_point served{
+                std::chrono::steady_clock::duration{last_served.load()}};
+            if (std::chrono::steady_clock::now() - served > 2 * kEventLimit) {
+              std::fprintf(stderr, "FAIL: %s\n", what);
+              std::_Exit(1);
+            }
           }
         }) {}
   Watchdog(const Watchdog&) = delete;
@@ -181,7 +232,7 @@ std::shared_ptr<Pending> start(core::Services& services, std::string command,
 
 // Serves the main loop until the command answers.
 core::Reply answer_of(Pending& pending) {
-  pump_until([&] { return pending.answered(); }, 30s);
+  pump_until([&] { return pending.answered(); }, kEventLimit);
   std::lock_guard lock(pending.mutex);
   return pending.reply ? std::move(*pending.reply) : core::Reply::error("\"no answer\"");
 }
@@ -218,21 +269,28 @@ class GtkClipboardTest : public ::testing::Test {
     services_.daemon = ipc::Endpoint::at(daemon.socket_path());
     return token_of(invoke(services_, "reveal_secret", kCopy));
   }
-  static void wait_past_clear() {
-    const auto until = std::chrono::steady_clock::now() + kClearDelay + 1s;
-    pump_until([&] { return std::chrono::steady_clock::now() > until; }, kClearDelay + 2s);
+  // The automatic clear has looked at the clipboard and decided: it has
+  // emptied it, or found another text there and let it be. Either way the
+  // copy's record is gone.
+  bool clear_decided() {
+    return pump_until([this] { return !services_.clipboard.book.last_token(); }, kEventLimit);
   }
 
-  // Another client finds `text` marked sensitive, then, once the clear is due,
-  // an empty clipboard without the mark.
-  static void expect_marked_then_cleared(const std::string& text) {
-    const std::string copied = probe();
+  // Another client finds the text `copy_text` puts on the clipboard marked
+  // sensitive as soon as it lands there, then, once the clear has acted, an
+  // empty clipboard without the mark.
+  template <class Copy>
+  void expect_marked_then_cleared(Copy copy_text, const std::string& text) {
+    OwnerChangeProbe landed;
+    ASSERT_TRUE(landed.ready());
+    copy_text();
+    const std::string copied = landed.reading();
     EXPECT_NE(copied.find(" x-kde-passwordManagerHint"), std::string::npos) << copied;
     EXPECT_NE(copied.find(" UTF8_STRING"), std::string::npos) << copied;
     EXPECT_NE(copied.find("text: " + text + "\n"), std::string::npos) << copied;
     EXPECT_NE(copied.find("hint: secret\n"), std::string::npos) << copied;
 
-    wait_past_clear();
+    ASSERT_TRUE(clear_decided());
     const std::string cleared = probe();
     EXPECT_NE(cleared.find("text: \n"), std::string::npos) << cleared;
     EXPECT_EQ(cleared.find("x-kde-passwordManagerHint"), std::string::npos) << cleared;
@@ -244,8 +302,7 @@ class GtkClipboardTest : public ::testing::Test {
 };
 
 TEST_F(GtkClipboardTest, CopyIsMarkedSensitiveAndClearedWhenUnchanged) {
-  copy();
-  expect_marked_then_cleared("hunter2");
+  expect_marked_then_cleared([this] { EXPECT_GT(copy(), 0); }, "hunter2");
 }
 
 // A text the page made (a generated passphrase) goes the same way, and the
@@ -253,15 +310,19 @@ TEST_F(GtkClipboardTest, CopyIsMarkedSensitiveAndClearedWhenUnchanged) {
 TEST_F(GtkClipboardTest, SensitiveTextIsMarkedAndClearedWhenUnchanged) {
   wenvara_test::FakeDaemon daemon("{}");
   services_.daemon = ipc::Endpoint::at(daemon.socket_path());
-  EXPECT_GT(token_of(invoke(services_, "copy_sensitive_text", R"({"text":"maple-orbit-7"})")), 0);
-  expect_marked_then_cleared("maple-orbit-7");
+  expect_marked_then_cleared(
+      [this] {
+        EXPECT_GT(token_of(invoke(services_, "copy_sensitive_text", R"({"text":"maple-orbit-7"})")),
+                  0);
+      },
+      "maple-orbit-7");
   EXPECT_TRUE(daemon.requests().empty());
 }
 
 TEST_F(GtkClipboardTest, TextTheUserCopiedIsLeftAlone) {
   copy();
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "user text", -1);
-  wait_past_clear();
+  ASSERT_TRUE(clear_decided());
   const std::string after = probe();
   EXPECT_NE(after.find("text: user text\n"), std::string::npos) << after;
 }
@@ -281,25 +342,37 @@ TEST_F(GtkClipboardTest, CopyDuringAClearOfASlowOwnersTextIsServedAndMarked) {
 
   // The clear of the first copy has to ask the slow program for its text,
   // and the next copy arrives from the main loop, as the page's messages
-  // do, while that clear waits.
+  // do, once that program has been asked: while the clear waits.
   wenvara_test::FakeDaemon daemon(kRevealed);
   services_.daemon = ipc::Endpoint::at(daemon.socket_path());
-  auto clearing = start(services_, "clear_clipboard_if_ours",
-                        fmt::format(R"({{"expectedChangeCount":{}}})", first));
   struct Slot {
     core::Services* services;
+    Child* owner;
     std::shared_ptr<Pending> copying;
-  } slot{&services_, nullptr};
-  std::shared_ptr<Pending>& copying = slot.copying;
-  g_timeout_add(
-      300,
-      [](gpointer data) -> gboolean {
+    bool watching = true;
+  } slot{&services_, &owner, nullptr};
+  GIOChannel* owner_out = g_io_channel_unix_new(owner.out);
+  const guint watch = g_io_add_watch(
+      owner_out, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP),
+      [](GIOChannel*, GIOCondition, gpointer data) -> gboolean {
         auto* s = static_cast<Slot*>(data);
-        s->copying = start(*s->services, "reveal_secret", kCopy);
+        const std::string line = s->owner->read_line();
+        if (line == "owner: asked") {
+          s->copying = start(*s->services, "reveal_secret", kCopy);
+        } else if (!line.empty()) {
+          return G_SOURCE_CONTINUE;
+        }
+        s->watching = false;
         return G_SOURCE_REMOVE;
       },
       &slot);
-  ASSERT_TRUE(pump_until([&] { return copying != nullptr; }, 30s));
+  g_io_channel_unref(owner_out);
+  auto clearing = start(services_, "clear_clipboard_if_ours",
+                        fmt::format(R"({{"expectedChangeCount":{}}})", first));
+  const bool asked = pump_until([&] { return !slot.watching; }, kEventLimit);
+  if (slot.watching) g_source_remove(watch);
+  std::shared_ptr<Pending>& copying = slot.copying;
+  ASSERT_TRUE(asked && copying != nullptr) << "the clear never asked the other program";
   const std::int64_t second = token_of(answer_of(*copying));
   EXPECT_EQ(second, first + 1);
   const core::Reply cleared = answer_of(*clearing);
@@ -309,7 +382,7 @@ TEST_F(GtkClipboardTest, CopyDuringAClearOfASlowOwnersTextIsServedAndMarked) {
   const std::string copied = probe();
   EXPECT_NE(copied.find("text: hunter2\n"), std::string::npos) << copied;
   EXPECT_NE(copied.find("hint: secret\n"), std::string::npos) << copied;
-  EXPECT_TRUE(pump_until([&] { return owner.ended(); }, 10s));  // it lost the clipboard
+  EXPECT_TRUE(pump_until([&] { return owner.ended(); }, kEventLimit));  // it lost the clipboard
 
   // The stale clear left the new copy's record alone: its own clear acts.
   const core::Reply own = invoke(services_, "clear_clipboard_if_ours",

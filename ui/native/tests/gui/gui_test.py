@@ -14,7 +14,8 @@ import tempfile
 import threading
 import time
 
-START_TIMEOUT = 90
+# How long the program may take to start and run its hook on a busy machine.
+START_TIMEOUT = 180
 
 
 def fail(message):
@@ -38,6 +39,17 @@ def wait_for(lines, prefix, proc, timeout):
             fail(f"the program ended with {proc.returncode} before printing {prefix!r}")
         time.sleep(0.1)
     fail(f"no {prefix!r} line within {timeout} s")
+
+
+def until(test, what, timeout=START_TIMEOUT):
+    """Waits for `test` to hold and returns its value; fails after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = test()
+        if value:
+            return value
+        time.sleep(0.05)
+    fail(f"{what} within {timeout} s")
 
 
 def main():

@@ -13,12 +13,19 @@ import sys
 import tempfile
 import threading
 
-from gui_test import START_TIMEOUT, fail, read_lines, wait_for
+from gui_test import START_TIMEOUT, fail, read_lines, until, wait_for
 
 DROPPED = ("file:///tmp/export%20one.csv\r\n"
            "# a comment\r\n"
            "https://example.org/not-a-file.csv\r\n"
            "file://localhost/tmp/two.1pux\r\n")
+
+
+def browser_calls(log):
+    if not os.path.exists(log):
+        return []
+    with open(log) as f:
+        return f.read().splitlines()
 
 
 def main():
@@ -29,8 +36,10 @@ def main():
     log = os.path.join(home, "xdg-open.log")
     stub = os.path.join(stubs, "xdg-open")
     with open(stub, "w") as f:
-        f.write('#!/bin/sh\nfor a in "$@"; do printf "arg:%s\\n" "$a" >> "$XDG_OPEN_LOG"; done\n'
-                'printf "end\\n" >> "$XDG_OPEN_LOG"\n')
+        # One line a call, written at once: calls running side by side never
+        # mix their lines.
+        f.write('#!/bin/sh\ncall=call\nfor a in "$@"; do call="$call [$a]"; done\n'
+                'printf "%s\\n" "$call" >> "$XDG_OPEN_LOG"\n')
     os.chmod(stub, 0o755)
     tool = os.path.join(home, ".tovrik")
     os.makedirs(tool)
@@ -58,8 +67,12 @@ def main():
         fail("a javascript: link ran in the page")
     if result.get("location") != "wenvara://localhost/index.html":
         fail(f"the page navigated to {result.get('location')!r}")
-    recorded = open(log).read().splitlines() if os.path.exists(log) else []
-    want = ["arg:https://example.org/docs?x=1&y=2", "end"]
+    # The browser stub runs beside the program: its last call is awaited.
+    last = "call [https://example.org/last]"
+    until(lambda: last in browser_calls(log), "the browser stub recorded no call for the last link",
+          30)
+    recorded = sorted(browser_calls(log))
+    want = sorted(["call [https://example.org/docs?x=1&y=2]", last])
     if recorded != want:
         fail(f"xdg-open calls: got {recorded!r}, want {want!r}")
     print("PASS")

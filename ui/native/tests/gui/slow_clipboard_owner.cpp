@@ -1,7 +1,8 @@
 // Another program that copies text and then answers every request for it
 // slowly:
 //   slow_clipboard_owner TEXT DELAY_MS
-// Prints "owner: ready" once it owns the clipboard and ends when another
+// Prints "owner: ready" once it owns the clipboard and "owner: asked" each
+// time a request for it comes in, before the wait; it ends when another
 // program takes the clipboard over (or after a minute).
 
 #include <gtk/gtk.h>
@@ -19,6 +20,8 @@ struct Offer {
 
 void answer_slowly(GtkClipboard*, GtkSelectionData* selection, guint, gpointer data) {
   const auto* offer = static_cast<const Offer*>(data);
+  std::puts("owner: asked");
+  std::fflush(stdout);
   g_usleep(offer->delay_ms * 1000);
   gtk_selection_data_set_text(selection, offer->text, static_cast<gint>(std::strlen(offer->text)));
 }

@@ -30,7 +30,7 @@ import time
 
 from desktop_standins import Portal, Watcher, another_bus_connection, bus, start_main_loop
 from gi.repository import Gio, GLib
-from gui_test import START_TIMEOUT, fail, read_lines, wait_for
+from gui_test import START_TIMEOUT, fail, read_lines, until, wait_for
 
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
@@ -39,16 +39,6 @@ MENU = "com.canonical.dbusmenu"
 def call(connection, name, path, interface, method, args, reply):
     return connection.call_sync(name, path, interface, method, args, GLib.VariantType(reply),
                                 Gio.DBusCallFlags.NONE, 10000, None).unpack()
-
-
-def until(test, what, timeout=START_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = test()
-        if value:
-            return value
-        time.sleep(0.05)
-    fail(f"{what} within {timeout} s")
 
 
 def window_lines(lines):
