@@ -16,6 +16,7 @@
 #include "core/child_environment.hpp"
 #include "core/end_signals.hpp"
 #include "core/panic_log.hpp"
+#include "core/stderr_print.hpp"
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
@@ -45,7 +46,7 @@ constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
 [[noreturn]] void panic(const std::string& message) {
   core::record_panic_evidence(message);
-  fmt::print(stderr, "thread '{}' panicked: {}\n", core::panic_thread_name(), message);
+  core::print_stderr("thread '{}' panicked: {}\n", core::panic_thread_name(), message);
   exit_process(kPanicExitCode);
 }
 
@@ -59,7 +60,7 @@ void* build_context_thread(void* arg) {
   try {
     job->context = platform::build_context();
   } catch (...) {
-    fmt::print(stderr, "the generated application context panicked during creation\n");
+    core::print_stderr("the generated application context panicked during creation\n");
     exit_process(kPanicExitCode);
   }
   return nullptr;
