@@ -151,6 +151,8 @@ void end_on_signal(const EndSignals& end_signals, wenvara_ui_lib::core::Services
   services.runtime.end_child_runs();
   std::fflush(stdout);
   std::fflush(stderr);
+  // Still caught: the handler takes it as another request and ends the
+  // process by it.
   std::raise(EndSignals::received());
 }
 
