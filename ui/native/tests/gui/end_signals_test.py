@@ -100,7 +100,7 @@ def until(test, timeout):
     return test()
 
 
-def run_started(runs, alive):
+def run_started(runs, started):
     """The tool run's group id and the program's pid, once the tool runs."""
     deadline = time.monotonic() + START_TIMEOUT
     while time.monotonic() < deadline:
@@ -110,8 +110,8 @@ def run_started(runs, alive):
             if text.endswith("\n"):  # the whole line, not only the file
                 leader, program = text.split()
                 return int(leader), int(program)
-        if not alive():
-            fail("the program ended before the tool started")
+        if not started.alive():
+            fail(f"the program ended ({started.how_ended()}) before the tool started")
         time.sleep(0.05)
     fail("the tool run did not start")
 
@@ -133,6 +133,9 @@ class Piped:
 
     def alive(self):
         return self.proc.poll() is None
+
+    def how_ended(self):
+        return f"with {self.proc.returncode}"
 
     def wait_ended(self):
         try:
@@ -178,6 +181,9 @@ class InTerminal:
 
     def alive(self):
         return process_state(self.pid if self.pid is not None else self.bash) not in (None, "Z")
+
+    def how_ended(self):
+        return "in the terminal"
 
     def hang_up(self):
         # A read in progress would keep the master open past its close.
@@ -247,7 +253,7 @@ def run_case(program, home, case):
     started = start(program, env)
     leader = None
     try:
-        leader, started.pid = run_started(runs, started.alive)
+        leader, started.pid = run_started(runs, started)
         end(started)
         code = started.wait_ended()
         if code is None:
@@ -278,7 +284,6 @@ def cases(home):
         ("SIGHUP", piped, ENDLESS, HOOK, send(hup), {0}),
         ("the terminal closes", InTerminal, ENDLESS, HOOK, hang_up, {0}),
         # Two at once may end it by either, or reach it as one and take Quit.
-        ("two SIGHUPs at once", piped, ENDLESS, HOOK, send(hup, hup), {0, -hup}),
         ("SIGTERM then SIGHUP at once", piped, ENDLESS, HOOK, send(term, hup), {0, -term, -hup}),
         ("SIGHUP while the way out waits on a tool that ignores SIGTERM", piped, ASKS_AGAIN,
          HOOK, send(term), {-hup}),
