@@ -26,16 +26,12 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
 constexpr int kStartWaitSteps = 1000;
 constexpr long kStartWaitStepNs = 1'000'000;
 
-void hold_end_signals(int how) {
-  const sigset_t signals = end_signal_set();
-  ::pthread_sigmask(how, &signals, nullptr);
-}
-
 }  // namespace
 
 RunGroupEntry RunGroupEntry::reserve() {
   RunGroupEntry entry;
-  hold_end_signals(SIG_BLOCK);
+  const sigset_t signals = end_signal_set();
+  ::pthread_sigmask(SIG_BLOCK, &signals, &entry.mask_before_);
   entry.holding_signals_ = true;
   for (std::atomic<pid_t>& slot : g_groups) {
     pid_t free = kFree;
@@ -49,7 +45,8 @@ RunGroupEntry RunGroupEntry::reserve() {
 
 RunGroupEntry::RunGroupEntry(RunGroupEntry&& o) noexcept
     : slot_(std::exchange(o.slot_, nullptr)),
-      holding_signals_(std::exchange(o.holding_signals_, false)) {}
+      holding_signals_(std::exchange(o.holding_signals_, false)),
+      mask_before_(o.mask_before_) {}
 
 RunGroupEntry::~RunGroupEntry() {
   leave();
@@ -63,12 +60,18 @@ void RunGroupEntry::started(pid_t pgid) {
       leave();
     }
   }
-  if (std::exchange(holding_signals_, false)) hold_end_signals(SIG_UNBLOCK);
+  restore_signals();
 }
 
 void RunGroupEntry::leave() {
   if (slot_ != nullptr) std::exchange(slot_, nullptr)->store(kFree);
-  if (std::exchange(holding_signals_, false)) hold_end_signals(SIG_UNBLOCK);
+  restore_signals();
+}
+
+void RunGroupEntry::restore_signals() {
+  if (std::exchange(holding_signals_, false)) {
+    ::pthread_sigmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
 }
 
 void kill_run_groups() noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -38,8 +39,11 @@ class RunGroupEntry {
   void leave();
 
  private:
+  void restore_signals();
+
   std::atomic<pid_t>* slot_ = nullptr;
   bool holding_signals_ = false;
+  sigset_t mask_before_{};  // the thread's own, put back as it was
 };
 
 // SIGKILL to every group in the table, after waiting a bounded time for
