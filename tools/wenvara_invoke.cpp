@@ -33,12 +33,14 @@
 #include "core/end_signals.hpp"
 #include "core/invocation.hpp"
 #include "core/services.hpp"
+#include "core/stderr_print.hpp"
 #include "tovrik_proto/json/reader.hpp"
 
 namespace {
 
 using wenvara_ui_lib::core::EndSignals;
 using wenvara_ui_lib::core::Invocation;
+using wenvara_ui_lib::core::print_stderr;
 using wenvara_ui_lib::core::Reply;
 using wenvara_ui_lib::core::ReplyChannel;
 using wenvara_ui_lib::core::WindowLabel;
@@ -103,7 +105,7 @@ std::expected<Options, std::string> parse_options(std::span<char* const> argv) {
 }
 
 int usage_error(std::string_view problem) {
-  fmt::print(stderr, "wenvara-invoke: {}\n{}\n", problem, kUsage);
+  print_stderr("wenvara-invoke: {}\n{}\n", problem, kUsage);
   return kUsageError;
 }
 
@@ -134,7 +136,7 @@ int run_step(wenvara_ui_lib::core::Services& services, WindowLabel window, const
     print_line(r.json.view());
     return r.ok ? kSucceeded : kFailed;
   } catch (const std::future_error&) {
-    fmt::print(stderr, "wenvara-invoke: {} ended without a reply\n", step.command);
+    print_stderr("wenvara-invoke: {} ended without a reply\n", step.command);
     return kFailed;
   }
 }
@@ -149,6 +151,8 @@ void end_on_signal(const EndSignals& end_signals, wenvara_ui_lib::core::Services
   services.runtime.end_child_runs();
   std::fflush(stdout);
   std::fflush(stderr);
+  // Still caught: the handler takes it as another request and ends the
+  // process by it.
   std::raise(EndSignals::received());
 }
 

@@ -1,17 +1,29 @@
 // The requests to end (SIGTERM, SIGINT, SIGHUP) caught while an EndSignals
 // lives: the first is noted and wakes the descriptor, and from then on, or
-// once the EndSignals has gone, another ends the process at once. Each case
-// runs in a child of its own, since dispositions belong to the process.
+// once the EndSignals has gone, another ends the process at once; one that
+// ends it from the handler ends the tool runs' groups first. Each case runs
+// in a child of its own, since dispositions belong to the process.
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "core/child_process.hpp"
 #include "core/end_signals.hpp"
+#include "core/run_groups.hpp"
+#include "core/spawn.hpp"
+#include "process_group.hpp"
+#include "temp_dir.hpp"
+#include "temp_home.hpp"
 
 namespace wenvara_ui_lib::core {
 namespace {
@@ -91,6 +103,75 @@ TEST(EndSignalsDeathTest, ALaterOneStartsWithNoneReceived) {
         ::_exit(0);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// The group's id the tool wrote to `file`, once the whole line is there.
+pid_t group_in(const std::filesystem::path& file) {
+  using namespace std::chrono_literals;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = wenvara_test::read_text(file);
+    if (text.ends_with('\n')) return std::stoi(text);
+    std::this_thread::sleep_for(10ms);
+  }
+  return -1;
+}
+
+// A request that ends the process from the handler (a repeated one, or any
+// once the program is leaving) first ends the groups of the tool runs in
+// progress; a finished run's leftovers are left alone, as the orderly way
+// out leaves them.
+TEST(EndSignalsDeathTest, EndingFromTheHandlerEndsTheRunGroupsInProgressFirst) {
+  struct Case {
+    const char* what;
+    bool leaving;   // else a second request
+    bool finished;  // the run ended before the request, leaving a process behind
+  };
+  const Case cases[] = {
+      {"a second request", false, false},
+      {"a request on the way out", true, false},
+      {"a second request after the run finished", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wenvara_test::TempDir dir;
+    const std::filesystem::path group = dir.path() / "group";
+    const std::filesystem::path tool = dir.path() / "tool";
+    // Either way the group has a process besides the tool.
+    wenvara_test::write_text(
+        tool, c.finished
+                  ? "#!/bin/sh\nsleep 600 >/dev/null 2>&1 &\necho $$ > '" + group.string() + "'\n"
+                  : "#!/bin/sh\nsleep 600 &\necho $$ > '" + group.string() + "'\nwait\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    EXPECT_EXIT(
+        {
+          EndSignals signals;
+          ChildRuns runs;
+          if (c.finished) {
+            const auto run = run_child(runs, tool, {});
+            if (!run || !run->succeeded()) ::_exit(kNotNoted);
+          } else {
+            std::thread([&runs, &tool] { (void)run_child(runs, tool, {}); }).detach();
+            if (group_in(group) <= 0) ::_exit(kNotNoted);
+          }
+          if (c.leaving) {
+            signals.leaving();
+          } else {
+            std::raise(SIGTERM);
+          }
+          std::raise(SIGHUP);
+          ::_exit(kSurvived);
+        },
+        testing::KilledBySignal(SIGHUP), "");
+    const pid_t pgid = group_in(group);
+    ASSERT_GT(pgid, 0);
+    if (c.finished) {
+      EXPECT_FALSE(wenvara_test::running_members(pgid).empty())
+          << "a finished run's leftover was ended";
+    } else {
+      EXPECT_TRUE(wenvara_test::group_gone(pgid)) << "group " << pgid << " outlived the process";
+    }
+    ::kill(-pgid, SIGKILL);  // whatever is left
+  }
 }
 
 }  // namespace

@@ -314,7 +314,8 @@ TEST(Spawning, AFailedWaitIsAFailure) {
 }
 
 // The child starts clean whatever the calling thread carries: no blocked
-// signals, SIGPIPE not ignored, none of our descriptors.
+// signals, SIGPIPE not ignored, none of our descriptors. The calling thread
+// keeps its own mask, a request to end it blocked included.
 TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   ChildRuns runs;
   const int leaked = ::open("/dev/null", O_RDONLY);  // deliberately not close-on-exec
@@ -322,6 +323,7 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   sigset_t block;
   sigemptyset(&block);
   sigaddset(&block, SIGUSR1);
+  sigaddset(&block, SIGTERM);
   sigset_t old_mask;
   ::pthread_sigmask(SIG_BLOCK, &block, &old_mask);
   struct sigaction ignore {};
@@ -333,6 +335,8 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
       "-c", "/bin/grep -E '^Sig(Blk|Ign)' /proc/$$/status; test -e /proc/$$/fd/" +
                 std::to_string(leaked) + " && echo leaked; exit 0"};
   auto r = run_child(runs, "/bin/sh", args);
+  sigset_t after;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &after);
 
   ::sigaction(SIGPIPE, &old_pipe, nullptr);
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
@@ -346,6 +350,8 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   // How this test was started may ignore other signals; SIGPIPE must not be.
   EXPECT_EQ(std::stoull(ign, nullptr, 16) & (1ULL << (SIGPIPE - 1)), 0U) << ign;
   EXPECT_EQ(rest, "") << "a descriptor of ours leaked";
+  EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
+  EXPECT_EQ(sigismember(&after, SIGTERM), 1) << "the start unblocked the caller's own";
 }
 
 TEST(Spawning, TheChildGetsTheUsersEnvironmentWithoutTheHelpersOwnVariables) {

@@ -19,13 +19,13 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_invoke.hpp"
 #include "env_guard.hpp"
+#include "process_group.hpp"
 #include "temp_dir.hpp"
 #include "temp_home.hpp"
 #include "tool_run.hpp"
@@ -37,39 +37,8 @@ using namespace std::chrono_literals;
 using wenvara_test::Answer;
 using wenvara_ui_lib::core::Services;
 
+using wenvara_test::group_gone;
 using wenvara_test::recorded_pids;
-
-// The processes of group `pgid` that still run (zombies are over).
-std::vector<int> running_members(int pgid) {
-  std::vector<int> members;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string stat;
-    try {
-      stat = wenvara_test::read_text(entry.path() / "stat");
-    } catch (...) {
-      continue;  // ended meanwhile
-    }
-    // "pid (comm) state ppid pgrp …"; comm may hold anything, up to the last ')'.
-    std::istringstream rest(stat.substr(stat.rfind(')') + 1));
-    char state = 0;
-    int ppid = 0;
-    int pgrp = 0;
-    if (rest >> state >> ppid >> pgrp && pgrp == pgid && state != 'Z') {
-      members.push_back(std::stoi(name));
-    }
-  }
-  return members;
-}
-
-bool group_gone(int pgid) {
-  for (int i = 0; i < 200; ++i) {
-    if (running_members(pgid).empty()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
 
 // A stand-in tool that never ends, with a child of its own in its group; it
 // writes its pid to `leaders` once it has started that child.

@@ -13,6 +13,7 @@
 #include "breach/commands.hpp"
 #include "browser/commands.hpp"
 #include "clipboard/commands.hpp"
+#include "core/stderr_print.hpp"
 #include "diagnostics/commands.hpp"
 #include "health/commands.hpp"
 #include "import/commands.hpp"
@@ -65,7 +66,7 @@ const Registry& app_registry() {
         import::commands(),      audit::commands(),     backup::commands(),
     });
     if (!built) {
-      fmt::print(stderr, "{}\n", built.error());
+      core::print_stderr("{}\n", built.error());
       std::abort();
     }
     return std::move(*built);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <fmt/format.h>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/steady_timer.hpp>
@@ -10,6 +9,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include "clipboard/clipboard_host.hpp"
+#include "core/stderr_print.hpp"
 
 namespace wenvara_ui_lib::clipboard {
 
@@ -21,7 +21,7 @@ asio::awaitable<void> clear_after_delay(core::Services& svc, std::int64_t token)
   if (cleared && *cleared) co_return;
   const std::string failure = cleared ? cleared->error() : cleared.error();
   // The text describes the clipboard's failure, never its content.
-  fmt::print(stderr, "WARN backend clipboard auto-clear failed error={:?}\n", failure);
+  core::print_stderr("WARN backend clipboard auto-clear failed error={:?}\n", failure);
 }
 
 asio::awaitable<std::expected<std::int64_t, std::string>> copy_secret(

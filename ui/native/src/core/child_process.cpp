@@ -77,9 +77,13 @@ std::expected<ChildOutcome, std::string> run_child(ChildRuns& runs,
   // Counted in before the start, so that ending the runs waits for this one.
   const auto ticket = runs.enter();
   if (!ticket) return std::unexpected(not_started());
+  // Listed from before the start, so that a request that ends the program at
+  // once finds this child's group too.
+  RunGroupEntry group = RunGroupEntry::reserve();
   auto child = start_child(program, args, ChildOutput::Capture);
   if (!child) return std::unexpected(std::move(child.error()));
-  const ExitWatch watch(child->pid);
+  group.started(child->pid);
+  const ExitWatch watch(child->pid, std::move(group));
   ChildOutcome outcome;
   std::array<Stream, 2> streams{Stream{std::move(child->out), &outcome.out},
                                 Stream{std::move(child->err), &outcome.err}};

@@ -1,6 +1,7 @@
 #include "core/end_signals.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+
+#include "core/run_groups.hpp"
 
 namespace wenvara_ui_lib::core {
 
@@ -19,6 +22,7 @@ constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 // and never closed: a handler that began on another thread just as its
 // EndSignals went may still write to it, and a closed number may be reused.
 std::atomic<int> g_received{0};
+std::atomic<bool> g_leaving{false};
 std::atomic<int> g_wake{-1};
 std::array<std::atomic<bool>, kSignals.size()> g_caught{};
 
@@ -32,13 +36,26 @@ void restore_default_actions() {
   }
 }
 
+// Ends the process by `signo` once the tool runs' groups are gone. The
+// signal is blocked while its handler runs: unblocked, it lands at once.
+void end_now(int signo) {
+  kill_run_groups();
+  restore_default_actions();
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signo);
+}
+
 extern "C" void on_end_signal(int signo) {
   const int saved_errno = errno;
-  restore_default_actions();
   int none = 0;
-  if (g_received.compare_exchange_strong(none, signo)) {
+  if (g_received.compare_exchange_strong(none, signo) && !g_leaving.load()) {
     const char byte = 1;
     (void)!::write(g_wake.load(), &byte, 1);
+  } else {
+    end_now(signo);
   }
   errno = saved_errno;
 }
@@ -63,12 +80,11 @@ EndSignals::EndSignals() : fd_(wake_pipe()) {
   while (::read(fd_, drained, sizeof drained) > 0) {
   }
   g_received.store(0);
+  g_leaving.store(false);
 
   struct sigaction action {};
   action.sa_handler = &on_end_signal;
-  sigemptyset(&action.sa_mask);
-  for (const int signo : kSignals)
-    sigaddset(&action.sa_mask, signo);
+  action.sa_mask = end_signal_set();
   // Threads in the middle of a call carry on instead of seeing EINTR.
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
@@ -86,6 +102,18 @@ EndSignals::~EndSignals() {
 
 int EndSignals::received() {
   return g_received.load();
+}
+
+void EndSignals::leaving() {
+  g_leaving.store(true);
+}
+
+sigset_t end_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signo : kSignals)
+    sigaddset(&set, signo);
+  return set;
 }
 
 }  // namespace wenvara_ui_lib::core

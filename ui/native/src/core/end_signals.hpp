@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace wenvara_ui_lib::core {
 
 // The requests to end that the desktop and the terminal send: SIGTERM (the
@@ -7,9 +9,14 @@ namespace wenvara_ui_lib::core {
 // EndSignals lives they are caught instead of ending the process on the
 // spot, so that it can leave by its orderly path: the handler only notes the
 // first one and makes `fd` readable, and the program acts on it from its own
-// loop or thread. The first one puts the default action back for all three,
-// so that another during that path ends the process at once; so does the
-// EndSignals going.
+// loop or thread.
+//
+// Another one after the first, or any once the program is `leaving`, ends
+// the process at once by that signal, but only after the handler has ended
+// the tool runs' process groups (run_groups.hpp): a terminal that closes
+// sends two hang-ups at once, and a tool that ignores SIGTERM keeps the
+// orderly path busy for a while. The EndSignals going puts the default
+// actions back.
 //
 // Dispositions are process-wide: at most one lives at a time. A signal the
 // process started with ignored (nohup, a background job) stays ignored.
@@ -26,8 +33,15 @@ class EndSignals {
   // The number of the first that came; 0 while none has.
   [[nodiscard]] static int received();
 
+  // The program is on its way out: from now on any request ends it at once,
+  // the tool runs' groups first.
+  void leaving();
+
  private:
   int fd_ = -1;
 };
+
+// The requests to end, as a set for sigprocmask.
+[[nodiscard]] sigset_t end_signal_set();
 
 }  // namespace wenvara_ui_lib::core

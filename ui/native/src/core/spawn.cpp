@@ -149,12 +149,22 @@ std::expected<StartedChild, std::string> start_child(const std::filesystem::path
   return child;
 }
 
-ExitWatch::ExitWatch(pid_t pid)
+ExitWatch::ExitWatch(pid_t pid, RunGroupEntry group)
     : pid_(pid),
-      pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}  // always close-on-exec
+      pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),  // always close-on-exec
+      group_(std::move(group)) {}
 
 std::expected<std::optional<int>, int> ExitWatch::reap() const {
   for (;;) {
+    // Looked at before it is reaped: the group's entry goes while the
+    // leader's pid, and so the group's id, cannot yet be another's.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno);
+    }
+    if (info.si_pid == 0) return std::nullopt;
+    group_.leave();
     int status = 0;
     const pid_t got = ::waitpid(pid_, &status, WNOHANG);
     if (got == pid_) return status;
@@ -184,6 +194,7 @@ bool reap_or_hand_off(const ExitWatch& watch, std::chrono::milliseconds bound) {
   auto ended = watch.wait_until(Clock::now() + bound);
   // A failed wait leaves nothing that could still be reaped.
   if (!ended || *ended) return true;
+  watch.leave_group();
   reap_in_background(watch.pid());
   return false;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/run_groups.hpp"
 #include "core/unique_fd.hpp"
 
 // The one way this program starts another: posix_spawn with an argument
@@ -45,10 +46,12 @@ enum class ChildOutput { Capture, Discard };
     const std::filesystem::path& program, std::span<const std::string> args, ChildOutput output);
 
 // Watches one child for its end, through a process descriptor where the
-// kernel has them, else by looking again every few milliseconds.
+// kernel has them, else by looking again every few milliseconds. A tool run's
+// child comes with its entry among the run groups, which it leaves before
+// the child is reaped.
 class ExitWatch {
  public:
-  explicit ExitWatch(pid_t pid);
+  explicit ExitWatch(pid_t pid, RunGroupEntry group = {});
   ExitWatch(const ExitWatch&) = delete;
   ExitWatch& operator=(const ExitWatch&) = delete;
 
@@ -64,10 +67,13 @@ class ExitWatch {
       std::chrono::steady_clock::time_point deadline) const;
   // How long one poll may sleep before the child must be looked at again.
   [[nodiscard]] int poll_timeout(std::chrono::steady_clock::time_point deadline) const;
+  // Leaves the run groups, for a child about to be reaped elsewhere.
+  void leave_group() const { group_.leave(); }
 
  private:
   pid_t pid_;
   UniqueFd pidfd_;
+  mutable RunGroupEntry group_;  // left as the child is reaped, whoever watches
 };
 
 // How long a child has after SIGKILL to be reaped before it is handed to

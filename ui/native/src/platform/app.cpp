@@ -16,6 +16,7 @@
 #include "core/child_environment.hpp"
 #include "core/end_signals.hpp"
 #include "core/panic_log.hpp"
+#include "core/stderr_print.hpp"
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
@@ -45,7 +46,7 @@ constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
 [[noreturn]] void panic(const std::string& message) {
   core::record_panic_evidence(message);
-  fmt::print(stderr, "thread '{}' panicked: {}\n", core::panic_thread_name(), message);
+  core::print_stderr("thread '{}' panicked: {}\n", core::panic_thread_name(), message);
   exit_process(kPanicExitCode);
 }
 
@@ -59,7 +60,7 @@ void* build_context_thread(void* arg) {
   try {
     job->context = platform::build_context();
   } catch (...) {
-    fmt::print(stderr, "the generated application context panicked during creation\n");
+    core::print_stderr("the generated application context panicked during creation\n");
     exit_process(kPanicExitCode);
   }
   return nullptr;
@@ -152,7 +153,7 @@ void quit_on_end_signal(AppState& state) {
 void run(int argc, char** argv) {
   // Caught from the start, before any thread: a signal that came before the
   // loop watches would otherwise end the program without its way out.
-  std::optional<core::EndSignals> end_signals(std::in_place);
+  core::EndSignals end_signals;
   core::install_panic_evidence_hook();
   // The web engine's garbage collector starts a marking thread per core for
   // every collection, and they end again when idle. For a page that sits
@@ -186,15 +187,15 @@ void run(int argc, char** argv) {
   // Another launch ends inside run: it hands over to the running instance.
   // The command line of a launch is read by the onboarding test, not GTK.
   char* program[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-  std::optional<platform::EndSignalWatch> end_watch(std::in_place, *end_signals,
+  std::optional<platform::EndSignalWatch> end_watch(std::in_place, end_signals,
                                                     [&state] { quit_on_end_signal(state); });
   const int status = g_application_run(G_APPLICATION(app), argc > 0 ? 1 : 0, program);
   // The loop has ended, by Quit or by a signal: another signal on the way
-  // out ends the program at once.
+  // out ends the program at once, the tool runs' groups first.
   end_watch.reset();
-  end_signals.reset();
+  end_signals.leaving();
   // Tool runs still in progress end with the program, each with its whole
-  // process group, which the terminal's signals no longer reach. The pool is
+  // process group, which the terminal's signals do not reach. The pool is
   // not joined: other blocking work may be waiting on a prompt.
   services->runtime.end_child_runs();
   const int code = state.shell ? state.shell->exit_code() : status;

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "clipboard/clipboard_host.hpp"
+#include "core/stderr_print.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/gtk_clipboard.hpp"
 #include "platform/page_scheme.hpp"
@@ -55,9 +54,9 @@ std::expected<shell::PhysicalSize, std::string> outer_size(GtkWindow* window) {
 
 void log_warning(const shell::Warning& warning) {
   if (warning.error) {
-    fmt::print(stderr, "WARN {} error=\"{}\"\n", warning.message, *warning.error);
+    core::print_stderr("WARN {} error=\"{}\"\n", warning.message, *warning.error);
   } else {
-    fmt::print(stderr, "WARN {}\n", warning.message);
+    core::print_stderr("WARN {}\n", warning.message);
   }
 }
 

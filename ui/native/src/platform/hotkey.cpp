@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/stderr_print.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey_portal.hpp"
 #include "platform/tray.hpp"
@@ -50,7 +51,7 @@ void log_event(const shell::ShortcutEvent& event) {
       "{} {}", event.level == shell::ShortcutEvent::Level::Info ? "INFO" : "WARN", event.message);
   if (event.error) line += fmt::format(" error=\"{}\"", *event.error);
   if (event.shortcut) line += fmt::format(" shortcut=\"{}\"", *event.shortcut);
-  fmt::print(stderr, "{}\n", line);
+  core::print_stderr("{}\n", line);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "core/stderr_print.hpp"
 #include "platform/tray_sni_interfaces.hpp"
 #include "platform/tray_sni_menu.hpp"
 #include "shell/tray_item.hpp"
@@ -123,10 +124,10 @@ void update_classic_icon(Item& item) {
   const std::optional<bool> visible = shell::classic_tray_icon_visible(item.host);
   if (!visible || visible == item.classic_visible) return;
   item.classic_visible = visible;
-  fmt::print(stderr, "{}\n",
-             *visible ? "INFO no StatusNotifierHost shows the tray item; the tray icon is an "
-                        "XEmbed icon"
-                      : "INFO a StatusNotifierHost shows the tray item");
+  core::print_stderr(
+      "{}\n", *visible ? "INFO no StatusNotifierHost shows the tray item; the tray icon is an "
+                         "XEmbed icon"
+                       : "INFO a StatusNotifierHost shows the tray item");
   item.handlers.classic_icon(*visible);
 }
 
@@ -141,8 +142,8 @@ void on_registered(GObject* source, GAsyncResult* result, gpointer user_data) {
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   if (reply == nullptr) {
-    fmt::print(stderr, "WARN the tray's StatusNotifierWatcher refused the icon error=\"{}\"\n",
-               error->message);
+    core::print_stderr("WARN the tray's StatusNotifierWatcher refused the icon error=\"{}\"\n",
+                       error->message);
     g_error_free(error);
   } else {
     g_variant_unref(reply);
@@ -214,7 +215,7 @@ void on_connection_closed(GDBusConnection*, gboolean, GError*, gpointer user_dat
 
 void on_name_lost(GDBusConnection* connection, const gchar* name, gpointer) {
   if (connection != nullptr) {
-    fmt::print(stderr, "WARN the tray item could not own its bus name name={}\n", name);
+    core::print_stderr("WARN the tray item could not own its bus name name={}\n", name);
   }
 }
 
@@ -227,7 +228,7 @@ bool export_status_notifier_item(GDBusConnection* connection,
   GError* error = nullptr;
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kTrayInterfaces, &error);
   if (node == nullptr) {
-    fmt::print(stderr, "WARN tray item interfaces error=\"{}\"\n", error->message);
+    core::print_stderr("WARN tray item interfaces error=\"{}\"\n", error->message);
     g_error_free(error);
     return false;
   }
@@ -242,8 +243,8 @@ bool export_status_notifier_item(GDBusConnection* connection,
   for (const auto& [path, interface] : objects) {
     if (g_dbus_connection_register_object(connection, path, interface, &vtable, item, nullptr,
                                           &error) == 0) {
-      fmt::print(stderr, "WARN the tray icon cannot be offered over D-Bus error=\"{}\"\n",
-                 error->message);
+      core::print_stderr("WARN the tray icon cannot be offered over D-Bus error=\"{}\"\n",
+                         error->message);
       g_error_free(error);
       g_dbus_node_info_unref(node);
       return false;

@@ -3,9 +3,8 @@
 #include <array>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "core/shell.hpp"
+#include "core/stderr_print.hpp"
 #include "tovrik_proto/codec/codec.hpp"
 
 // Headless (no shell) the windows do not exist, so every window command is a
@@ -71,8 +70,8 @@ Done open_secret_in_main(NameArgs args, Services&, const Caller& caller) {
   caller.shell->show_main_window();
   if (!caller.shell->emit_to(WindowLabel::Main, "open-secret",
                              tovrik_proto::codec::to_json(args.name))) {
-    fmt::print(stderr, "WARN could not ask the main window to open a secret error=\"{}\"\n",
-               "the main window's page is not loaded");
+    core::print_stderr("WARN could not ask the main window to open a secret error=\"{}\"\n",
+                       "the main window's page is not loaded");
   }
   return Null{};
 }

@@ -1,14 +1,20 @@
-"""Sends the real desktop program the requests to end that the desktop and the
-terminal send (SIGTERM, SIGINT, SIGHUP) while a tool run the page started
-never ends. Each takes the way of the tray's Quit: the program exits 0 and
-no process of the run's group remains. A second request on that way out ends
-the program at once, by the signal: the stand-in tool sends it when the
-program ends its run, so it always comes while the program is still leaving.
+"""Ends the real desktop program while a tool run the page started never ends,
+in every way a desktop or a terminal ends it, and checks that no process of
+the run's group remains and that the program ended promptly.
+
+One request to end (SIGTERM, SIGINT, SIGHUP) takes the way of the tray's
+Quit: the program exits 0. Requests that come together (a closing terminal
+sends two hang-ups at once; a session stop sends SIGTERM then SIGHUP), or one
+that comes while Quit's way out waits for a tool that ignores SIGTERM, may
+end the program at once, but never before the run's group is ended. A log
+line to a standard error nobody reads never ends the program.
 
 Usage: end_signals_test.py PROGRAM (under dbus-run-session and xvfb-run).
 """
 
 import os
+import pty
+import select
 import shutil
 import signal
 import subprocess
@@ -17,25 +23,54 @@ import tempfile
 import threading
 import time
 
-from gui_test import START_TIMEOUT, fail, read_lines, wait_for
+from gui_test import START_TIMEOUT, fail
+
+# How long the program may take to end once asked: a correctness bound, far
+# above the second or so it takes.
+END_TIMEOUT = 30
 
 # The page starts a tool run (the health check's doctor) and does not wait for it.
 HOOK = 'window.__WENVARA__.invoke("run_doctor"); return "started";'
 
-# Never ends: a child of its own in its group, then waits for it.
+# The same, then the tray's Quit, once the harness removes the install marker
+# (the page sees it through should_launch_onboarding) after the tool started.
+QUIT_HOOK = """const bridge = window.__WENVARA__;
+bridge.invoke("run_doctor");
+while (!(await bridge.invoke("should_launch_onboarding"))) {
+  await new Promise((r) => setTimeout(r, 50));
+}
+bridge.invoke("quit_app");
+return "quitting";
+"""
+
+# Never ends: a child of its own in its group, then waits for it. It records
+# its pid (the group's id) and its parent's (the program's).
 ENDLESS = """#!/bin/sh
 /bin/sleep 600 &
-echo $$ >> '{leaders}'
+echo $$ $PPID >> '{runs}'
 wait
 """
 
-# The same, but when the program ends the run it asks the program to end again.
+# Ignores SIGTERM, as does its child; when the program ends the run it asks
+# the program to end again, so the request comes while the program waits
+# out the grace before SIGKILL.
 ASKS_AGAIN = """#!/bin/sh
-trap 'kill -s TERM $PPID' TERM
+trap '' TERM
 /bin/sleep 600 &
-echo $$ >> '{leaders}'
-wait
+trap 'kill -s HUP $PPID' TERM
+echo $$ $PPID >> '{runs}'
+while :; do wait; done
 """
+
+
+def process_state(pid):
+    """The state letter of `pid`, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.rfind(")") + 2:].split()[0]
 
 
 def running_members(pgid):
@@ -56,74 +91,206 @@ def running_members(pgid):
     return members
 
 
-def leader_of(leaders, proc):
+def until(test, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if test():
+            return True
+        time.sleep(0.05)
+    return test()
+
+
+def run_started(runs, started):
+    """The tool run's group id and the program's pid, once the tool runs."""
     deadline = time.monotonic() + START_TIMEOUT
     while time.monotonic() < deadline:
-        if os.path.exists(leaders):
-            with open(leaders) as f:
+        if os.path.exists(runs):
+            with open(runs) as f:
                 text = f.read()
             if text.endswith("\n"):  # the whole line, not only the file
-                return int(text)
-        if proc.poll() is not None:
-            fail(f"the program ended with {proc.returncode} before the tool started")
+                leader, program = text.split()
+                return int(leader), int(program)
+        if not started.alive():
+            fail(f"the program ended ({started.how_ended()}) before the tool started")
         time.sleep(0.05)
     fail("the tool run did not start")
 
 
-def run_case(program, home, tool_script, signo, want_code):
-    """Starts the program with a tool run in progress, sends it `signo` once the
-    tool runs, and checks that it ended with `want_code`."""
+class Piped:
+    """The program started with its output to pipes; stderr is nobody's when
+    `stderr_unread`."""
+
+    def __init__(self, program, env, stderr_unread=False):
+        stderr = None
+        if stderr_unread:
+            read_end, stderr = os.pipe()
+            os.close(read_end)
+        self.proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=stderr)
+        if stderr is not None:
+            os.close(stderr)
+        self.pid = self.proc.pid
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def how_ended(self):
+        return f"with {self.proc.returncode}"
+
+    def wait_ended(self):
+        try:
+            return self.proc.wait(timeout=END_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(timeout=30)
+
+
+class InTerminal:
+    """The program started by an interactive bash in a pseudo-terminal, as
+    the foreground job; `hang_up` closes the terminal."""
+
+    def __init__(self, program, env):
+        self.bash, self.master = pty.fork()
+        if self.bash == 0:
+            try:
+                os.execvpe("bash", ["bash", "--norc", "--noprofile", "-i"],
+                           dict(env, HISTFILE="/dev/null"))
+            finally:
+                os._exit(127)
+        self.pid = None  # the program's, once its tool run reports it
+        self.stop = threading.Event()
+        # Read all the terminal shows, so that no write of the program blocks.
+        self.reader = threading.Thread(target=self._drain, daemon=True)
+        self.reader.start()
+        os.write(self.master, f"'{program}'\n".encode())
+
+    def _drain(self):
+        while not self.stop.is_set():
+            ready, _, _ = select.select([self.master], [], [], 0.1)
+            if not ready:
+                continue
+            try:
+                if not os.read(self.master, 65536):
+                    return
+            except OSError:
+                return  # the shell ended: the terminal hung up
+
+    def alive(self):
+        return process_state(self.pid if self.pid is not None else self.bash) not in (None, "Z")
+
+    def how_ended(self):
+        return "in the terminal"
+
+    def hang_up(self):
+        # A read in progress would keep the master open past its close.
+        self.stop.set()
+        self.reader.join()
+        os.close(self.master)
+        self.master = None
+
+    def wait_ended(self):
+        return 0 if until(lambda: not self.alive(), END_TIMEOUT) else None
+
+    def close(self):
+        if self.master is not None:
+            self.hang_up()
+        for pid in (self.pid, self.bash):
+            if pid is not None and process_state(pid) not in (None, "Z"):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        try:
+            os.waitpid(self.bash, 0)
+        except ChildProcessError:
+            pass
+
+
+def send(*signos):
+    """Sends the signals one right after another."""
+    def end(started):
+        for signo in signos:
+            os.kill(started.pid, signo)
+    return end
+
+
+def hang_up(started):
+    started.hang_up()
+
+
+def let_the_page_quit(home):
+    def end(started):
+        os.remove(os.path.join(home, ".tovrik", "install.json"))
+    return end
+
+
+def run_case(program, home, case):
+    name, start, tool_script, hook, end, want_codes = case
     tool_dir = os.path.join(home, "bin")
-    leaders = os.path.join(home, "leaders")
-    if os.path.exists(leaders):
-        os.remove(leaders)
+    runs = os.path.join(home, "runs")
+    if os.path.exists(runs):
+        os.remove(runs)
+    with open(os.path.join(home, ".tovrik", "install.json"), "w") as f:
+        f.write("{}")  # an installed vault: the main window stays on its layout
     tool = os.path.join(tool_dir, "tovrik")
     with open(tool, "w") as f:
-        f.write(tool_script.format(leaders=leaders))
+        f.write(tool_script.format(runs=runs))
     os.chmod(tool, 0o755)
-    hook = os.path.join(home, "hook.js")
-    with open(hook, "w") as f:
-        f.write(HOOK)
+    hook_file = os.path.join(home, "hook.js")
+    with open(hook_file, "w") as f:
+        f.write(hook)
     env = dict(os.environ, HOME=home, TOVRIK_SOCKET=os.path.join(home, "no-daemon.sock"),
-               PATH=tool_dir + os.pathsep + os.environ["PATH"], WENVARA_TEST_HOOK_SCRIPT=hook)
-    for name in ("WENVARA_BACKGROUND", "LOCALAPPDATA", "ProgramFiles"):
-        env.pop(name, None)
+               PATH=tool_dir + os.pathsep + os.environ["PATH"],
+               WENVARA_TEST_HOOK_SCRIPT=hook_file)
+    for variable in ("WENVARA_BACKGROUND", "LOCALAPPDATA", "ProgramFiles", "TOVRIK_VAULT_DIR",
+                     "TOVRIK_VAULT_PATH"):
+        env.pop(variable, None)
 
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, text=True)
-    lines = []
-    threading.Thread(target=read_lines, args=(proc, lines), daemon=True).start()
+    started = start(program, env)
     leader = None
     try:
-        if wait_for(lines, "test-hook: ", proc, START_TIMEOUT) != "started":
-            fail("the page did not start the tool run")
-        leader = leader_of(leaders, proc)
-        name = signal.Signals(signo).name
-        proc.send_signal(signo)
-        try:
-            code = proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            fail(f"{name} did not end the program")
-        if code != want_code:
-            fail(f"after {name} the program ended with {code}, "
-                 f"want {want_code}")
-        if want_code == 0:
-            left = []
-            for _ in range(100):
-                left = running_members(leader)
-                if not left:
-                    break
-                time.sleep(0.05)
-            if left:
-                fail(f"after {name} the run's group still has {left}")
+        leader, started.pid = run_started(runs, started)
+        end(started)
+        code = started.wait_ended()
+        if code is None:
+            fail(f"{name}: the program did not end within {END_TIMEOUT} s")
+        if code not in want_codes:
+            fail(f"{name}: the program ended with {code}, want one of {want_codes}")
+        if not until(lambda: not running_members(leader), 10):
+            fail(f"{name}: the run's group still has {running_members(leader)}")
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait(timeout=30)
+        started.close()
         if leader is not None:
             try:
                 os.killpg(leader, signal.SIGKILL)  # whatever a failure left
             except ProcessLookupError:
                 pass
+    print(f"ok: {name}")
+
+
+def cases(home):
+    piped = Piped
+    unread = lambda program, env: Piped(program, env, stderr_unread=True)
+    term, intr, hup = signal.SIGTERM, signal.SIGINT, signal.SIGHUP
+    # (what, start, tool, hook, how it is ended, the exit codes allowed);
+    # the terminal's bash reports no exit code, 0 stands for ended.
+    return [
+        ("SIGTERM", piped, ENDLESS, HOOK, send(term), {0}),
+        ("SIGINT", piped, ENDLESS, HOOK, send(intr), {0}),
+        ("SIGHUP", piped, ENDLESS, HOOK, send(hup), {0}),
+        ("the terminal closes", InTerminal, ENDLESS, HOOK, hang_up, {0}),
+        # Two at once may end it by either, or reach it as one and take Quit.
+        ("SIGTERM then SIGHUP at once", piped, ENDLESS, HOOK, send(term, hup), {0, -term, -hup}),
+        ("SIGHUP while the way out waits on a tool that ignores SIGTERM", piped, ASKS_AGAIN,
+         HOOK, send(term), {-hup}),
+        ("SIGHUP while the tray's Quit waits on a tool that ignores SIGTERM", piped,
+         ASKS_AGAIN, QUIT_HOOK, let_the_page_quit(home), {-hup}),
+        ("SIGTERM with standard error unread", unread, ENDLESS, HOOK, send(term), {0}),
+    ]
 
 
 def main():
@@ -132,16 +299,14 @@ def main():
     # session, even where this test was started with some ignored.
     for signo in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signo, signal.SIG_DFL)
+    only = sys.argv[2:]  # case names to run, for chasing one; all by default
     home = tempfile.mkdtemp(prefix="wenvara-gui-signals-")
     try:
-        # An installed vault: the main window stays on its layout.
         os.makedirs(os.path.join(home, ".tovrik"))
         os.makedirs(os.path.join(home, "bin"))
-        with open(os.path.join(home, ".tovrik", "install.json"), "w") as f:
-            f.write("{}")
-        for signo in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            run_case(program, home, ENDLESS, signo, 0)
-        run_case(program, home, ASKS_AGAIN, signal.SIGTERM, -signal.SIGTERM)
+        for case in cases(home):
+            if not only or case[0] in only:
+                run_case(program, home, case)
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("PASS")
