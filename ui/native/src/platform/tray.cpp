@@ -8,6 +8,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
+#include "core/stderr_print.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray_sni.hpp"
@@ -27,7 +28,7 @@ namespace {
 // The same lock as the page's: live codes and our clipboard copy go with it.
 asio::awaitable<void> tray_lock_task(core::Services& services) {
   auto ok = co_await vault::lock_now(services);
-  if (!ok) fmt::print(stderr, "WARN lock_now from tray failed error={}\n", ok.error().debug());
+  if (!ok) core::print_stderr("WARN lock_now from tray failed error={}\n", ok.error().debug());
 }
 
 void run_action(GtkShell& shell, shell::TrayAction action) {
@@ -212,8 +213,8 @@ bool offer_status_notifier_item(GtkShell& shell, ClassicIcon& classic, GtkWidget
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (connection == nullptr) {
-    fmt::print(stderr, "WARN no session bus; the tray icon is an XEmbed icon only error=\"{}\"\n",
-               error->message);
+    core::print_stderr("WARN no session bus; the tray icon is an XEmbed icon only error=\"{}\"\n",
+                       error->message);
     g_error_free(error);
     return false;
   }

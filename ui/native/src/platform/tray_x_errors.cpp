@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include <fmt/format.h>
+#include "core/stderr_print.hpp"
 
 // GtkStatusIcon is deprecated in GTK 3; its window id is how its embedding is found.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -34,10 +34,10 @@ void remember(XID window) {
 int on_x_error(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->resourceid != None &&
       std::ranges::find(tray_windows, error->resourceid) != tray_windows.end()) {
-    fmt::print(stderr,
-               "WARN a window of the XEmbed tray went away under a request; passed over "
-               "window=0x{:x} request={}\n",
-               error->resourceid, error->request_code);
+    core::print_stderr(
+        "WARN a window of the XEmbed tray went away under a request; passed over "
+        "window=0x{:x} request={}\n",
+        error->resourceid, error->request_code);
     return 0;
   }
   return gdk_handler(display, error);

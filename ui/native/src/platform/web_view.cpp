@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/stderr_print.hpp"
 #include "platform/automation.hpp"
 #include "platform/bridge_channel.hpp"
 #include "platform/gtk_shell.hpp"
@@ -50,8 +51,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (uri != nullptr && shell::is_web_link(uri)) {
       if (auto opened = shell::open_in_browser(uri); !opened) {
-        fmt::print(stderr, "WARN could not open a link in the browser error=\"{}\"\n",
-                   opened.error());
+        core::print_stderr("WARN could not open a link in the browser error=\"{}\"\n",
+                           opened.error());
       }
     }
     webkit_policy_decision_ignore(decision);
