@@ -3,7 +3,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, screensChecked, settled, startProgram, unlock, until, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -135,7 +135,7 @@ describe("the accessibility check", () => {
     });`);
     await driver.executeScript("location.hash = '#/activity';");
     await until(driver, "document.getElementById('planted-fault')", "the fault planted");
-    await screensChecked(driver);
+    // Left at once, without waiting for any check: the screen is checked all the same.
     await driver.executeScript("location.hash = '#/health';");
     await until(driver, "document.querySelector(\"[data-screen='VaultHealthPage']\") && !document.getElementById('planted-fault')", "the health screen");
     const faults = await accessibilityFaults(driver);
