@@ -4,10 +4,16 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect } from "vitest";
-import type { FakeOptions } from "../src/test/fakeBridge";
+import type { FakeOptions, Gate } from "../src/test/fakeBridge";
 import { AXE_SOURCE, checkScript, watchScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
 import { startPageServer, type PageServer } from "./server";
+
+declare global {
+  interface Window {
+    __heldStatus?: Gate;
+  }
+}
 
 export interface PageWindow {
   page: Page;
@@ -224,4 +230,17 @@ export async function stopClock(page: Page) {
       if (!/to the past/.test(String(error))) throw error;
     }
   }
+}
+
+/**
+ * Holds the answers of the stand-in's status poll until the returned function lets them go: a
+ * journey that locks the stand-in can then act on the screen before the lock cover comes over it.
+ */
+export async function holdStatusPoll(page: Page): Promise<() => Promise<void>> {
+  await page.evaluate(() => {
+    window.__heldStatus = window.__WENVARA_FAKE__?.gate("vault_status");
+  });
+  return async () => {
+    await page.evaluate(() => window.__heldStatus?.close());
+  };
 }

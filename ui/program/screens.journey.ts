@@ -91,8 +91,9 @@ describe("the main screens", () => {
     const refresh = "[data-screen='ActivityPage'] button[aria-label='Refresh now']";
     await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
     await driver.executeScript(`document.querySelector("${refresh}").focus();`);
-    // Longer than the log's poll: at least one has run.
-    await driver.sleep(6_000);
+    // Two more requests for the log reach the daemon: at least one poll has run and been answered.
+    const from = program.requests().length;
+    await driver.wait(() => sent("audit", from).length >= 2, 30_000, "the log polled");
     expect(
       await driver.executeScript(`const b = document.querySelector("${refresh}"); return [document.activeElement === b, b.disabled, b.getAttribute("aria-disabled")];`),
     ).toEqual([true, false, null]);
