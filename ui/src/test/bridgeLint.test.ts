@@ -4,10 +4,12 @@ import { describe, expect, it } from "vitest";
 
 const UI = path.resolve(import.meta.dirname, "../..");
 const RULE = "no-restricted-syntax";
+let eslint: ESLint | undefined;
 
 /** The rule ids the page's lint setup reports for `code` written in the file at `file` (relative to ui/). */
 async function reported(code: string, file: string): Promise<string[]> {
-  const [result] = await new ESLint({ cwd: UI }).lintText(code, { filePath: path.join(UI, file) });
+  eslint ??= new ESLint({ cwd: UI });
+  const [result] = await eslint.lintText(code, { filePath: path.join(UI, file) });
   return (result?.messages ?? []).map((m) => m.ruleId ?? m.message);
 }
 
