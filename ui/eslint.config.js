@@ -7,6 +7,19 @@ import tseslint from "typescript-eslint";
 import { featureBoundaries } from "./eslint/featureBoundaries.js";
 
 const noInnerHtml = "Render texts as text; injected HTML is never allowed.";
+const noBridgeGlobal = "Reach the native side through the lib/ command wrappers; only lib/bridge.ts touches window.__WENVARA__.";
+
+const innerHtml = [
+  { selector: "JSXAttribute[name.name='dangerouslySetInnerHTML']", message: noInnerHtml },
+  { selector: "Property[key.name='dangerouslySetInnerHTML']", message: noInnerHtml },
+  { selector: "AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]", message: noInnerHtml },
+];
+// The injected bridge under any spelling: window.__WENVARA__, window["__WENVARA__"], globalThis.__WENVARA__.
+const bridgeGlobal = [
+  { selector: "MemberExpression[property.name='__WENVARA__']", message: noBridgeGlobal },
+  { selector: "MemberExpression[property.value='__WENVARA__']", message: noBridgeGlobal },
+  { selector: "Identifier[name='__WENVARA__']:not(MemberExpression > .property, TSPropertySignature > .key)", message: noBridgeGlobal },
+];
 
 export default defineConfig(
   { ignores: ["dist", "node_modules", "native", "test-results"] },
@@ -26,13 +39,13 @@ export default defineConfig(
       ...reactHooks.configs.recommended.rules,
       "react-refresh/only-export-components": ["warn", { allowConstantExport: true }],
       "wenvara/feature-boundaries": "error",
-      "no-restricted-syntax": [
-        "error",
-        { selector: "JSXAttribute[name.name='dangerouslySetInnerHTML']", message: noInnerHtml },
-        { selector: "Property[key.name='dangerouslySetInnerHTML']", message: noInnerHtml },
-        { selector: "AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]", message: noInnerHtml },
-      ],
+      "no-restricted-syntax": ["error", ...innerHtml, ...bridgeGlobal],
     },
+  },
+  {
+    // The bridge itself, and the tests and fakes that stand in for the shell's injected bridge.
+    files: ["src/lib/bridge.ts", "src/test/**", "src/**/*.test.{ts,tsx}", "contract/commandsFixture/**"],
+    rules: { "no-restricted-syntax": ["error", ...innerHtml] },
   },
   {
     files: ["vite.config.ts", "eslint.config.js", "eslint/**/*.js", "vite/**/*.ts", "browser/**/*.{ts,js}", "program/**/*.ts", "contract/**/*.ts"],

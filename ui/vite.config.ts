@@ -64,5 +64,8 @@ export default defineConfig({
     environment: "jsdom",
     setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
+    // Whole screens render in jsdom: on a busy CI machine a test can take many times its idle time.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });

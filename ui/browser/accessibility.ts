@@ -65,14 +65,99 @@ export async function screenDrawn(): Promise<void> {
 }
 
 /**
- * The script that runs the check in a window: waits for the screen when asked, then axe-core, to
- * an array of lines, each led by the route the window stood on when axe-core ran.
+ * Runs in the window from its start (or from when it is installed) and checks with axe-core each
+ * screen its route reaches, one after another: as soon as the screen is there, once drawn. Until a
+ * screen's check has run, the ways a journey leaves it are held back and let through afterwards: a
+ * change of the address's hash (its popstate and hashchange events) and a followed in-page link, so
+ * a screen left at once is checked as it was shown. `report` gets each check's lines, led by the
+ * route checked. `window.__screenChecks.idle()` resolves once every check so far has run.
  */
-export function checkScript(options: { drawn: boolean }): string {
-  const unfit = Object.fromEntries(Object.entries(UNFIT).map(([rule, { selector }]) => [rule, selector]));
-  return `(async () => {
-    ${options.drawn ? `await (${screenDrawn.toString()})();` : ""}
+export function watchScreens(
+  drawn: () => Promise<void>,
+  faults: (unfit: Record<string, string>) => Promise<string[]>,
+  unfit: Record<string, string>,
+  report: (lines: string[]) => void,
+): void {
+  const host = window as unknown as { __screenChecks?: { idle: () => Promise<void> } };
+  if (host.__screenChecks) return;
+  let shown: string | null = null;
+  let running: Promise<void> = Promise.resolve();
+  let pending = 0;
+  let held: Event[] = [];
+  let replaying = false;
+  host.__screenChecks = { idle: () => running };
+
+  const release = () => {
+    if (pending > 0 || held.length === 0) return;
+    const events = held;
+    held = [];
+    replaying = true;
+    try {
+      for (const event of events) window.dispatchEvent(event);
+    } finally {
+      replaying = false;
+    }
+  };
+  const arrive = () => {
     const at = location.hash || "#/";
-    return (await (${screenFaults.toString()})(${JSON.stringify(unfit)})).map((line) => at + " " + line);
+    // While a change is held the address is ahead of the screen.
+    if (held.length > 0 || at === shown || !document.querySelector("[data-screen], [role=alertdialog]")) return;
+    shown = at;
+    pending += 1;
+    running = running.then(async () => {
+      try {
+        await drawn();
+        report((await faults(unfit)).map((line) => `${at} ${line}`));
+      } catch (error) {
+        report([`${at} ${String(error)}`]);
+      } finally {
+        pending -= 1;
+        release();
+      }
+    });
+  };
+  const hold = (event: Event) => {
+    if (replaying || pending === 0) return;
+    event.stopImmediatePropagation();
+    held.push(
+      event instanceof HashChangeEvent
+        ? new HashChangeEvent("hashchange", { oldURL: event.oldURL, newURL: event.newURL })
+        : new PopStateEvent("popstate", { state: (event as PopStateEvent).state as unknown }),
+    );
+  };
+  // Capture listeners on the window run before the page's own there.
+  window.addEventListener("popstate", hold, { capture: true });
+  window.addEventListener("hashchange", hold, { capture: true });
+  // A followed in-page link, kept from the page's router, goes by its default: a hash change, held above.
+  window.addEventListener(
+    "click",
+    (event) => {
+      const link = event.target instanceof Element ? event.target.closest("a[href^='#']") : null;
+      const plain = event.button === 0 && !event.defaultPrevented && !event.ctrlKey && !event.metaKey && !event.shiftKey && !event.altKey;
+      if (link !== null && plain && pending > 0) event.stopImmediatePropagation();
+    },
+    { capture: true },
+  );
+  new MutationObserver(arrive).observe(document, { subtree: true, childList: true });
+  arrive();
+}
+
+/** The source that starts `watchScreens` in a window; `report` is the source of the function that takes each check's lines. */
+export function watchScript(report: string): string {
+  return `(${watchScreens.toString()})(${screenDrawn.toString()}, ${screenFaults.toString()}, ${JSON.stringify(unfitSelectors())}, ${report});`;
+}
+
+/**
+ * The script that runs the check once in a window, on the document as it stands, to an array of
+ * lines, each led by the route the window stood on when axe-core ran.
+ */
+export function checkScript(): string {
+  return `(async () => {
+    const at = location.hash || "#/";
+    return (await (${screenFaults.toString()})(${JSON.stringify(unfitSelectors())})).map((line) => at + " " + line);
   })()`;
+}
+
+function unfitSelectors(): Record<string, string> {
+  return Object.fromEntries(Object.entries(UNFIT).map(([rule, { selector }]) => [rule, selector]));
 }

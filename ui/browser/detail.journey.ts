@@ -58,14 +58,16 @@ describe("secret detail page", () => {
     const menu = `${primary} button[aria-label='More actions']`;
     const focusedIsMenu = () => page.evaluate((sel) => document.activeElement === document.querySelector(sel), menu);
 
-    for (const close of ["Escape", "Hide"]) {
-      await page.click(menu);
+    // From the first line and from a later one: the focus goes back to the opener's own menu button.
+    const laterMenu = "[aria-label='Fields'] [data-field='endpoint'] button[aria-label='More actions']";
+    for (const [opener, close] of [[menu, "Escape"], [menu, "Hide"], [laterMenu, "Escape"], [laterMenu, "Hide"]] as const) {
+      await page.click(opener);
       await page.click("role=menuitem[name='Large type']");
       await page.waitForSelector("dialog[open] [data-large-type]");
       if (close === "Escape") await page.keyboard.press("Escape");
       else await page.click("dialog[open] button:has-text('Hide value')");
       await page.waitForSelector("dialog[open]", { state: "detached" });
-      await page.waitForFunction((sel) => document.activeElement === document.querySelector(sel), menu);
+      await page.waitForFunction((sel) => document.activeElement === document.querySelector(sel), opener);
     }
 
     await page.click(menu);

@@ -4,18 +4,24 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect } from "vitest";
-import type { FakeOptions } from "../src/test/fakeBridge";
-import { AXE_SOURCE, checkScript } from "./accessibility";
+import type { FakeOptions, Gate } from "../src/test/fakeBridge";
+import { AXE_SOURCE, checkScript, watchScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
 import { startPageServer, type PageServer } from "./server";
+
+declare global {
+  interface Window {
+    __heldStatus?: Gate;
+  }
+}
 
 export interface PageWindow {
   page: Page;
   /** Policy violations and uncaught errors seen by this window; any one fails a journey. */
   problems: string[];
-  /** The accessibility checks of the screens the window was navigated to, run one after another as it reaches them. */
-  screens: Promise<void>;
-  /** What those checks found, each line led by the address it was found at. */
+  /** Resolves once the checks of the screens the window reached so far have run. */
+  screensChecked(): Promise<void>;
+  /** What those checks found, each line led by the route it was found at. */
   screenFaults: string[];
 }
 
@@ -61,14 +67,9 @@ export async function startHarness(): Promise<Harness> {
     server,
     async open(route, options = {}) {
       const page = await context.newPage();
-      const win: PageWindow = { page, problems: [], screens: Promise.resolve(), screenFaults: [] };
+      const win: PageWindow = { page, problems: [], screenFaults: [], screensChecked: async () => undefined };
       windows.push(win);
-      // Every screen the window reaches, by loading or by a change of its route, is checked once drawn.
-      page.on("framenavigated", (frame) => {
-        if (frame !== page.mainFrame() || !frame.url().startsWith(server.url)) return;
-        const at = new URL(frame.url()).hash || "#/";
-        win.screens = win.screens.then(() => checkScreen(win, at));
-      });
+      await watchEveryScreen(win);
       page.on("pageerror", (error) => win.problems.push(`page error: ${error.message}`));
       page.on("console", (message) => {
         if (message.type() === "error" && /Content Security Policy/i.test(message.text())) {
@@ -100,21 +101,58 @@ export async function problemsOf(win: PageWindow): Promise<string[]> {
   return [...inPage, ...win.problems];
 }
 
+/** The isolated world the screen checks run in, and the function through which they report. */
+const WORLD = "screen-checks";
+const REPORT = "__reportScreenFaults";
+
+/** A check cut short because the window closed or its document was replaced: the next document is checked on its own. */
+const GONE = /Target (page, context or browser )?(has been )?closed|Session closed|navigated or closed|Execution context was destroyed|Cannot find context|No frame/i;
+
 /**
- * The serious and critical accessibility faults axe-core finds in the window, one line per rule with
- * the elements it names; with `drawn`, once the screen has drawn what it loads. The checker runs in
- * a world of its own, created through the debugging protocol: the page's content security policy
- * does not govern it, and it keeps real timers while a journey holds the page's clock paused (in
- * the page's own world axe would wait on that clock for ever).
+ * Checks every screen the window reaches, from the start of each document it loads (see
+ * `watchScreens`). The checks run in a world of their own, created through the debugging protocol:
+ * the page's content security policy does not govern it, and it keeps real timers while a journey
+ * holds the page's clock paused (in the page's own world axe would wait on that clock for ever).
  */
-export async function accessibilityFaults(page: Page, options: { drawn: boolean } = { drawn: false }): Promise<string[]> {
+async function watchEveryScreen(win: PageWindow): Promise<void> {
+  const session = await win.page.context().newCDPSession(win.page);
+  let world: number | undefined;
+  session.on("Runtime.executionContextCreated", ({ context }) => {
+    if (context.name === WORLD) world = context.id;
+  });
+  session.on("Runtime.bindingCalled", ({ name, payload }) => {
+    if (name === REPORT) win.screenFaults.push(...(JSON.parse(payload) as string[]));
+  });
+  await session.send("Page.enable");
+  await session.send("Runtime.enable");
+  await session.send("Runtime.addBinding", { name: REPORT, executionContextName: WORLD });
+  await session.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: `${AXE_SOURCE};\n${watchScript(`(lines) => ${REPORT}(JSON.stringify(lines))`)}`,
+    worldName: WORLD,
+  });
+  win.screensChecked = async () => {
+    if (win.page.isClosed() || world === undefined) return;
+    try {
+      const { exceptionDetails } = await session.send("Runtime.evaluate", { expression: "window.__screenChecks?.idle()", contextId: world, awaitPromise: true });
+      if (exceptionDetails) win.screenFaults.push(`the screen checks failed: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    } catch (error) {
+      if (!win.page.isClosed() && !GONE.test(String(error))) throw error;
+    }
+  };
+}
+
+/**
+ * The serious and critical accessibility faults axe-core finds in the window as it stands, one line
+ * per rule with the elements it names, run in a world of its own as the screen checks are.
+ */
+export async function accessibilityFaults(page: Page): Promise<string[]> {
   const session = await page.context().newCDPSession(page);
   try {
     const { frameTree } = await session.send("Page.getFrameTree");
     const { executionContextId: contextId } = await session.send("Page.createIsolatedWorld", { frameId: frameTree.frame.id, worldName: "accessibility" });
     await session.send("Runtime.evaluate", { expression: AXE_SOURCE, contextId });
     const { result, exceptionDetails } = await session.send("Runtime.evaluate", {
-      expression: checkScript(options),
+      expression: checkScript(),
       contextId,
       awaitPromise: true,
       returnByValue: true,
@@ -126,22 +164,9 @@ export async function accessibilityFaults(page: Page, options: { drawn: boolean 
   }
 }
 
-/** A check cut short because the window closed or its document was replaced: the next document is checked on its own. */
-const GONE = /Target (page, context or browser )?(has been )?closed|Session closed|navigated or closed|Execution context was destroyed|Cannot find context|No frame/i;
-
-async function checkScreen(win: PageWindow, at: string): Promise<void> {
-  if (win.page.isClosed()) return;
-  try {
-    win.screenFaults.push(...(await accessibilityFaults(win.page, { drawn: true })));
-  } catch (error) {
-    if (win.page.isClosed() || GONE.test(String(error))) return;
-    win.screenFaults.push(`${at} ${String(error)}`);
-  }
-}
-
 /** Waits for the checks of the screens the window has reached so far. */
 export async function screensChecked(win: PageWindow): Promise<void> {
-  await win.screens;
+  await win.screensChecked();
 }
 
 /**
@@ -205,4 +230,17 @@ export async function stopClock(page: Page) {
       if (!/to the past/.test(String(error))) throw error;
     }
   }
+}
+
+/**
+ * Holds the answers of the stand-in's status poll until the returned function lets them go: a
+ * journey that locks the stand-in can then act on the screen before the lock cover comes over it.
+ */
+export async function holdStatusPoll(page: Page): Promise<() => Promise<void>> {
+  await page.evaluate(() => {
+    window.__heldStatus = window.__WENVARA_FAKE__?.gate("vault_status");
+  });
+  return async () => {
+    await page.evaluate(() => window.__heldStatus?.close());
+  };
 }

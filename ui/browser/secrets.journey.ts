@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { journeyHarness, type Harness } from "./harness";
+import { holdStatusPoll, journeyHarness, type Harness } from "./harness";
 
 const journeys = journeyHarness();
 
@@ -55,10 +55,13 @@ describe("secrets workspace", () => {
 
   it("shows the placeholder rows when the list is refused because the vault is locked", async () => {
     const { page } = await open("/secrets");
+    // The status poll is held, so the lock cover cannot come over Refresh before the click.
+    const release = await holdStatusPoll(page);
     await page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true));
     await page.click("button[title='Refresh now']");
     await page.waitForFunction(() => document.querySelectorAll("[data-skeleton-row]").length === 6);
     expect(await page.evaluate(() => sessionStorage.getItem("wenvara.secretsView.v1"))).toBeNull();
+    await release();
   });
 
   it("shows a reveal request, and Show makes its secret active", async () => {

@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { journeyHarness } from "./harness";
+import { holdStatusPoll, journeyHarness } from "./harness";
 
 const journeys = journeyHarness();
 
@@ -139,10 +139,13 @@ describe("settings", () => {
     await page.waitForSelector("text=Restored 'old/keep'");
     await page.waitForSelector("text=Trash is empty.");
 
+    // The status poll is held, so the lock cover cannot come over the tab before the clicks.
+    const release = await holdStatusPoll(page);
     await page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true));
     await page.click("button:has-text('Refresh')");
     await page.click("button:has-text('Go to Status')");
     await page.waitForFunction(() => window.location.hash === "#/");
+    await release();
   });
 
   it("saves the relay, refuses plain http, and syncs only with a token", async () => {

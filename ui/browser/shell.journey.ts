@@ -80,7 +80,9 @@ describe("main window", () => {
   it("a pending reveal request brings the window forward once and opens Secrets", async () => {
     const { page } = await open("/activity", { fake: { locked: false } });
     await page.waitForFunction(() => window.location.hash === "#/secrets");
-    await page.waitForTimeout(5_500);
+    // The next poll finds the same request waiting: it does not bring the window forward again.
+    const polls = (await calls(page, "pending_reveal_requests")).length;
+    await page.waitForFunction((n) => (window.__WENVARA_FAKE__?.callsOf("pending_reveal_requests").length ?? 0) >= n + 1, polls, { timeout: 30_000 });
     expect(await calls(page, "show_main_window_cmd")).toHaveLength(1);
   });
 
@@ -96,10 +98,12 @@ describe("main window", () => {
     await page.getByLabel("Value (input hidden)").fill("ghp_1");
     await page.getByRole("button", { name: "Finish setup" }).click();
     await page.getByText("First secret added").waitFor();
+    const asked = (await calls(page, "should_launch_onboarding")).length;
     await page.getByRole("button", { name: "Open Wenvara" }).click();
     await page.waitForFunction(() => window.location.hash === "#/secrets");
-    // The layout made at /secrets does not send the user back, although onboarding is still asked for.
-    await page.waitForTimeout(500);
+    // The layout made at /secrets asks whether to onboard and has its answer (the stand-in answers at
+    // once), yet does not send the user back.
+    await page.waitForFunction((n) => (window.__WENVARA_FAKE__?.callsOf("should_launch_onboarding").length ?? 0) > n, asked);
     expect(await hash(page)).toBe("#/secrets");
   });
 });

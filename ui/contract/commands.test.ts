@@ -480,11 +480,17 @@ describe("the fake bridge answers in the native shape", () => {
 
   it("checks or leaves out, with its reason, every command the page sends", () => {
     const src = fileURLToPath(new URL("../src/", import.meta.url));
-    // The command layer, and the bridge itself for the shell's own commands and any send past the layer.
-    const sent = pageCommands(src, [
-      { module: path.join(src, "lib", "commands", "call.ts"), name: "call" },
-      { module: path.join(src, "lib", "bridge.ts"), name: "invoke" },
-    ]);
+    // The command layer, the bridge itself for the shell's own commands and any send past the
+    // layer, and the global the shell injects, which only the bridge may touch.
+    const bridge = path.join(src, "lib", "bridge.ts");
+    const sent = pageCommands(
+      src,
+      [
+        { module: path.join(src, "lib", "commands", "call.ts"), name: "call" },
+        { module: bridge, name: "invoke" },
+      ],
+      { name: "__WENVARA__", home: bridge },
+    );
     expect(sent.unreadable.map((u) => `${u.file}:${u.line} ${u.text}`)).toEqual([]);
     const checked = new Set([...names, ...refusals, ...Object.keys(LEFT_OUT)]);
     const missing = [...sent.commands].filter(([command]) => !checked.has(command)).map(([command, sites]) => `${command} (${sites[0]?.file}:${sites[0]?.line})`);

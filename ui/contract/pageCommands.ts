@@ -25,14 +25,21 @@ export interface PageCommands {
   unreadable: (CommandSite & { text: string })[];
 }
 
+/** The global the shell injects, whose `invoke` sends a command; only `home` (the bridge module) may touch it. */
+export interface BridgeGlobal {
+  name: string;
+  home: string;
+}
+
 /**
  * Every command the page sends through its senders (the command layer's `call`, the bridge's own
  * `invoke`), found by the type checker wherever they are called: under any name they are imported
  * as or given by a `const` alias, with the command given as a literal or through anything typed as
  * literals. A sender that hands its own first parameter on to another sender is the layer itself,
- * not a send.
+ * not a send. The injected global itself (`window.__WENVARA__.invoke("…")`, however spelled) is read
+ * too outside its home: an `invoke` call on it is a send; any other use of it cannot be read.
  */
-export function pageCommands(srcDir: string, senders: readonly Sender[]): PageCommands {
+export function pageCommands(srcDir: string, senders: readonly Sender[], global?: BridgeGlobal): PageCommands {
   const program = pageProgram(srcDir);
   const checker = program.getTypeChecker();
   const found: PageCommands = { commands: new Map(), unreadable: [] };
@@ -100,7 +107,15 @@ export function pageCommands(srcDir: string, senders: readonly Sender[]): PageCo
     if (!source) throw new Error(`not in the program: ${file}`);
     const relative = path.relative(path.dirname(srcDir), file);
     const siteOf = (node: ts.Node) => ({ file: relative, line: source.getLineAndCharacterOfPosition(node.getStart()).line + 1 });
+    const home = global !== undefined && path.resolve(file) === path.resolve(global.home);
     const visit = (node: ts.Node) => {
+      const access = global === undefined || home ? undefined : globalAccess(node, global.name);
+      if (access !== undefined) {
+        const call = invokeOn(access);
+        const commands = call?.arguments[0] ? names(call.arguments[0]) : null;
+        if (call === undefined || commands === null) found.unreadable.push({ ...siteOf(access), text: (call ?? access.parent).getText() });
+        else for (const command of commands) found.commands.set(command, [...(found.commands.get(command) ?? []), siteOf(call)]);
+      }
       if (ts.isIdentifier(node) && senderOf(node) !== undefined && !onlyNamed(node)) {
         const call = node.parent;
         if (ts.isCallExpression(call) && call.expression === node) {
@@ -120,4 +135,21 @@ export function pageCommands(srcDir: string, senders: readonly Sender[]): PageCo
     visit(source);
   }
   return found;
+}
+
+/** The expression that reads the global `name` at `node`: `x.name`, `x["name"]`, a destructured `{ name }`; else undefined. */
+function globalAccess(node: ts.Node, name: string): ts.Node | undefined {
+  if ((ts.isPropertyAccessExpression(node) && node.name.text === name) || (ts.isElementAccessExpression(node) && ts.isStringLiteralLike(node.argumentExpression) && node.argumentExpression.text === name)) {
+    return node;
+  }
+  if (ts.isBindingElement(node) && (node.propertyName ?? node.name).getText() === name) return node;
+  return undefined;
+}
+
+/** The `invoke(…)` call made directly on the global's access (`g.invoke(…)`, `g?.invoke(…)`), else undefined. */
+function invokeOn(access: ts.Node): ts.CallExpression | undefined {
+  const member = access.parent;
+  if (!ts.isPropertyAccessExpression(member) || member.expression !== access || member.name.text !== "invoke") return undefined;
+  const call = member.parent;
+  return ts.isCallExpression(call) && call.expression === member ? call : undefined;
 }

@@ -1,21 +1,17 @@
 // axe-core over every screen a journey reaches in the program, and the faults it found.
 import type { WebDriver } from "selenium-webdriver";
-import { AXE_SOURCE, checkScript } from "../browser/accessibility";
+import { AXE_SOURCE, checkScript, watchScript } from "../browser/accessibility";
 import { inPage } from "./page";
 
-// Checks each screen the page's route reaches, once drawn, with axe-core (one run after another);
-// the faults, each led by the route it was found at, wait in window.__testScreens.
+// Checks each screen the page's route reaches with axe-core, holding the route on it until its
+// check has run (see watchScreens); the faults, each led by the route it was found at, wait in
+// window.__testScreens.
 const WATCH_SCREENS = `
   if (!window.__testScreens) {
     ${AXE_SOURCE}
-    const screens = { faults: [], running: Promise.resolve() };
+    const screens = { faults: [] };
     window.__testScreens = screens;
-    window.addEventListener('hashchange', () => {
-      const at = location.hash || '#/';
-      screens.running = screens.running
-        .then(() => ${checkScript({ drawn: true })})
-        .then((lines) => screens.faults.push(...lines), (error) => screens.faults.push(at + ' ' + String(error)));
-    });
+    ${watchScript("(lines) => screens.faults.push(...lines)")}
   }`;
 
 /** From now on, checks every screen the current document's route reaches (`go` does this on each load). */
@@ -25,7 +21,7 @@ export async function watchScreens(driver: WebDriver): Promise<void> {
 
 /** Waits for the checks of the screens the current document has reached so far. */
 export async function screensChecked(driver: WebDriver): Promise<void> {
-  await inPage(driver, "await window.__testScreens?.running;");
+  await inPage(driver, "await window.__screenChecks?.idle();");
 }
 
 /** Faults found on screens of documents since replaced, per program. */
@@ -37,7 +33,7 @@ async function takeScreenFaults(driver: WebDriver): Promise<string[]> {
     driver,
     `const screens = window.__testScreens;
      if (!screens) return [];
-     await screens.running;
+     await window.__screenChecks?.idle();
      return screens.faults.splice(0);`,
   );
   return Array.isArray(faults) ? faults : [`the screen checks failed: ${faults.thrown}`];
@@ -56,7 +52,7 @@ export async function keepScreenFaults(driver: WebDriver): Promise<void> {
 export async function accessibilityFaults(driver: WebDriver): Promise<string[]> {
   const reached = [...(keptScreenFaults.get(driver) ?? []), ...(await takeScreenFaults(driver))];
   keptScreenFaults.delete(driver);
-  const now = await inPage<string[] | { thrown: string }>(driver, `if (!window.axe) { ${AXE_SOURCE} } return await ${checkScript({ drawn: false })};`);
+  const now = await inPage<string[] | { thrown: string }>(driver, `if (!window.axe) { ${AXE_SOURCE} } return await ${checkScript()};`);
   // A screen reached twice over reports its faults once.
   return [...new Set([...reached, ...(Array.isArray(now) ? now.map((line) => `now ${line}`) : [`now: ${now.thrown}`])])];
 }

@@ -3,7 +3,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, screensChecked, settled, startProgram, unlock, until, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -91,8 +91,9 @@ describe("the main screens", () => {
     const refresh = "[data-screen='ActivityPage'] button[aria-label='Refresh now']";
     await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
     await driver.executeScript(`document.querySelector("${refresh}").focus();`);
-    // Longer than the log's poll: at least one has run.
-    await driver.sleep(6_000);
+    // Two more requests for the log reach the daemon: at least one poll has run and been answered.
+    const from = program.requests().length;
+    await driver.wait(() => sent("audit", from).length >= 2, 30_000, "the log polled");
     expect(
       await driver.executeScript(`const b = document.querySelector("${refresh}"); return [document.activeElement === b, b.disabled, b.getAttribute("aria-disabled")];`),
     ).toEqual([true, false, null]);
@@ -135,7 +136,7 @@ describe("the accessibility check", () => {
     });`);
     await driver.executeScript("location.hash = '#/activity';");
     await until(driver, "document.getElementById('planted-fault')", "the fault planted");
-    await screensChecked(driver);
+    // Left at once, without waiting for any check: the screen is checked all the same.
     await driver.executeScript("location.hash = '#/health';");
     await until(driver, "document.querySelector(\"[data-screen='VaultHealthPage']\") && !document.getElementById('planted-fault')", "the health screen");
     const faults = await accessibilityFaults(driver);

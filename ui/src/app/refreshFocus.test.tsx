@@ -33,19 +33,27 @@ interface Screen {
   command: string;
   intervalMs: number;
   button: string;
-  idleText: string;
-  busyText: string;
+  /** The button's text while idle and, where the screen names that state, while refreshing. */
+  text: { idle: string; busy?: string };
 }
 
 // Every screen whose list polls and that offers a Refresh button of its own.
 const SCREENS: [string, Screen][] = [
-  ["the secrets list", { hash: "#/secrets", command: "list_secrets", intervalMs: LIST_INTERVAL_MS, button: "Refresh", idleText: "Refresh", busyText: "Refreshing" }],
-  ["Activity", { hash: "#/activity", command: "audit_log", intervalMs: AUDIT_INTERVAL_MS, button: "Refresh now", idleText: "", busyText: "" }],
-  ["Settings → Trash", { hash: "#/trash", command: "list_deleted_secrets", intervalMs: TRASH_POLL_MS, button: "Refresh", idleText: "Refresh", busyText: "Refresh" }],
-  ["Vault Health", { hash: "#/health", command: "secret_health_scan", intervalMs: HEALTH_INTERVAL_MS, button: "Refresh", idleText: "Refresh", busyText: "Refresh" }],
+  ["the secrets list", { hash: "#/secrets", command: "list_secrets", intervalMs: LIST_INTERVAL_MS, button: "Refresh", text: { idle: "Refresh", busy: "Refreshing" } }],
+  ["Activity", { hash: "#/activity", command: "audit_log", intervalMs: AUDIT_INTERVAL_MS, button: "Refresh now", text: { idle: "" } }],
+  ["Settings → Trash", { hash: "#/trash", command: "list_deleted_secrets", intervalMs: TRASH_POLL_MS, button: "Refresh", text: { idle: "Refresh" } }],
+  ["Vault Health", { hash: "#/health", command: "secret_health_scan", intervalMs: HEALTH_INTERVAL_MS, button: "Refresh", text: { idle: "Refresh" } }],
 ];
 
-const spinning = (button: HTMLElement) => button.querySelector("svg")?.classList.contains("animate-spin") ?? false;
+/** What the button shows: marked unavailable, its icon spinning, and its text where the screen's busy text differs. */
+function shown(button: HTMLElement, s: Screen) {
+  const busy = button.getAttribute("aria-disabled") === "true";
+  const spinning = button.querySelector("svg")?.classList.contains("animate-spin") ?? false;
+  return s.text.busy === undefined ? { busy, spinning } : { busy, spinning, text: button.textContent };
+}
+
+const idle = (s: Screen) => (s.text.busy === undefined ? { busy: false, spinning: false } : { busy: false, spinning: false, text: s.text.idle });
+const refreshing = (s: Screen) => (s.text.busy === undefined ? { busy: true, spinning: true } : { busy: true, spinning: true, text: s.text.busy });
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -71,9 +79,8 @@ describe("Refresh on a polling screen", { timeout: 20_000 }, () => {
     await settle();
     expect(gate.pending).toBeGreaterThan(0);
     expect(document.activeElement).toBe(button);
-    expect([button.hasAttribute("disabled"), button.getAttribute("aria-disabled"), button.textContent, spinning(button)]).toEqual([
-      false, null, s.idleText, false,
-    ]);
+    expect(button.hasAttribute("disabled")).toBe(false);
+    expect(shown(button, s)).toEqual(idle(s));
 
     // The user's own Refresh shows itself on the button, which keeps the focus and ignores presses.
     const before = gate.pending;
@@ -81,9 +88,8 @@ describe("Refresh on a polling screen", { timeout: 20_000 }, () => {
     await settle();
     expect(gate.pending).toBe(before + 1);
     expect(document.activeElement).toBe(button);
-    expect([button.hasAttribute("disabled"), button.getAttribute("aria-disabled"), button.textContent, spinning(button)]).toEqual([
-      false, "true", s.busyText, true,
-    ]);
+    expect(button.hasAttribute("disabled")).toBe(false);
+    expect(shown(button, s)).toEqual(refreshing(s));
     fireEvent.click(button);
     await settle();
     expect(gate.pending).toBe(before + 1);
@@ -91,6 +97,6 @@ describe("Refresh on a polling screen", { timeout: 20_000 }, () => {
     gate.close();
     await settle();
     expect(document.activeElement).toBe(button);
-    expect([button.getAttribute("aria-disabled"), button.textContent, spinning(button)]).toEqual([null, s.idleText, false]);
+    expect(shown(button, s)).toEqual(idle(s));
   });
 });

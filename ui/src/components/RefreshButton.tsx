@@ -1,8 +1,14 @@
 import { RefreshCw } from "lucide-react";
+import { useState } from "react";
 
 export interface RefreshButtonProps {
-  refreshing: boolean;
-  onRefresh: () => void;
+  /**
+   * The screen's plain load. A press runs it as the user's own refresh, which only this button
+   * shows; the screen's other loads (polls, reloads after a change) call it directly and show nothing.
+   */
+  load: () => Promise<unknown>;
+  /** True while the screen has nothing to show yet and its first load is on its way. */
+  waiting?: boolean;
   className: string;
   /** The visible text; an icon-only button has none and is named by `label`. */
   text?: string;
@@ -13,23 +19,27 @@ export interface RefreshButtonProps {
 }
 
 /**
- * A Refresh button that keeps the focus while it works: it is marked busy and unavailable and
- * ignores presses instead of being disabled, which would drop the focus to the page.
+ * A Refresh button that runs the user's own refresh and keeps the focus while it works: it is
+ * marked busy and unavailable and ignores presses instead of being disabled, which would drop the
+ * focus to the page.
  */
-export function RefreshButton({ refreshing, onRefresh, className, text, busyText, label, title }: RefreshButtonProps) {
+export function RefreshButton({ load, waiting = false, className, text, busyText, label, title }: RefreshButtonProps) {
+  const [refreshing, setRefreshing] = useState(false);
+  const busy = refreshing || waiting;
+  const press = async () => {
+    // A press while one runs (or while the first load is on its way) would only send the same load again.
+    if (busy) return;
+    setRefreshing(true);
+    try {
+      await load();
+    } finally {
+      setRefreshing(false);
+    }
+  };
   return (
-    <button
-      type="button"
-      className={className}
-      title={title}
-      aria-label={label}
-      aria-disabled={refreshing ? "true" : undefined}
-      onClick={() => {
-        if (!refreshing) onRefresh();
-      }}
-    >
-      <RefreshCw size={14} aria-hidden="true" className={refreshing ? "animate-spin" : undefined} />
-      {refreshing && busyText !== undefined ? busyText : text}
+    <button type="button" className={className} title={title} aria-label={label} aria-disabled={busy ? "true" : undefined} onClick={() => void press()}>
+      <RefreshCw size={14} aria-hidden="true" className={busy ? "animate-spin" : undefined} />
+      {busy && busyText !== undefined ? busyText : text}
     </button>
   );
 }

@@ -172,6 +172,21 @@ describe("useRevealCopy", () => {
     expect(result.current.reveal).toBeNull();
   });
 
+  it("does not show a value whose reveal started and answered while the status was stale, and tells the caller", async () => {
+    const { result } = await setup();
+    fake.gate("vault_status");
+    act(() => setVisibility("hidden"));
+    act(() => setVisibility("visible"));
+    let shown: boolean | undefined;
+    await act(async () => {
+      shown = await result.current.onReveal(first(), null);
+    });
+    await flush();
+    expect(fake.callsOf("reveal_secret")).toHaveLength(1);
+    expect(shown).toBe(false);
+    expect(result.current.reveal).toBeNull();
+  });
+
   it.each<[string, unknown, string]>([
     ["a cancelled prompt", { code: "biometrics_denied", kind: "biometrics", message: "denied" }, "Touch ID cancelled."],
     ["a daemon refusal", { code: "not_found", kind: "daemon", message: "secret not found: X" }, "not_found: secret not found: X"],

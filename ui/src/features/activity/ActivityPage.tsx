@@ -9,7 +9,6 @@ import { errorText, isLockedError } from "../../lib/errors";
 import { createRunSequence, usePolling } from "../../lib/polling";
 import { saveFileDialog } from "../../lib/fileDialogs";
 import { toast } from "../../lib/toast";
-import { useUserRefresh } from "../../lib/userRefresh";
 import type { AuditEntry } from "../../lib/types";
 import { AuditEntryRow } from "./AuditEntryRow";
 import {
@@ -67,7 +66,6 @@ export function ActivityPage() {
       if (runs.accept(run) && !isLockedError(failure)) setError(errorText(failure));
     }
   }, [runs]);
-  const { refreshing, refresh } = useUserRefresh(load);
 
   usePolling(load, AUDIT_INTERVAL_MS);
 
@@ -173,8 +171,7 @@ export function ActivityPage() {
           {t("activity.export.button")}
         </button>
         <RefreshButton
-          refreshing={refreshing}
-          onRefresh={() => void refresh()}
+          load={load}
           className="btn-icon flex-none"
           title={t("activity.refreshNow")}
           label={t("activity.refreshNow")}

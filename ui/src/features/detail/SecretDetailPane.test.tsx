@@ -149,15 +149,20 @@ describe("SecretDetailPane", () => {
     ["its Hide button", () => fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Hide value" }))],
     ["Escape", () => act(() => void screen.getByRole("dialog").dispatchEvent(new Event("cancel", { cancelable: true })))],
     ["its time running out", () => undefined],
-  ])("gives the focus back to the line's menu button when large type closes by %s", async (how, close) => {
-    await show(revealable());
-    chooseFromMenu("Large type");
+  ])("gives the focus back to the opening line's menu button when large type closes by %s", async (how, close) => {
+    // Opened from a later line: the card's first menu button is the wrong place to return to.
+    await show("stripe/live-key");
+    const line = must(document.querySelector<HTMLElement>('[data-field="endpoint"]'), "the endpoint line");
+    const lineMenu = () => within(line).getByRole("button", { name: "More actions" });
+    lineMenu().focus();
+    fireEvent.click(lineMenu());
+    fireEvent.click(screen.getByRole("menuitem", { name: "Large type" }));
     await advance(0);
     expect(largeText()).not.toBe("");
     close();
     await advance(how === "its time running out" ? 15_000 : 0);
     expect(largeText()).toBe("");
-    expect(document.activeElement).toBe(menuButton());
+    expect(document.activeElement).toBe(lineMenu());
   });
 
   it("copies a field through the native side and marks it Copied for 20 s", async () => {

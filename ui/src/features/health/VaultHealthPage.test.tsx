@@ -129,6 +129,27 @@ describe("VaultHealthPage", () => {
     expect(screen.getByTestId("score-card")).toBeDefined();
   });
 
+
+  it("shows the header as refreshing only while the first check is on its way, and leaves Refresh usable after it failed", async () => {
+    const fake = fakeWith((f) => f.fail("secret_health_scan", { code: "internal", kind: "daemon", message: "scan broke" }, 2));
+    const gate = fake.gate("secret_health_scan");
+    renderHealth();
+    await flush();
+    const button = screen.getByRole("button", { name: "Refresh" });
+    expect(button.getAttribute("aria-disabled")).toBe("true");
+
+    gate.close();
+    await flush();
+    expect(screen.getByRole("alert").textContent).toBe("Could not run the health check: internal: scan broke");
+    expect([button.getAttribute("aria-disabled"), button.querySelector(".animate-spin")]).toEqual([null, null]);
+    const scans = fake.callsOf("secret_health_scan").length;
+    fireEvent.click(button);
+    await flush();
+    expect(fake.callsOf("secret_health_scan")).toHaveLength(scans + 1);
+    // Failed again: still usable, the error still shown.
+    expect(button.getAttribute("aria-disabled")).toBeNull();
+    expect(screen.getByRole("alert").textContent).toBe("Could not run the health check: internal: scan broke");
+  });
   it("reads a locked vault as no failure", async () => {
     installFakeBridge({ locked: true });
     renderHealth();

@@ -8,7 +8,6 @@ import { breachCheck, breachLast, secretHealthApply, secretMergeField, secretRet
 import { errorText, isLockedError } from "../../lib/errors";
 import { createRunSequence, usePolling } from "../../lib/polling";
 import { toast } from "../../lib/toast";
-import { useUserRefresh } from "../../lib/userRefresh";
 import type { BreachSnapshot, FieldKind, Finding, SecretKind } from "../../lib/types";
 import { BreachSection } from "./BreachSection";
 import { FindingsSection, LaterSections } from "./HealthSections";
@@ -80,7 +79,6 @@ export function VaultHealthPage() {
       if (runs.accept(run) && !isLockedError(error)) setLoadError(errorText(error));
     }
   }, [runs]);
-  const { refreshing, refresh } = useUserRefresh(load);
 
   usePolling(load, HEALTH_INTERVAL_MS);
 
@@ -159,10 +157,10 @@ export function VaultHealthPage() {
         <h1 className="text-xl font-semibold text-paper">{t("vaultHealth.title")}</h1>
         <p className="text-sm text-paper-dim">{t("vaultHealth.subtitle")}</p>
       </div>
-      {/* Until the first check has answered the header shows as refreshing. */}
+      {/* While the first check is on its way the header shows as refreshing; after a failed one it is ready. */}
       <RefreshButton
-        refreshing={refreshing || model === null}
-        onRefresh={() => void refresh()}
+        load={load}
+        waiting={model === null && loadError === null}
         className="btn-ghost flex-none px-3 py-1.5 text-sm"
         text={t("common.refresh")}
       />

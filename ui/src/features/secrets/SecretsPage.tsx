@@ -13,7 +13,7 @@ import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/type
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
 import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
-import { useSecretsRefreshing, useSecretsView } from "./view/context";
+import { useSecretsView } from "./view/context";
 import { byFrequency, distinctSorted } from "./view/derive";
 import { SecretsViewProvider } from "./view/SecretsViewProvider";
 
@@ -201,12 +201,10 @@ function AddDialogMount({ Dialog, onClose }: { Dialog: ComponentType<AddSecretDi
 
 function SecretsRefreshButton() {
   const t = useTranslate();
-  const { refresh } = useSecretsView();
-  const refreshing = useSecretsRefreshing();
+  const { reload } = useSecretsView();
   return (
     <RefreshButton
-      refreshing={refreshing}
-      onRefresh={() => void refresh()}
+      load={reload}
       className="btn-secondary"
       text={t("common.refresh")}
       busyText={t("secrets.refreshing")}

@@ -1,10 +1,11 @@
-import { act, render } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { I18nProvider } from "../../../i18n";
 import { VaultStatusProvider } from "../../../lib/vaultStatus";
 import { installFakeBridge } from "../../../test/fakeBridge";
-import { useSecretsRefreshing, useSecretsView, type SecretsViewValue } from "./context";
+import { RefreshButton } from "../../../components/RefreshButton";
+import { useSecretsView, type SecretsViewValue } from "./context";
 import { SecretsViewProvider } from "./SecretsViewProvider";
 
 async function settle() {
@@ -16,14 +17,12 @@ async function settle() {
 function mount() {
   const fake = installFakeBridge({ locked: false });
   const seen: SecretsViewValue[] = [];
-  const refreshing: boolean[] = [];
   function Probe() {
     seen.push(useSecretsView());
     return null;
   }
-  function RefreshingProbe() {
-    refreshing.push(useSecretsRefreshing());
-    return null;
+  function Refresh() {
+    return <RefreshButton load={useSecretsView().reload} className="btn-secondary" text="Refresh" />;
   }
   render(
     <I18nProvider>
@@ -31,7 +30,7 @@ function mount() {
         <VaultStatusProvider>
           <SecretsViewProvider>
             <Probe />
-            <RefreshingProbe />
+            <Refresh />
           </SecretsViewProvider>
         </VaultStatusProvider>
       </MemoryRouter>
@@ -42,7 +41,7 @@ function mount() {
     if (!value) throw new Error("not rendered");
     return value;
   };
-  return { fake, latest, renders: () => seen.length, refreshing };
+  return { fake, latest, renders: () => seen.length };
 }
 
 afterEach(() => {
@@ -58,7 +57,7 @@ describe("SecretsViewProvider", { timeout: 20_000 }, () => {
     expect(before.secrets).toHaveLength(fake.state.secrets.length);
     const spaceLoads = fake.callsOf("space_list").length;
 
-    await act(() => before.refresh());
+    await act(() => before.reload());
     await settle();
     const after = latest();
     expect(after.secrets).toBe(before.secrets);
@@ -69,24 +68,21 @@ describe("SecretsViewProvider", { timeout: 20_000 }, () => {
   });
 
   it("shows a load under way without re-rendering the workspace when it brings back the same list", async () => {
-    const { fake, latest, renders, refreshing } = mount();
+    const { fake, renders } = mount();
     await settle();
     const before = renders();
     const gate = fake.gate("list_secrets");
+    const button = screen.getByRole("button", { name: "Refresh" });
 
-    let load: Promise<void> = Promise.resolve();
-    act(() => {
-      load = latest().refresh();
-    });
+    fireEvent.click(button);
     await settle();
     expect(gate.pending).toBe(1);
-    expect(refreshing.at(-1)).toBe(true);
+    expect(button.getAttribute("aria-disabled")).toBe("true");
     expect(renders()).toBe(before);
 
     gate.close();
-    await act(() => load);
     await settle();
-    expect(refreshing.at(-1)).toBe(false);
+    expect(button.getAttribute("aria-disabled")).toBeNull();
     expect(renders()).toBe(before);
   });
 
@@ -99,7 +95,7 @@ describe("SecretsViewProvider", { timeout: 20_000 }, () => {
     if (!first) throw new Error("empty fixture");
     fake.state.secrets = [{ ...first, tags: [...(first.tags ?? []), "fresh"] }, ...rest];
 
-    await act(() => before.refresh());
+    await act(() => before.reload());
     await settle();
     const after = latest();
     expect(after.secrets).not.toBe(before.secrets);

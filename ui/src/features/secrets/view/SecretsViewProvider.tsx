@@ -6,13 +6,12 @@ import { isLockedError } from "../../../lib/errors";
 import { forgetFavorite, syncFavoritesFromList, toggleFavorite, useFavorites } from "../../../lib/favorites";
 import { createRunSequence, sameJson, usePolling } from "../../../lib/polling";
 import { useRevealCopy } from "../../../lib/revealCopy";
-import { useUserRefresh } from "../../../lib/userRefresh";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
 import { useVaultStatus } from "../../../lib/vaultStatus";
 import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
-import { SecretsRefreshingContext, SecretsViewContext, type SecretsViewValue } from "./context";
+import { SecretsViewContext, type SecretsViewValue } from "./context";
 import {
   baseFilter,
   compileSearch,
@@ -92,7 +91,8 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const favorites = useFavorites();
   const isNarrow = useSyncExternalStore(subscribeNarrow, isNarrowNow);
 
-  // The program's own list load (polls, unlocking, after a change): it shows nothing.
+  // The list load: the program's own (polls, unlocking, after a change) shows nothing; the Refresh
+  // button runs it as the user's own and shows that alone.
   const reload = useCallback(async () => {
     const run = listRuns.next();
     try {
@@ -113,7 +113,6 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       }
     }
   }, [listRuns]);
-  const { refreshing, refresh } = useUserRefresh(reload);
 
   const reloadSpaces = useCallback(async () => {
     const run = spaceRuns.next();
@@ -280,7 +279,6 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       secrets,
       loading: secrets === null,
       error,
-      refresh,
       reload,
       actionError,
       setActionError,
@@ -311,16 +309,12 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       now,
     }),
     [
-      revealCopy, revealPrimary, secrets, error, refresh, reload, actionError, view, spaces, stored.spaces, spaceMembers,
+      revealCopy, revealPrimary, secrets, error, reload, actionError, view, spaces, stored.spaces, spaceMembers,
       reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
       pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
       bulkMoveSelected, now,
     ],
   );
 
-  return (
-    <SecretsViewContext.Provider value={value}>
-      <SecretsRefreshingContext.Provider value={refreshing}>{children}</SecretsRefreshingContext.Provider>
-    </SecretsViewContext.Provider>
-  );
+  return <SecretsViewContext.Provider value={value}>{children}</SecretsViewContext.Provider>;
 }

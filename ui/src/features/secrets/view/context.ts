@@ -12,9 +12,7 @@ export interface SecretsViewValue extends RevealCopy {
   secrets: SecretMeta[] | null;
   loading: boolean;
   error: string | null;
-  /** The user's own Refresh, which shows itself on the Refresh button. */
-  refresh: () => Promise<void>;
-  /** The program's own reload (after a change), which shows nothing. */
+  /** The list load, which shows nothing; the Refresh button runs it as the user's own refresh. */
   reload: () => Promise<void>;
   actionError: string | null;
   setActionError: (text: string | null) => void;
@@ -52,14 +50,4 @@ export function useSecretsView(): SecretsViewValue {
   const value = useContext(SecretsViewContext);
   if (!value) throw new Error("useSecretsView must be used inside <SecretsViewProvider>");
   return value;
-}
-
-/**
- * True while a list load the user started is under way (background polls do not count). Kept
- * apart from the workspace's value so that it re-renders only what shows it.
- */
-export const SecretsRefreshingContext = createContext(false);
-
-export function useSecretsRefreshing(): boolean {
-  return useContext(SecretsRefreshingContext);
 }

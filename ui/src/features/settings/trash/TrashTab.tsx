@@ -9,7 +9,6 @@ import { formatDateTime } from "../../../lib/dates";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { toast } from "../../../lib/toast";
-import { useUserRefresh } from "../../../lib/userRefresh";
 import type { SecretMeta } from "../../../lib/types";
 import { purgeText } from "./purgeText";
 
@@ -43,7 +42,6 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
       else setError(errorText(failure));
     }
   }, []);
-  const { refreshing, refresh } = useUserRefresh(load);
 
   usePolling(load, TRASH_POLL_MS);
 
@@ -106,8 +104,7 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
           <p className="text-sm text-paper-dim">{t("trash.embeddedSubtitle")}</p>
         )}
         <RefreshButton
-          refreshing={refreshing}
-          onRefresh={() => void refresh()}
+          load={load}
           className="btn-secondary inline-flex items-center gap-1.5"
           text={t("common.refresh")}
         />
