@@ -7,6 +7,7 @@ import { afterAll, afterEach, beforeAll, expect } from "vitest";
 import type { FakeOptions, Gate } from "../src/test/fakeBridge";
 import { AXE_SOURCE, checkScript, watchScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
+import { expectFocusKept, FOCUS_GUARD, guardKeys } from "./focusGuard";
 import { startPageServer, type PageServer } from "./server";
 
 declare global {
@@ -77,6 +78,9 @@ export async function startHarness(): Promise<Harness> {
         }
       });
       await page.addInitScript(recordViolations);
+      // No key a journey presses may leave the focus on the page's body.
+      await page.addInitScript({ content: FOCUS_GUARD });
+      guardKeys(page);
       await page.addInitScript((fake) => {
         window.__WENVARA_FAKE_OPTIONS__ = fake;
       }, options.fake ?? {});
@@ -195,13 +199,19 @@ export function journeyHarness(): { readonly harness: Harness; open: Harness["op
     await harness?.close();
   });
   afterEach(async () => {
-    for (const win of opened) {
-      expect(await problemsOf(win)).toEqual([]);
-      // Every screen a journey reaches, and the one it leaves behind, is one assistive technology can use.
-      expect(await accessibilityOf(win)).toEqual([]);
-      await win.page.close();
-    }
+    // A journey's windows close even when one fails its checks, so the next journey starts clean.
+    const windows = opened;
     opened = [];
+    try {
+      for (const win of windows) {
+        expect(await problemsOf(win)).toEqual([]);
+        await expectFocusKept(win.page, "the journey's last key");
+        // Every screen a journey reaches, and the one it leaves behind, is one assistive technology can use.
+        expect(await accessibilityOf(win)).toEqual([]);
+      }
+    } finally {
+      for (const win of windows) await win.page.close().catch(() => undefined);
+    }
   });
   const started = (): Harness => {
     if (!harness) throw new Error("the journey harness has not started");

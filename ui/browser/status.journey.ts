@@ -3,7 +3,9 @@ import type { Locator, Page } from "playwright-core";
 import { afterEach, describe, expect, it } from "vitest";
 import type { FakeError, FakeOptions, Gate } from "../src/test/fakeBridge";
 import { FIXTURE_NOW, FIXTURE_PASSPHRASE } from "../src/test/fixture";
+import { allowFocusOnBody, FIRST_UNLOCK } from "./focusGuard";
 import { journeyHarness } from "./harness";
+import { setVisibility } from "./visibility";
 
 declare global {
   interface Window {
@@ -41,12 +43,6 @@ async function open(route: string, fake: FakeOptions, prepare?: (page: Page) => 
 
 const calls = (page: Page, cmd: string) => page.evaluate((c) => window.__WENVARA_FAKE__?.callsOf(c) ?? [], cmd);
 
-const setVisibility = (page: Page, state: "hidden" | "visible") =>
-  page.evaluate((s) => {
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => s });
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => s === "hidden" });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, state);
 
 /**
  * Lets the page finish the work it queued after its last render (effects run in a later task), so
@@ -139,6 +135,7 @@ describe("lock cover", () => {
     await page.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "Passphrase");
 
     await field.fill(FIXTURE_PASSPHRASE);
+    allowFocusOnBody(page, FIRST_UNLOCK);
     await field.press("Enter");
     await cover.waitFor({ state: "detached" });
     expect(await calls(page, "vault_unlock")).toEqual([

@@ -10,8 +10,10 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
 import { inPage, until } from "./page";
+import { FIRST_UNLOCK, guardFocus, pressKeys } from "./keys";
 import { keepScreenFaults, watchScreens } from "./screenChecks";
 
+export { expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
 export { inPage, until } from "./page";
 export { accessibilityFaults, screensChecked, watchScreens } from "./screenChecks";
 
@@ -188,6 +190,7 @@ export async function startProgram(): Promise<Program> {
     // Every screen of the first document is checked too; `go` watches each one it loads.
     await until(driver, "location.protocol === 'wenvara:' && document.readyState === 'complete'", "the page loaded");
     await watchScreens(driver);
+    await guardFocus(driver);
     const started: Program = {
       driver,
       home,
@@ -232,7 +235,7 @@ export async function startProgram(): Promise<Program> {
 export async function unlock(driver: WebDriver): Promise<void> {
   await until(driver, "document.querySelector('.lock-overlay input[type=password]')", "the unlock form");
   const input = await driver.findElement(By.css(".lock-overlay input[type=password]"));
-  await input.sendKeys(DEMO_PASSPHRASE, Key.ENTER);
+  await pressKeys(driver, input, [DEMO_PASSPHRASE, Key.ENTER], FIRST_UNLOCK);
   await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
 }
 
@@ -256,6 +259,7 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
   if (jumps) await until(driver, "location.hash === '#/secrets'", "the page gone to the waiting reveal requests");
   await driver.executeScript(TRACK_BRIDGE_CALLS);
   await watchScreens(driver);
+  await guardFocus(driver);
   await driver.executeScript("location.hash = arguments[0];", hash);
   await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
 }

@@ -3,7 +3,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, pressKeys, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -204,8 +204,8 @@ describe("the settings tabs", () => {
     await driver.wait(async () => (await destination.getAttribute("value")) !== "", 20_000, "a destination offered");
     const dest = (await destination.getAttribute("value")) ?? "";
     expect(dest.startsWith(program.home)).toBe(true);
-    await (await labelled(driver, "Backup passphrase (min 8 chars)")).sendKeys("journey backup phrase");
-    await (await labelled(driver, "Confirm passphrase")).sendKeys("journey backup phrase");
+    await pressKeys(driver, await labelled(driver, "Backup passphrase (min 8 chars)"), ["journey backup phrase"]);
+    await pressKeys(driver, await labelled(driver, "Confirm passphrase"), ["journey backup phrase"]);
     const from = program.requests().length;
     await click(driver, await byText(driver, "button", "Export backup"));
     await byText(driver, "[data-tab='backup']", `Backup written to ${dest}`);

@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, screenshot, startProgram, unlock, until, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, startProgram, unlock, until, type Program } from "./harness";
 
 // The secret workspace and a secret's page in the program, against the stand-in vault.
 let program: Program;
@@ -48,8 +48,8 @@ describe("the secret workspace", () => {
     await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
     const name = await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
     await screenshot(driver, "add-dialog-form");
-    await name.sendKeys("JOURNEY_TOKEN");
-    await driver.findElement(By.css("[placeholder='Paste the value']")).sendKeys("journey-value-1");
+    await pressKeys(driver, name, ["JOURNEY_TOKEN"]);
+    await pressKeys(driver, await driver.findElement(By.css("[placeholder='Paste the value']")), ["journey-value-1"]);
     const from = program.requests().length;
     await click(driver, await byText(driver, "button", "Store secret"));
     await until(driver, "document.querySelector(\"[data-secret='JOURNEY_TOKEN']\")", "the new secret listed");
@@ -114,7 +114,7 @@ describe("a secret's page", () => {
     await click(driver, await byText(driver, `${field} [role=menuitem]`, "Large type"));
     await until(driver, `document.querySelector("dialog[open] [data-large-type]")?.textContent === 'support@example.com'`, "the value in large type");
     await screenshot(driver, "secret-page-large-type");
-    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await pressKeys(driver, null, [Key.ESCAPE]);
     await until(driver, `!document.querySelector("dialog[open]") && document.activeElement === document.querySelector("${menu}")`, "the focus back on the menu button");
     expect(await pageFaults(driver)).toEqual([]);
   });
@@ -126,7 +126,7 @@ describe("a secret's page", () => {
     const label = await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), 20_000);
     await screenshot(driver, "secret-page-field-editor");
     await label.clear();
-    await label.sendKeys("Support inbox");
+    await pressKeys(driver, label, ["Support inbox"]);
     const from = program.requests().length;
     await click(driver, await byText(driver, "button", "Save"));
     await driver.wait(() => sent("secret_edit_field", from).length > 0, 20_000, "the edit sent");
@@ -193,7 +193,7 @@ describe("at 767 px wide", () => {
     await until(driver, `document.querySelector("dialog[open] [data-large-type]")?.textContent === 'support@example.com'`, "the value in large type");
     expect((await look(driver, "dialog[open]"))?.rect.right).toBeLessThanOrEqual(767);
     await screenshot(driver, "narrow-secret-page-large-type");
-    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await pressKeys(driver, null, [Key.ESCAPE]);
     for (const [hash, content, shot] of [
       ["#/activity", "[data-screen='ActivityPage'] ul li", "narrow-activity"],
       ["#/health", "[data-screen='VaultHealthPage'] [data-detector] li", "narrow-health"],

@@ -1,6 +1,7 @@
 import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, DEMO_PASSPHRASE, inPage, screenshot, startProgram, until, type Program } from "./harness";
+import { accessibilityFaults, DEMO_PASSPHRASE, FIRST_UNLOCK, inPage, pressKeys, screenshot, startProgram, until, type Program } from "./harness";
+import { guardFocus } from "./keys";
 
 let program: Program;
 
@@ -22,7 +23,7 @@ describe("unlocking and Quick Access in the program", () => {
     const { driver } = program;
     const input = await driver.wait(when.elementLocated(By.css(".lock-overlay input[type=password]")), 20_000);
     await screenshot(driver, "lock-cover");
-    await input.sendKeys(DEMO_PASSPHRASE, Key.ENTER);
+    await pressKeys(driver, input, [DEMO_PASSPHRASE, Key.ENTER], FIRST_UNLOCK);
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
     expect(await driver.executeScript("return document.querySelector('.app-header').hasAttribute('inert');")).toBe(false);
     // The stand-in opens only with its passphrase; its log keeps the member, not the text.
@@ -38,10 +39,11 @@ describe("unlocking and Quick Access in the program", () => {
     await driver.wait(async () => (handles = await driver.getAllWindowHandles()).length === 2, 20_000, "Quick Access");
     await driver.switchTo().window(handles.find((h) => h !== main) ?? "");
     const search = await driver.wait(when.elementLocated(By.css("input[aria-label='Search secrets']")), 20_000);
-    await search.sendKeys("stripe-live");
+    await guardFocus(driver);
+    await pressKeys(driver, search, ["stripe-live"]);
     await driver.wait(when.elementLocated(By.css("#quick-access-row-0")), 20_000);
     await screenshot(driver, "quick-access");
-    await search.sendKeys(Key.chord(Key.CONTROL, Key.ENTER));
+    await pressKeys(driver, search, [Key.chord(Key.CONTROL, Key.ENTER)]);
     await until(driver, "document.visibilityState === 'hidden'", "Quick Access hidden");
 
     await driver.switchTo().window(main);

@@ -3,12 +3,14 @@ import { createRoot } from "react-dom/client";
 import { RouterProvider } from "react-router";
 import { ErrorBoundary } from "../components/ErrorBoundary";
 import { I18nProvider } from "../i18n";
+import { installFocusKeeper } from "../lib/focusKeeper";
 import { initTheme } from "../lib/theme";
 import { createAppRouter } from "./routes";
 
-/** Theme first (no flash of the wrong one), then the router, then the render tree. */
+/** Theme first (no flash of the wrong one), the focus keeper, then the router, then the render tree. */
 export function boot(root: HTMLElement): void {
   initTheme();
+  installFocusKeeper();
   const router = createAppRouter();
   createRoot(root).render(
     <StrictMode>

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState, type FormEvent } from "react";
 import { useTranslate, type Translate } from "../i18n";
 import { biometricsCapability, vaultUnlock } from "./commands";
 import { isUiIpcError } from "./errors";
+import { releaseFocus } from "./focusKeeper";
 import type { BiometricsCapability } from "./types";
 
 const KNOWN_UNLOCK_CODES = new Set([
@@ -53,10 +54,16 @@ export function autoUnlockLabel(kind: string | undefined, failures: number, t: T
   return t("status.unlock.fallback");
 }
 
-/** Takes the focus off a password input, so a typed passphrase is not left focused. */
+function isPasswordInput(element: Element): boolean {
+  return element instanceof HTMLInputElement && element.type === "password";
+}
+
+/**
+ * Takes the focus off a password input, so a typed passphrase is not left focused; it goes back to
+ * where it was before the lock, when that place is still there.
+ */
 export function blurPasswordInput(): void {
-  const active = document.activeElement;
-  if (active instanceof HTMLInputElement && active.type === "password") active.blur();
+  releaseFocus(isPasswordInput);
 }
 
 const NO_CAPABILITY: BiometricsCapability = { available: false, kind: "none", reason: null };

@@ -1,4 +1,5 @@
-import { useEffect, useRef, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, type ReactNode } from "react";
+import { canTakeFocus, settleFocus, useFocusPlan } from "../../lib/focusKeeper";
 
 export interface DialogShellProps {
   open: boolean;
@@ -24,6 +25,15 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   useEffect(() => {
     returnTo.current = returnFocus;
   });
+  // A focus lost with the dialog (it closed under the lock cover) comes back here once it can.
+  const planRef = useFocusPlan<HTMLDialogElement>(() => [() => returnTo.current?.(), () => opener.current]);
+  const dialogRef = useCallback(
+    (element: HTMLDialogElement | null) => {
+      ref.current = element;
+      return planRef(element);
+    },
+    [planRef],
+  );
 
   useEffect(() => {
     const dialog = ref.current;
@@ -50,7 +60,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
 
   return (
     <dialog
-      ref={ref}
+      ref={dialogRef}
       className={className}
       aria-labelledby={titleId}
       data-destructive={destructive ? "" : undefined}
@@ -68,6 +78,9 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   );
 }
 
+// An element under the lock cover can not take the focus: the keeper gives it to the cover, and
+// back to the element once the cover goes.
 function restoreFocus(element: HTMLElement | null) {
-  if (element?.isConnected) element.focus();
+  if (canTakeFocus(element)) element.focus();
+  else settleFocus();
 }

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
+import { useFocusCover } from "../../lib/focusKeeper";
 import { blurPasswordInput } from "../../lib/unlock";
 import { useVaultStatus } from "../../lib/vaultStatus";
 import { DaemonHelpCard } from "./DaemonHelpCard";
@@ -18,6 +19,8 @@ export function LockOverlay() {
   const [shown, setShown] = useState(locked);
   const [leaving, setLeaving] = useState(false);
   const [wasWaiting, setWasWaiting] = useState(waiting);
+  // Its form takes the focus the page loses under it, once any dialog has closed.
+  const coverRef = useFocusCover<HTMLDivElement>();
 
   // Follows the lock state in the render that learns of it, so the cover never lags a frame.
   if (seen.locked !== locked || seen.waiting !== waiting) {
@@ -54,6 +57,7 @@ export function LockOverlay() {
   if (!waiting) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
   return (
     <div
+      ref={coverRef}
       className={leaving ? "lock-overlay is-leaving" : "lock-overlay"}
       role="dialog"
       aria-modal="true"

@@ -1,7 +1,8 @@
 import { Check, ChevronDown, Copy, EyeOff, Lock } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
+import { useFocusPlan } from "../../lib/focusKeeper";
 import { fieldKindLabelKey } from "../../lib/templates";
 import type { FieldKind } from "../../lib/types";
 import { countdownSeconds, REVEAL_SHOWN_MS, type RevealState } from "../../lib/revealTiming";
@@ -68,10 +69,7 @@ function FieldMenu({
   onReveal,
   onLargeType,
   onCopyPlaceholder,
-  buttonRef,
-}: Pick<FieldLineProps, "secretName" | "slug" | "neverReveal" | "onReveal" | "onLargeType" | "onCopyPlaceholder"> & {
-  buttonRef: (element: HTMLButtonElement | null) => void;
-}) {
+}: Pick<FieldLineProps, "secretName" | "slug" | "neverReveal" | "onReveal" | "onLargeType" | "onCopyPlaceholder">) {
   const t = useTranslate();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
@@ -95,13 +93,6 @@ function FieldMenu({
   }, [open]);
   const placeholder = secretPlaceholder(secretName, slug);
   const chevron = useRef<HTMLButtonElement | null>(null);
-  const chevronRef = useCallback(
-    (element: HTMLButtonElement | null) => {
-      chevron.current = element;
-      buttonRef(element);
-    },
-    [buttonRef],
-  );
   // The menu closes before the chosen action runs, giving the focus back to its button.
   const choose = (action: () => void) => () => {
     setOpen(false);
@@ -111,9 +102,10 @@ function FieldMenu({
   return (
     <div className="field-menu-wrap" ref={box}>
       <button
-        ref={chevronRef}
+        ref={chevron}
         type="button"
         className={MENU_BUTTON_CLASS}
+        data-line-control=""
         aria-label={t("secrets.fields.moreActions")}
         title={t("secrets.fields.moreActions")}
         aria-expanded={open}
@@ -158,38 +150,14 @@ export function FieldLine(props: FieldLineProps) {
   const isOtp = (props.kind === "totp" || props.kind === "otp") && reveal?.totpPeriod !== undefined && reveal.totpExpiresAt !== undefined;
   const seconds = reveal ? countdownSeconds(reveal.expiresAt, now) : 0;
   const testId = slug ?? "";
-  // Revealing swaps the menu button for Hide, and hiding swaps it back: the focus follows the
-  // swap instead of falling to the page, unless it has moved elsewhere meanwhile.
-  const focusSwapped = useRef(false);
-  const takeFocus = useCallback((element: HTMLButtonElement | null) => {
-    if (element === null || !focusSwapped.current) return;
-    focusSwapped.current = false;
-    const focused = document.activeElement;
-    if (focused === null || focused === document.body) element.focus();
-  }, []);
-  const { onReveal, onHide } = props;
-  const revealHere = useCallback(() => {
-    focusSwapped.current = true;
-    onReveal();
-  }, [onReveal]);
-  const hideHere = useCallback(() => {
-    focusSwapped.current = true;
-    onHide();
-  }, [onHide]);
-  // Hide also goes when the value's time is up or the vault locks; holding the focus then, it
-  // hands it to the menu button that takes its place.
-  const hideButton = useCallback(
-    (element: HTMLButtonElement | null) => {
-      takeFocus(element);
-      if (element === null) return undefined;
-      return () => {
-        if (document.activeElement === element) focusSwapped.current = true;
-      };
-    },
-    [takeFocus],
-  );
+  // Revealing swaps the menu button for Hide, and hiding (by hand, when the value's time is up or
+  // the vault locks) swaps it back: a focus lost with the one goes to the other.
+  const wrapRef = useFocusPlan<HTMLDivElement>((focused) => {
+    const wrap = focused.closest(".field-line-wrap");
+    return [() => wrap?.querySelector("[data-line-control]")];
+  });
   return (
-    <div className="field-line-wrap" data-field={testId}>
+    <div ref={wrapRef} className="field-line-wrap" data-field={testId}>
       <div className="field-line">
         <button
           type="button"
@@ -248,7 +216,7 @@ export function FieldLine(props: FieldLineProps) {
             )}
           </button>
           {reveal ? (
-            <button ref={hideButton} type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={hideHere}>
+            <button data-line-control="" type="button" className="btn-icon" title={t("secrets.row.hideTitle")} aria-label={t("secrets.row.hideTitle")} onClick={props.onHide}>
               <EyeOff size={14} aria-hidden="true" />
             </button>
           ) : (
@@ -256,10 +224,9 @@ export function FieldLine(props: FieldLineProps) {
               secretName={props.secretName}
               slug={slug}
               neverReveal={neverReveal}
-              onReveal={revealHere}
+              onReveal={props.onReveal}
               onLargeType={props.onLargeType}
               onCopyPlaceholder={props.onCopyPlaceholder}
-              buttonRef={takeFocus}
             />
           )}
         </div>

@@ -7,6 +7,7 @@ import { ConfirmDialog } from "../../components/dialog";
 import { RefreshButton } from "../../components/RefreshButton";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
+import { useFocusPlan } from "../../lib/focusKeeper";
 import { useSequencedPolling } from "../../lib/polling";
 import type { RevealCopy } from "../../lib/revealCopy";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
@@ -151,8 +152,16 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
   const searchSlot = useSlot(HEADER_SEARCH_SLOT);
   const railSlot = useSlot(SIDEBAR_SLOT);
   useWorkspaceKeys();
+  // The focus lost with a closed detail pane goes back to the row the pane belonged to.
+  const workspaceRef = useFocusPlan<HTMLDivElement>((focused) => {
+    const pane = focused.closest("[data-detail-pane]");
+    if (pane === null) return [];
+    const name = pane.getAttribute("data-detail-pane");
+    const list = focused.closest(".secrets-workspace");
+    return [() => [...(list?.querySelectorAll<HTMLElement>("[data-secret]") ?? [])].find((row) => row.dataset.secret === name)?.querySelector(".secret-row-open")];
+  });
   const workspace = (
-    <div className="secrets-workspace" data-detail={active ? "" : undefined}>
+    <div ref={workspaceRef} className="secrets-workspace" data-detail={active ? "" : undefined}>
       <SecretList />
       {active && (
         <div className="secret-detail" data-detail-pane={active.name}>

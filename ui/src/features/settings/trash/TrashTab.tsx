@@ -6,6 +6,7 @@ import { SkeletonRows } from "../../../components/SkeletonRows";
 import { useI18n } from "../../../i18n";
 import { listDeletedSecrets, purgeSecret, restoreSecret } from "../../../lib/commands";
 import { formatDateTime } from "../../../lib/dates";
+import { useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { toast } from "../../../lib/toast";
@@ -13,6 +14,33 @@ import type { SecretMeta } from "../../../lib/types";
 import { purgeText } from "./purgeText";
 
 export const TRASH_POLL_MS = 15_000;
+
+type TrashAction = "restore" | "purge";
+
+/**
+ * Where the focus goes when a row's control goes (restored, purged, its confirmation closed): the
+ * same kind of control on that row while the row stays (it is busy until the answer comes), else
+ * on the next row, else on the previous, else the list itself. The order is the one shown when the
+ * control took the focus.
+ */
+function trashFocusPlan(focused: Element): FocusTarget[] {
+  const list = focused.closest<HTMLElement>("[data-trash-list]");
+  const row = focused.closest<HTMLElement>("[data-trash-row]");
+  if (list === null || row === null) return [];
+  const action: TrashAction = focused.closest("[data-trash-action=restore]") !== null ? "restore" : "purge";
+  const rowNamed = (name: string | undefined) =>
+    [...list.querySelectorAll<HTMLElement>("[data-trash-row]")].find((r) => r.dataset.trashRow === name);
+  const names = [...list.querySelectorAll<HTMLElement>("[data-trash-row]")].map((r) => r.dataset.trashRow);
+  const own = row.dataset.trashRow;
+  const at = names.indexOf(own);
+  const others = [...names.slice(at + 1), ...names.slice(0, at).reverse()];
+  const gone = () => rowNamed(own) === undefined;
+  return [
+    () => rowNamed(own)?.querySelector(`[data-trash-action=${action}]`),
+    ...others.map((name) => () => (gone() ? rowNamed(name)?.querySelector(`[data-trash-action=${action}]`) : null)),
+    () => (gone() ? list : null),
+  ];
+}
 
 const TONE_CLASS = { normal: "", soon: "text-amber-400", pending: "text-bad" } as const;
 
@@ -27,6 +55,7 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
   const [confirming, setConfirming] = useState<string | null>(null);
   const [typed, setTyped] = useState("");
   const runs = useRef(createRunSequence());
+  const listRef = useFocusPlan<HTMLDivElement>(trashFocusPlan);
 
   const load = useCallback(async () => {
     const run = runs.current.next();
@@ -117,96 +146,103 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
       )}
       {items === null ? (
         <SkeletonRows rows={3} />
-      ) : items.length === 0 ? (
-        <p className="text-sm text-paper-dim">{t("trash.empty")}</p>
       ) : (
-        <ul className="flex flex-col gap-2">
-          {items.map((item) => {
-            const purgeInfo = purgeText(item.purge_after);
-            const busy = working === item.name;
-            const open = confirming === item.name;
-            return (
-              <li key={item.name} data-trash-row={item.name} className="card flex flex-col gap-2 p-3">
-                <div className="flex items-center gap-3">
-                  <div className="min-w-0 flex-1">
-                    <p className="truncate font-mono text-sm text-paper">
-                      {item.name}
-                      {item.scope ? <span className="text-paper-dim"> [{item.scope}]</span> : null}
-                    </p>
-                    <p className="text-xs text-paper-dim">
-                      {item.deleted_at
-                        ? t("trash.deletedAt", { when: formatDateTime(item.deleted_at, locale) })
-                        : t("trash.deletedAtUnknown")}
-                      {" · "}
-                      <span data-purge-tone={purgeInfo.tone} className={TONE_CLASS[purgeInfo.tone]}>
-                        {t(purgeInfo.key, purgeInfo.values)}
-                      </span>
-                    </p>
-                  </div>
-                  <button
-                    type="button"
-                    className="btn-secondary inline-flex items-center gap-1.5 text-sm"
-                    disabled={busy || open}
-                    onClick={() => void restore(item.name)}
-                  >
-                    <Undo2 size={14} aria-hidden="true" />
-                    {t("trash.restore")}
-                  </button>
-                  {!open && (
-                    <button
-                      type="button"
-                      className="btn-ghost inline-flex items-center gap-1.5 text-sm text-bad"
-                      disabled={busy}
-                      onClick={() => openConfirm(item.name)}
-                    >
-                      <ShieldAlert size={14} aria-hidden="true" />
-                      {t("trash.purgeNow")}
-                    </button>
-                  )}
-                </div>
-                {open && (
-                  <div className="flex flex-col gap-2 border-t border-ink-700 pt-2">
-                    <p className="text-sm text-paper-dim">
-                      {t("trash.confirm.beforeName")} <code className="font-mono text-paper">{item.name}</code>{" "}
-                      {t("trash.confirm.afterName")}
-                    </p>
-                    <div className="flex gap-2">
-                      <input
-                        className="field-control flex-1 font-mono"
-                        aria-label={t("trash.confirm.beforeName")}
-                        placeholder={item.name}
-                        value={typed}
-                        autoFocus
-                        autoComplete="off"
-                        spellCheck={false}
-                        onChange={(e) => setTyped(e.target.value)}
-                      />
+        // Focusable, so the focus has a place to go when the last row goes.
+        <div ref={listRef} role="group" aria-label={t("trash.title")} tabIndex={-1} data-trash-list="">
+          {items.length === 0 ? (
+            <p className="text-sm text-paper-dim">{t("trash.empty")}</p>
+          ) : (
+            <ul className="flex flex-col gap-2">
+              {items.map((item) => {
+                const purgeInfo = purgeText(item.purge_after);
+                const busy = working === item.name;
+                const open = confirming === item.name;
+                return (
+                  <li key={item.name} data-trash-row={item.name} className="card flex flex-col gap-2 p-3">
+                    <div className="flex items-center gap-3">
+                      <div className="min-w-0 flex-1">
+                        <p className="truncate font-mono text-sm text-paper">
+                          {item.name}
+                          {item.scope ? <span className="text-paper-dim"> [{item.scope}]</span> : null}
+                        </p>
+                        <p className="text-xs text-paper-dim">
+                          {item.deleted_at
+                            ? t("trash.deletedAt", { when: formatDateTime(item.deleted_at, locale) })
+                            : t("trash.deletedAtUnknown")}
+                          {" · "}
+                          <span data-purge-tone={purgeInfo.tone} className={TONE_CLASS[purgeInfo.tone]}>
+                            {t(purgeInfo.key, purgeInfo.values)}
+                          </span>
+                        </p>
+                      </div>
                       <button
                         type="button"
-                        className="btn-danger inline-flex items-center gap-1.5 text-sm"
-                        disabled={busy || typed !== item.name}
-                        onClick={() => void purge(item.name)}
+                        className="btn-secondary inline-flex items-center gap-1.5 text-sm"
+                        data-trash-action="restore"
+                        disabled={busy || open}
+                        onClick={() => void restore(item.name)}
                       >
-                        <Trash2 size={14} aria-hidden="true" />
-                        {t("trash.purgePermanently")}
+                        <Undo2 size={14} aria-hidden="true" />
+                        {t("trash.restore")}
                       </button>
-                      <button
-                        type="button"
-                        className="btn-ghost text-sm"
-                        onClick={() => {
-                          setConfirming(null);
-                          setTyped("");
-                        }}
-                      >
-                        {t("common.cancel")}
-                      </button>
+                      {!open && (
+                        <button
+                          type="button"
+                          className="btn-ghost inline-flex items-center gap-1.5 text-sm text-bad"
+                          data-trash-action="purge"
+                          disabled={busy}
+                          onClick={() => openConfirm(item.name)}
+                        >
+                          <ShieldAlert size={14} aria-hidden="true" />
+                          {t("trash.purgeNow")}
+                        </button>
+                      )}
                     </div>
-                  </div>
-                )}
-              </li>
-            );
-          })}
-        </ul>
+                    {open && (
+                      <div className="flex flex-col gap-2 border-t border-ink-700 pt-2">
+                        <p className="text-sm text-paper-dim">
+                          {t("trash.confirm.beforeName")} <code className="font-mono text-paper">{item.name}</code>{" "}
+                          {t("trash.confirm.afterName")}
+                        </p>
+                        <div className="flex gap-2">
+                          <input
+                            className="field-control flex-1 font-mono"
+                            aria-label={t("trash.confirm.beforeName")}
+                            placeholder={item.name}
+                            value={typed}
+                            autoFocus
+                            autoComplete="off"
+                            spellCheck={false}
+                            onChange={(e) => setTyped(e.target.value)}
+                          />
+                          <button
+                            type="button"
+                            className="btn-danger inline-flex items-center gap-1.5 text-sm"
+                            disabled={busy || typed !== item.name}
+                            onClick={() => void purge(item.name)}
+                          >
+                            <Trash2 size={14} aria-hidden="true" />
+                            {t("trash.purgePermanently")}
+                          </button>
+                          <button
+                            type="button"
+                            className="btn-ghost text-sm"
+                            onClick={() => {
+                              setConfirming(null);
+                              setTyped("");
+                            }}
+                          >
+                            {t("common.cancel")}
+                          </button>
+                        </div>
+                      </div>
+                    )}
+                  </li>
+                );
+              })}
+            </ul>
+          )}
+        </div>
       )}
     </section>
   );

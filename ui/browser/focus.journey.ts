@@ -1,0 +1,127 @@
+import type {} from "../src/test/browserFake";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { FIXTURE_PASSPHRASE } from "../src/test/fixture";
+import { journeyHarness } from "./harness";
+import { setVisibility } from "./visibility";
+
+// Where the focus goes, in a real browser, when the element that held it goes away: removed,
+// disabled, made inert under the lock cover, or closed with its dialog.
+
+const journeys = journeyHarness();
+
+async function open(route: string, beforeLoad?: (page: Page) => Promise<void>) {
+  // No agent waiting on a reveal: one would pull the window to the secrets list.
+  return journeys.open(route, { fake: { locked: false, fixture: { approvals: [], revealRequests: [] } }, beforeLoad });
+}
+
+/** Where the focus is: the element's accessible name and, for a row's control, its row. */
+const focusedAt = (page: Page) =>
+  page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "the page body";
+    const row = active.closest("[data-secret], [data-trash-row]");
+    const where = row ? ` in ${row.getAttribute("data-secret") ?? row.getAttribute("data-trash-row")}` : "";
+    return `${active.getAttribute("aria-label") ?? active.textContent?.trim() ?? active.tagName}${where}`;
+  });
+
+const isFocused = (page: Page, selector: string) => page.evaluate((sel) => document.activeElement === document.querySelector(sel), selector);
+
+const SECRET = "mail/password";
+const pane = "[data-detail-pane] [aria-label='Fields'] [data-field='']";
+const menu = `${pane} button[aria-label='More actions']`;
+
+/** The secrets list with a secret's detail pane open and its primary line's menu focused. */
+async function openPane() {
+  const win = await open("/secrets");
+  const { page } = win;
+  await page.click(`[data-secret='${SECRET}'] .secret-row-body`);
+  await page.locator(menu).focus();
+  return win;
+}
+
+/** Opens the focused menu and picks an item, by keyboard. */
+async function choose(page: Page, item: string) {
+  await page.keyboard.press("Enter");
+  await page.locator(`role=menuitem[name='${item}']`).focus();
+  await page.keyboard.press("Enter");
+}
+
+describe("the focus kept when what held it goes", () => {
+  it("Escape closing the detail pane gives the focus to the row the pane belonged to", async () => {
+    const { page } = await openPane();
+    await page.keyboard.press("Escape");
+    await page.waitForSelector("[data-detail-pane]", { state: "detached" });
+    await expect.poll(() => isFocused(page, `[data-secret='${SECRET}'] .secret-row-open`)).toBe(true);
+  });
+
+  it("locking with large type open gives the focus to the passphrase field, and unlocking back to the line", async () => {
+    const { page } = await openPane();
+    await choose(page, "Large type");
+    await page.waitForSelector("dialog[open] [data-large-type]");
+
+    await page.keyboard.press("Control+l");
+    await page.waitForSelector("dialog[open]", { state: "detached" });
+    await expect.poll(() => focusedAt(page)).toBe("Passphrase");
+
+    await page.keyboard.type(FIXTURE_PASSPHRASE);
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(".lock-overlay", { state: "detached" });
+    await expect.poll(() => isFocused(page, menu)).toBe(true);
+  });
+
+  it.each([
+    ["a value shown on its line", "Reveal on screen", `${pane} [data-revealed]`],
+    ["a value in large type", "Large type", "dialog[open] [data-large-type]"],
+  ])("hiding and showing the window with %s gives the focus back to the line's menu button", async (_, item, shown) => {
+    const { page } = await openPane();
+    await choose(page, item);
+    await page.waitForSelector(shown);
+    expect(await focusedAt(page)).toBe("Hide value");
+
+    await setVisibility(page, "hidden");
+    await page.waitForSelector(shown, { state: "detached" });
+    // Nothing under the cover holds the focus meanwhile.
+    expect(await page.evaluate(() => document.activeElement?.closest("[inert]") ?? null)).toBeNull();
+
+    await setVisibility(page, "visible");
+    await page.waitForSelector(".lock-overlay", { state: "detached" });
+    await expect.poll(() => isFocused(page, menu)).toBe(true);
+  });
+
+  it("Restore and Purge by keyboard give the focus to the next row's same control, else the previous row's, else the list", async () => {
+    const { page } = await open("/settings#trash", async (p) => {
+      await p.addInitScript(() => {
+        const fake = window.__WENVARA_FAKE__;
+        const first = fake?.state.deleted[0];
+        if (fake && first) fake.state.deleted = ["one", "two", "three"].map((name) => ({ ...first, name: `old/${name}` }));
+      });
+    });
+    const button = (name: string, label: string) => page.locator(`[data-trash-row='old/${name}'] button:has-text('${label}')`);
+
+    await button("two", "Restore").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("[data-trash-row='old/two']", { state: "detached" });
+    await expect.poll(() => focusedAt(page)).toBe("Restore in old/three");
+
+    // A cancelled confirmation gives the focus back to its row's Purge now.
+    await button("three", "Purge now").focus();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    expect(await focusedAt(page)).toBe("Cancel in old/three");
+    await page.keyboard.press("Enter");
+    await expect.poll(() => focusedAt(page)).toBe("Purge now in old/three");
+
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("old/three");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("[data-trash-row='old/three']", { state: "detached" });
+    await expect.poll(() => focusedAt(page)).toBe("Purge now in old/one");
+
+    await button("one", "Restore").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("text=Trash is empty.");
+    await expect.poll(() => focusedAt(page)).toBe("Trash");
+  });
+});

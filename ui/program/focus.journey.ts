@@ -1,0 +1,169 @@
+import { By, Key, type WebDriver } from "selenium-webdriver";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import {
+  accessibilityFaults,
+  byText,
+  click,
+  DEMO_PASSPHRASE,
+  expectFocusKept,
+  go,
+  look,
+  pageFaults,
+  pressKeys,
+  screenshot,
+  startProgram,
+  unlock,
+  until,
+  type Program,
+} from "./harness";
+import { SET_VISIBILITY } from "../browser/visibility";
+
+// Where the focus goes in the program when the element that held it goes away, at the window's
+// usual width and at 767 px, against the stand-in vault.
+let program: Program;
+
+beforeAll(async () => {
+  program = await startProgram();
+  await unlock(program.driver);
+});
+
+afterAll(async () => {
+  await program?.stop();
+});
+
+afterEach(async () => {
+  if (!program) return;
+  await expectFocusKept(program.driver, "the journey's last key");
+  expect(await accessibilityFaults(program.driver)).toEqual([]);
+  expect(await pageFaults(program.driver)).toEqual([]);
+});
+
+const SECRET = "shared-team-login";
+const line = "[data-field='username']";
+const menu = `${line} [aria-label='More actions']`;
+const focusIs = (css: string) => `document.activeElement === document.querySelector(${JSON.stringify(css)})`;
+
+async function focus(driver: WebDriver, css: string) {
+  await driver.executeScript("document.querySelector(arguments[0]).focus();", css);
+}
+
+/** The workspace with the secret's pane open and the menu of its username line focused. */
+async function openPane(driver: WebDriver) {
+  await go(driver, "#/secrets", `[data-secret='${SECRET}']`);
+  await click(driver, await driver.findElement(By.css(`[data-secret='${SECRET}'] .secret-row-body`)));
+  await until(driver, `document.querySelector("[data-detail-pane] ${menu}")`, "the detail pane");
+  await focus(driver, menu);
+}
+
+/** The secret's username line with its menu focused: in the workspace's pane where the window is
+ * wide enough to show it, else on the secret's page. */
+async function openLine(driver: WebDriver, width: "wide" | "narrow") {
+  if (width === "wide") {
+    await openPane(driver);
+    return;
+  }
+  await go(driver, `#/secrets/${SECRET}`, menu);
+  await focus(driver, menu);
+}
+
+/** Opens the focused line menu and picks an item, by keyboard. */
+async function choose(driver: WebDriver, item: string) {
+  await pressKeys(driver, null, [Key.ENTER]);
+  await focus(driver, `${line} [role=menuitem]:nth-child(${item === "Large type" ? 2 : 1})`);
+  await pressKeys(driver, null, [Key.ENTER]);
+}
+
+/** The page told its window was hidden or shown, as the window's visibility change tells it. */
+async function setVisibility(driver: WebDriver, state: "hidden" | "visible") {
+  await driver.executeScript(`(${SET_VISIBILITY})(arguments[0]);`, state);
+}
+
+function journeys(width: "wide" | "narrow") {
+  const shot = (name: string) => screenshot(program.driver, `${width === "narrow" ? "narrow-" : ""}focus-${name}`);
+
+  // Below 900 px the workspace shows no pane.
+  it.runIf(width === "wide")("Escape closing the detail pane gives the focus to the row the pane belonged to", async () => {
+    const { driver } = program;
+    await openPane(driver);
+    await shot("pane-open");
+    await pressKeys(driver, null, [Key.ESCAPE]);
+    await until(driver, `!document.querySelector('[data-detail-pane]') && ${focusIs(`[data-secret='${SECRET}'] .secret-row-open`)}`, "the focus on the row");
+    await shot("pane-closed");
+  });
+
+  it("locking with large type open gives the focus to the passphrase field, and unlocking back to the line", async () => {
+    const { driver } = program;
+    await openLine(driver, width);
+    await choose(driver, "Large type");
+    await until(driver, "document.querySelector('dialog[open] [data-large-type]')", "large type");
+    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
+    await until(driver, `!document.querySelector('dialog[open]') && ${focusIs(".lock-overlay input[type=password]")}`, "the focus on the passphrase field");
+    await shot("locked-over-large-type");
+    await pressKeys(driver, null, [DEMO_PASSPHRASE, Key.ENTER]);
+    await until(driver, `!document.querySelector('.lock-overlay') && ${focusIs(menu)}`, "the focus back on the line's menu button");
+  });
+
+  it.each([
+    ["a value shown on its line", "Reveal on screen", `${line} [data-revealed]`],
+    ["a value in large type", "Large type", "dialog[open] [data-large-type]"],
+  ])("hiding and showing the window with %s gives the focus back to the line's menu button", async (_, item, shown) => {
+    const { driver } = program;
+    await openLine(driver, width);
+    await choose(driver, item);
+    await until(driver, `document.querySelector(${JSON.stringify(shown)})`, "the value shown");
+    await setVisibility(driver, "hidden");
+    await until(driver, `!document.querySelector(${JSON.stringify(shown)})`, "the value gone");
+    expect(await driver.executeScript("return document.activeElement?.closest('[inert]') ?? null;")).toBeNull();
+    await setVisibility(driver, "visible");
+    await until(driver, `!document.querySelector('.lock-overlay') && ${focusIs(menu)}`, "the focus back on the line's menu button");
+  });
+
+  it("Restore and Purge by keyboard give the focus to the next row's control, else the previous row's, else the list", async () => {
+    const { driver } = program;
+    const trashed = width === "wide" ? ["old-ftp-password", "router-admin", "smtp_user"] : ["status-page-admin", "ci-runner-account", "feature-flags-salt"];
+    for (const name of trashed) {
+      program.invoke("soft_delete_secret", { name });
+    }
+    await go(driver, "#/settings#trash", "[data-trash-row]");
+    const rowNames = () => driver.executeScript("return [...document.querySelectorAll('[data-trash-row]')].map((r) => r.dataset.trashRow);") as Promise<string[]>;
+    const control = (name: string, action: string) => `[data-trash-row='${name}'] [data-trash-action='${action}']`;
+    const [first = "", second = ""] = await rowNames();
+    await shot("trash");
+
+    await focus(driver, control(first, "restore"));
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, `!document.querySelector("[data-trash-row='${first}']") && ${focusIs(control(second, "restore"))}`, "the focus on the next row's Restore");
+
+    const rows = await rowNames();
+    const last = rows.at(-1) ?? "";
+    const before = rows.at(-2) ?? "";
+    await focus(driver, control(last, "purge"));
+    await pressKeys(driver, null, [Key.ENTER]);
+    await pressKeys(driver, null, [last, Key.TAB]);
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, `!document.querySelector("[data-trash-row='${last}']") && ${focusIs(control(before, "purge"))}`, "the focus on the previous row's Purge now");
+    await shot("trash-purged");
+
+    // Restore after Restore, the focus going down the list, until the list is empty.
+    await focus(driver, control((await rowNames())[0] ?? "", "restore"));
+    for (let left = (await rowNames()).length; left > 0; left--) {
+      await pressKeys(driver, null, [Key.ENTER]);
+      await until(driver, `document.querySelectorAll('[data-trash-row]').length === ${left - 1}`, "a row restored");
+    }
+    await byText(driver, "[data-trash-list]", "Trash is empty.");
+    await until(driver, focusIs("[data-trash-list]"), "the focus on the list");
+    expect((await look(driver, "[data-trash-list]"))?.visible).toBe(true);
+    await shot("trash-empty");
+  });
+}
+
+describe("at the window's usual width", () => {
+  journeys("wide");
+});
+
+describe("at 767 px wide", () => {
+  beforeAll(async () => {
+    await program.driver.manage().window().setRect({ width: 767, height: 820 });
+  });
+  journeys("narrow");
+});

@@ -1,0 +1,159 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { RouterProvider } from "react-router";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { I18nProvider } from "../i18n";
+import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatus";
+import { installFakeBridge, type FakeBridge, type FakeOptions } from "../test/fakeBridge";
+import { FIXTURE_PASSPHRASE } from "../test/fixture";
+import { resetVisibility, setVisibility } from "../test/visibility";
+import { createAppRouter } from "./routes";
+
+// Where the focus goes when what held it goes away, in the whole page.
+
+async function advance(ms = 0) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
+
+async function openAt(hash: string, fixture: FakeOptions["fixture"] = {}): Promise<FakeBridge> {
+  window.location.hash = hash;
+  // No agent waiting on a reveal: one would pull the main window to the secrets page.
+  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [], ...fixture } });
+  render(
+    <I18nProvider>
+      <RouterProvider router={createAppRouter()} />
+    </I18nProvider>,
+  );
+  await advance();
+  return fake;
+}
+
+function must<T>(value: T | null | undefined, what: string): T {
+  if (value === null || value === undefined) throw new Error(`missing ${what}`);
+  return value;
+}
+
+const SECRET = "mail/password";
+const row = (name: string) => must(document.querySelector<HTMLElement>(`[data-secret="${name}"]`), `the row of ${name}`);
+const rowButton = (name: string) => must(row(name).querySelector<HTMLElement>(".secret-row-open"), `the row button of ${name}`);
+const primaryLine = () => must(document.querySelector<HTMLElement>('[data-detail-pane] [data-field=""]'), "the primary line");
+const menuButton = () => within(primaryLine()).getByRole("button", { name: "More actions" });
+const focused = () => document.activeElement;
+/** Nothing under the lock cover may hold the focus: there a keyboard user could not see or leave it. */
+const focusUnderCover = () => focused()?.closest("[inert]") ?? null;
+
+const trashRow = (name: string) => must(document.querySelector<HTMLElement>(`[data-trash-row="${name}"]`), `the trash row of ${name}`);
+const trashButton = (name: string, label: string) => within(trashRow(name)).getByRole("button", { name: label });
+
+/** Presses a focused button as Enter or Space does, and lets the answer come. */
+async function pressFocused(button: HTMLElement) {
+  button.focus();
+  fireEvent.click(button);
+  await advance();
+}
+
+async function openPane() {
+  await openAt("#/secrets");
+  fireEvent.click(rowButton(SECRET));
+  await advance();
+}
+
+async function chooseFromMenu(item: string) {
+  menuButton().focus();
+  fireEvent.click(menuButton());
+  fireEvent.click(screen.getByRole("menuitem", { name: item }));
+  await advance();
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  resetVisibility();
+  localStorage.clear();
+  sessionStorage.clear();
+});
+
+// Whole-app renders: generous time for a loaded machine.
+describe("the focus kept when what held it goes", { timeout: 20_000 }, () => {
+  it("Escape closing the detail pane gives the focus to the row the pane belonged to", async () => {
+    await openPane();
+    const inPane = menuButton();
+    inPane.focus();
+    fireEvent.keyDown(inPane, { key: "Escape" });
+    await advance();
+    expect(document.querySelector("[data-detail-pane]")).toBeNull();
+    expect(focused()).toBe(rowButton(SECRET));
+  });
+
+  it("locking with large type open gives the focus to the passphrase field, and unlocking back to the line", async () => {
+    await openPane();
+    await chooseFromMenu("Large type");
+    expect(document.querySelector("dialog[open] [data-large-type]")?.textContent).toBe("mail-fixture");
+
+    fireEvent.keyDown(window, { key: "l", ctrlKey: true });
+    await advance();
+    const field = screen.getByLabelText("Passphrase");
+    expect(document.querySelector("dialog[open]")).toBeNull();
+    expect(focused()).toBe(field);
+
+    fireEvent.change(field, { target: { value: FIXTURE_PASSPHRASE } });
+    fireEvent.submit(must(field.closest("form"), "the unlock form"));
+    await advance();
+    await advance(VAULT_STATUS_INTERVAL_MS);
+    expect(focusUnderCover()).toBeNull();
+    expect(focused()).toBe(menuButton());
+  });
+
+  it.each([
+    ["a value shown on its line", "Reveal on screen"],
+    ["a value in large type", "Large type"],
+  ])("hiding and showing the window with %s gives the focus back to the line's menu button", async (_, item) => {
+    await openPane();
+    await chooseFromMenu(item);
+    const holder = item === "Large type" ? must(document.querySelector<HTMLElement>("dialog[open]"), "large type") : primaryLine();
+    const hide = within(holder).getByRole("button", { name: "Hide value" });
+    hide.focus();
+
+    setVisibility("hidden");
+    await advance();
+    expect(document.querySelector("[data-revealed], dialog[open]")).toBeNull();
+    expect(focusUnderCover()).toBeNull();
+
+    setVisibility("visible");
+    await advance();
+    await advance(VAULT_STATUS_INTERVAL_MS);
+    expect(document.querySelector(".lock-overlay")).toBeNull();
+    expect(focused()).toBe(menuButton());
+  });
+
+  it("Restore and Purge give the focus to the next row's same control, else the previous row's, else the list", async () => {
+    const fake = await openAt("#/settings#trash");
+    const trashed = must(fake.state.deleted[0], "a trashed secret");
+    fake.state.deleted = ["one", "two", "three"].map((name) => ({ ...trashed, name: `old/${name}` }));
+    fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
+    await advance();
+
+    await pressFocused(trashButton("old/two", "Restore"));
+    expect(document.querySelector('[data-trash-row="old/two"]')).toBeNull();
+    expect(focused()).toBe(trashButton("old/three", "Restore"));
+
+    // A cancelled confirmation gives the focus back to its row's Purge now.
+    await pressFocused(trashButton("old/three", "Purge now"));
+    await pressFocused(trashButton("old/three", "Cancel"));
+    expect(focused()).toBe(trashButton("old/three", "Purge now"));
+
+    await pressFocused(trashButton("old/three", "Purge now"));
+    fireEvent.change(within(trashRow("old/three")).getByRole("textbox"), { target: { value: "old/three" } });
+    await pressFocused(trashButton("old/three", "Purge permanently"));
+    expect(document.querySelector('[data-trash-row="old/three"]')).toBeNull();
+    expect(focused()).toBe(trashButton("old/one", "Purge now"));
+
+    await pressFocused(trashButton("old/one", "Restore"));
+    expect(screen.getByText("Trash is empty.")).toBeTruthy();
+    expect(focused()).toBe(screen.getByRole("group", { name: "Trash" }));
+  });
+});
