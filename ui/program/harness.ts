@@ -11,7 +11,7 @@ import { fileURLToPath } from "node:url";
 import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
 import { inPage, until } from "./page";
 import { FIRST_UNLOCK, guardFocus, pressKeys } from "./keys";
-import { keepScreenFaults, watchScreens } from "./screenChecks";
+import { keepScreenFaults, screensChecked, watchScreens } from "./screenChecks";
 
 export { expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
 export { inPage, until } from "./page";
@@ -260,6 +260,9 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
   await driver.executeScript(TRACK_BRIDGE_CALLS);
   await watchScreens(driver);
   await guardFocus(driver);
+  // The reloaded document's screen holds a change of address until its check has run, and may
+  // match `ready` itself: the address changes once the screen can go, so the wait sees the new one.
+  await screensChecked(driver);
   await driver.executeScript("location.hash = arguments[0];", hash);
   await until(driver, `document.querySelector(${JSON.stringify(ready)})`, `${hash}: ${ready}`);
 }
