@@ -1,12 +1,10 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { RouterProvider } from "react-router";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { I18nProvider } from "../i18n";
 import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatus";
-import { installFakeBridge, type FakeBridge, type FakeOptions } from "../test/fakeBridge";
+import { renderAppAt } from "../test/appAt";
+import type { FakeBridge, FakeOptions } from "../test/fakeBridge";
 import { FIXTURE_PASSPHRASE } from "../test/fixture";
 import { resetVisibility, setVisibility } from "../test/visibility";
-import { createAppRouter } from "./routes";
 
 // Where the focus goes when what held it goes away, in the whole page.
 
@@ -17,14 +15,7 @@ async function advance(ms = 0) {
 }
 
 async function openAt(hash: string, fixture: FakeOptions["fixture"] = {}): Promise<FakeBridge> {
-  window.location.hash = hash;
-  // No agent waiting on a reveal: one would pull the main window to the secrets page.
-  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [], ...fixture } });
-  render(
-    <I18nProvider>
-      <RouterProvider router={createAppRouter()} />
-    </I18nProvider>,
-  );
+  const fake = renderAppAt(hash, fixture);
   await advance();
   return fake;
 }

@@ -1,13 +1,11 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
-import { RouterProvider } from "react-router";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AUDIT_INTERVAL_MS } from "../features/activity/auditModel";
 import { HEALTH_INTERVAL_MS } from "../features/health/loadHealth";
 import { LIST_INTERVAL_MS } from "../features/secrets/view/SecretsViewProvider";
 import { TRASH_POLL_MS } from "../features/settings/trash/TrashTab";
-import { I18nProvider } from "../i18n";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import { createAppRouter } from "./routes";
+import { renderAppAt } from "../test/appAt";
+import type { FakeBridge } from "../test/fakeBridge";
 
 async function settle() {
   await act(async () => {
@@ -16,14 +14,7 @@ async function settle() {
 }
 
 async function openAt(hash: string): Promise<FakeBridge> {
-  window.location.hash = hash;
-  // No agent waiting on a reveal: one would pull the main window to the secrets page.
-  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
-  render(
-    <I18nProvider>
-      <RouterProvider router={createAppRouter()} />
-    </I18nProvider>,
-  );
+  const fake = renderAppAt(hash);
   await settle();
   return fake;
 }
