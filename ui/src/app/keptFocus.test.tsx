@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatus";
+import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatusContext";
 import { renderAppAt } from "../test/appAt";
 import type { FakeBridge, FakeOptions } from "../test/fakeBridge";
 import { FIXTURE_PASSPHRASE } from "../test/fixture";

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { secret } from "../test/secretFixture";
 import { useQuickSearch } from "./quickSearch";
 import type { SecretMeta } from "./types/secret";
-import type { VaultStatusValue } from "./vaultStatus";
+import type { VaultStatusValue } from "./vaultStatusContext";
 
 const seam = vi.hoisted(() => ({
   status: null as VaultStatusValue["status"],
@@ -15,7 +15,7 @@ vi.mock("./commands", () => ({
   listSecrets: () => seam.listSecrets(),
 }));
 
-vi.mock("./vaultStatus", () => ({
+vi.mock("./vaultStatusContext", () => ({
   useVaultStatus: () => ({ status: seam.status, locked: seam.stale || !seam.status?.unlocked, stale: seam.stale }),
 }));
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { listSecrets } from "./commands";
-import { useVaultStatus } from "./vaultStatus";
+import { useVaultStatus } from "./vaultStatusContext";
 import { defaultQuickLimit, rankQuickResults } from "./query";
 import type { SecretMeta } from "./types/secret";
 

@@ -12,7 +12,7 @@ import {
   type CopyState,
   type RevealState,
 } from "./revealTiming";
-import { useVaultStatus } from "./vaultStatus";
+import { useVaultStatus } from "./vaultStatusContext";
 
 export interface PendingCaptureOverride {
   name: string;

@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge } from "../test/fakeBridge";
 import { resetVisibility, setVisibility } from "../test/visibility";
-import { useVaultStatus, VaultStatusProvider } from "./vaultStatus";
+import { VaultStatusProvider } from "./vaultStatus";
+import { useVaultStatus } from "./vaultStatusContext";
 
 const wrapper = ({ children }: { children: ReactNode }) => <VaultStatusProvider>{children}</VaultStatusProvider>;
 

@@ -1,23 +1,8 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import { vaultLock, vaultStatus } from "./commands";
 import { createRunSequence, usePolling } from "./polling";
 import type { VaultStatus } from "./types";
-
-export const VAULT_STATUS_INTERVAL_MS = 2_000;
-
-export interface VaultStatusValue {
-  /** The last answer, or null before the first one. */
-  status: VaultStatus | null;
-  /** True while no fresh answer, no answer at all, or an answer saying locked. */
-  locked: boolean;
-  /** True from the moment the window is hidden until the next answer. */
-  stale: boolean;
-  daemonReachable: boolean;
-  refresh: () => Promise<void>;
-  lock: () => Promise<void>;
-}
-
-const VaultStatusContext = createContext<VaultStatusValue | null>(null);
+import { VAULT_STATUS_INTERVAL_MS, VaultStatusContext, type VaultStatusValue } from "./vaultStatusContext";
 
 function sameStatus(a: VaultStatus | null, b: VaultStatus): boolean {
   if (a === null) return false;
@@ -99,10 +84,4 @@ export function VaultStatusProvider({ children }: { children: ReactNode }) {
   );
 
   return <VaultStatusContext.Provider value={value}>{children}</VaultStatusContext.Provider>;
-}
-
-export function useVaultStatus(): VaultStatusValue {
-  const value = useContext(VaultStatusContext);
-  if (!value) throw new Error("useVaultStatus must be used inside <VaultStatusProvider>");
-  return value;
 }

@@ -1,6 +1,6 @@
 import { TriangleAlert } from "lucide-react";
 import { useTranslate } from "../../i18n";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 
 /** How to start the background daemon, or how to update one that is too old for this window. */
 export function DaemonHelpCard() {

@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { useFocusCover } from "../../lib/focusKeeper";
 import { blurPasswordInput } from "../../lib/unlock";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { DaemonHelpCard } from "./DaemonHelpCard";
 import { UnlockScreen } from "./UnlockScreen";
 

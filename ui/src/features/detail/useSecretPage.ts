@@ -4,7 +4,7 @@ import { isLockedError } from "../../lib/errors";
 import { reconcileFavorite, syncFavoritesFromList } from "../../lib/favorites";
 import { secretErrorText } from "../../lib/secretErrorText";
 import type { SecretDescription, SecretMeta } from "../../lib/types";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 
 export interface SecretPageData {
   described: SecretDescription | null;

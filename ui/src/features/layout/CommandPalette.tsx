@@ -23,7 +23,7 @@ import { modKeyHint } from "../../lib/keys";
 import { secretPath } from "../../lib/openSecret";
 import { useQuickSearch } from "../../lib/quickSearch";
 import { currentTheme, setThemePref } from "../../lib/theme";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { clampSelection, matchActions, PALETTE_ACTIONS, paletteQuery, type PaletteActionId } from "./palette";
 
 export const PALETTE_SECRET_LIMIT = 8;

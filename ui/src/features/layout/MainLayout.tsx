@@ -7,7 +7,7 @@ import { LockOverlay } from "../../components/lock/LockOverlay";
 import { useTranslate } from "../../i18n";
 import { isModKey } from "../../lib/keys";
 import { secretPath, useOpenSecret } from "../../lib/openSecret";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { useVersion } from "../../lib/version";
 import { CommandPalette } from "./CommandPalette";
 import { NavItem } from "./NavItem";

@@ -3,7 +3,7 @@ import { KeyholeMark } from "../../components/KeyholeMark";
 import { useTranslate } from "../../i18n";
 import { showMainWindowCmd } from "../../lib/commands";
 import { useUnlock } from "../../lib/unlock";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { withBlurHold } from "./blurHold";
 import { UnlockError } from "../../components/lock/UnlockError";
 

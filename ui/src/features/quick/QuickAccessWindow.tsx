@@ -9,7 +9,7 @@ import { openSecretInMain, quickAccessHide } from "../../lib/commands";
 import { modKeyHint } from "../../lib/keys";
 import { useQuickSearch } from "../../lib/quickSearch";
 import type { SecretMeta } from "../../lib/types/secret";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { QuickAccessLockedPanel } from "./QuickAccessLockedPanel";
 import { quickKeyHandler } from "./quickKeyHandler";
 import { useQuickCopy } from "./useQuickCopy";

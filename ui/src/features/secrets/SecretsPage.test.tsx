@@ -5,7 +5,7 @@ import { createAppRouter } from "../../app/routes";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, LOCKED, type FakeBridge } from "../../test/fakeBridge";
 import { REVEAL_REQUEST_INTERVAL_MS } from "./SecretsPage";
-import { VAULT_STATUS_INTERVAL_MS } from "../../lib/vaultStatus";
+import { VAULT_STATUS_INTERVAL_MS } from "../../lib/vaultStatusContext";
 
 async function settle() {
   await act(async () => {

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { SkeletonRows } from "../../components/SkeletonRows";
 import { DaemonHelpCard } from "../../components/lock/DaemonHelpCard";
 import { useTranslate } from "../../i18n";
-import { useVaultStatus } from "../../lib/vaultStatus";
+import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { Dashboard } from "./Dashboard";
 
 export function StatusPage() {

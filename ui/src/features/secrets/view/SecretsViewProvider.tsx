@@ -9,7 +9,7 @@ import { useRevealCopy } from "../../../lib/revealCopy";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
-import { useVaultStatus } from "../../../lib/vaultStatus";
+import { useVaultStatus } from "../../../lib/vaultStatusContext";
 import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
 import { SecretsViewContext, type SecretsViewValue } from "./context";
 import {
