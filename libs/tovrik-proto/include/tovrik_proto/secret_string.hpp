@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovrik_proto {
@@ -19,60 +21,81 @@ void released(const char* block, std::size_t size) noexcept;
 }  // namespace wipe_hook
 #endif
 
-// Wipes every block it hands back, so buffers that held passphrases, values or
-// frames carrying them leave nothing behind in freed memory.
-template <class T>
-struct ZeroingAllocator {
-  using value_type = T;
-
-  ZeroingAllocator() noexcept = default;
-  template <class U>
-  ZeroingAllocator(const ZeroingAllocator<U>&) noexcept {}
-
-  T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
-  void deallocate(T* p, std::size_t n) noexcept {
-#ifdef WENVARA_TEST_HOOKS
-    wipe_hook::released(reinterpret_cast<const char*>(p), n * sizeof(T));
-#endif
-    explicit_bzero(p, n * sizeof(T));
-    std::allocator<T>{}.deallocate(p, n);
-  }
-
-  template <class U>
-  bool operator==(const ZeroingAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-
 // A byte string that wipes its storage on release. Unlike std::string it has
-// no inline buffer, so even short texts live in memory the allocator wipes.
+// no inline buffer, so even short texts live in memory that is wiped. Only
+// the bytes it holds are wiped, in every block it lets go of (the old one as
+// it grows included): its size never shrinks but to nothing, by clear(),
+// which wipes them at once, so no byte past its size was ever written. The
+// spare room is left untouched, so a block that grew to twice its contents
+// does not bring pages it never used into memory.
 class SecretString {
  public:
   SecretString() = default;
   explicit SecretString(std::string_view text) { append(text); }
-  SecretString(const SecretString&) = default;
-  SecretString(SecretString&&) noexcept = default;
-  SecretString& operator=(const SecretString&) = default;
-  // The old storage goes back through the allocator, which wipes all of it.
-  SecretString& operator=(SecretString&& other) noexcept {
-    bytes_ = std::move(other.bytes_);
+  SecretString(const SecretString& other) { append(other.view()); }
+  SecretString(SecretString&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  SecretString& operator=(const SecretString& other) {
+    if (this != &other) {
+      clear();
+      append(other.view());
+    }
     return *this;
   }
-  ~SecretString() = default;
+  // The old storage is wiped and freed.
+  SecretString& operator=(SecretString&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  ~SecretString() { release(); }
 
-  void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
-  void append(const char* data, std::size_t n) { bytes_.insert(bytes_.end(), data, data + n); }
-  void push_back(char c) { bytes_.push_back(c); }
-  void reserve(std::size_t n) { bytes_.reserve(n); }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void append(const char* data, std::size_t n) {
+    if (n == 0) return;
+    if (n > capacity_ - size_) grow(size_ + n);
+    std::memcpy(data_ + size_, data, n);
+    size_ += n;
+  }
+  void push_back(char c) { append(&c, 1); }
+  // Makes room for `n` bytes in all, so that appending up to them moves nothing.
+  void reserve(std::size_t n) {
+    if (n > capacity_) move_to(n);
+  }
   // Keeps the capacity; the dropped bytes are wiped at once.
-  void clear() noexcept { wipe(); }
+  void clear() noexcept {
+#ifdef WENVARA_TEST_HOOKS
+    // Kept storage is wiped as freed storage is, and shown to the same watch.
+    if (capacity_ > 0) wipe_hook::released(data_, capacity_);
+#endif
+    if (size_ > 0) explicit_bzero(data_, size_);
+    size_ = 0;
+  }
 
-  [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
-  [[nodiscard]] const char* data() const noexcept { return bytes_.data(); }
-  [[nodiscard]] char* data() noexcept { return bytes_.data(); }
-  [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
-  [[nodiscard]] bool empty() const noexcept { return bytes_.empty(); }
-  [[nodiscard]] std::size_t capacity() const noexcept { return bytes_.capacity(); }
+  [[nodiscard]] std::string_view view() const noexcept {
+    return {data_, size_};
+  }
+  [[nodiscard]] const char* data() const noexcept {
+    return data_;
+  }
+  [[nodiscard]] char* data() noexcept {
+    return data_;
+  }
+  [[nodiscard]] std::size_t size() const noexcept {
+    return size_;
+  }
+  [[nodiscard]] bool empty() const noexcept {
+    return size_ == 0;
+  }
+  [[nodiscard]] std::size_t capacity() const noexcept {
+    return capacity_;
+  }
 
   friend bool operator==(const SecretString& a, const SecretString& b) noexcept {
     return a.view() == b.view();
@@ -82,16 +105,34 @@ class SecretString {
   }
 
  private:
-  void wipe() noexcept {
+  // Twice the room, or what is needed when that is more.
+  void grow(std::size_t needed) {
+    move_to(std::max(needed, 2 * capacity_));
+  }
+  void move_to(std::size_t capacity) {
+    char* larger = std::allocator<char>{}.allocate(capacity);
+    if (size_ > 0) std::memcpy(larger, data_, size_);
+    const std::size_t kept = size_;
+    release();
+    data_ = larger;
+    size_ = kept;
+    capacity_ = capacity;
+  }
+  void release() noexcept {
+    if (data_ == nullptr) return;
 #ifdef WENVARA_TEST_HOOKS
-    // Kept storage is wiped as freed storage is, and shown to the same watch.
-    if (bytes_.capacity() > 0) wipe_hook::released(bytes_.data(), bytes_.capacity());
+    wipe_hook::released(data_, capacity_);
 #endif
-    if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
-    bytes_.clear();
+    if (size_ > 0) explicit_bzero(data_, size_);
+    std::allocator<char>{}.deallocate(data_, capacity_);
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
   }
 
-  std::vector<char, ZeroingAllocator<char>> bytes_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace tovrik_proto
