@@ -11,14 +11,12 @@ constexpr std::uint64_t kNodeBytes = sizeof(tovrik_proto::json::Node);
 // A waiting list that doubles as it grows holds, at its largest, the old
 // block and the new one of twice the size.
 constexpr std::uint64_t kWaitingBytes = 3 * kNodeBytes;
-// Decoded strings share one block that doubles as it grows. Each old block
-// is freed as its contents move on, before any draft is made, so what stays
-// beside the drafts is the last block: the bytes it holds (no more than the
-// escaped text they come from) are charged. Its unused room, which the wipe
-// on release brings into memory, is no larger than what it holds: it fits in
-// the one more time the bytes read that a reading may take beside the file
-// and the budget's two.
-constexpr std::uint64_t kDecodedBytes = 1;
+// Decoded strings share one block that doubles as it grows: as it moves,
+// the old block and the copy in the new one are both in memory, no more
+// than twice the bytes decoded, which are no more than the escaped text they
+// come from. Only what was written is wiped, so the new block's unused room
+// stays out of memory.
+constexpr std::uint64_t kDecodedBytes = 2;
 
 struct JsonCounts {
   std::uint64_t nodes = 1;    // as many as the reader sizes its node table for
@@ -27,9 +25,9 @@ struct JsonCounts {
 };
 
 // One pass that counts like the reader's own node bound: every key with its
-// value, every array element, with string contents skipped but the length of
-// those with escapes added up. Children are counted as waiting from the
-// separator that announces them until their array or object closes.
+// value, every array element (not the commas between members), with string contents skipped but the
+// length of those with escapes added up. Children are counted as waiting from the separator that
+// announces them until their array or object closes.
 JsonCounts count(std::string_view text) {
   struct Open {
     bool array;
@@ -73,7 +71,9 @@ JsonCounts count(std::string_view text) {
         break;
       }
       case ',':
-        c.nodes += 1;
+        // A comma between members makes no value of its own: the colon
+        // counted the key and its value.
+        if (too_deep || open.empty() || open.back().array) c.nodes += 1;
         if (!too_deep && !open.empty() && open.back().array) {
           ++open.back().children;
           ++waiting;

@@ -20,25 +20,45 @@ bool is_space(char c) {
 }  // namespace
 
 // Every key is followed by a colon, every member value by its key's colon,
-// every array element but the first in each array by a comma. What strings
-// hold is skipped as the reader skips it, so a long text in one string does
-// not raise the bound.
+// every array element but the first in each array by a comma; a comma
+// between members adds nothing. What strings hold is skipped as the reader
+// skips it, so a long text in one string does not raise the bound. Past the
+// depth the reader takes every comma counts, which only raises the bound.
 std::size_t node_bound(std::string_view text) {
   std::size_t bound = 1;
+  std::uint8_t in_array[kMaxDepth + 1] = {};
+  std::size_t depth = 0;
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
     const char c = *p++;
-    if (c == '"') {
-      while (p < end) {
-        const char s = *p++;
-        if (s == '"') break;
-        if (s == '\\' && p < end) ++p;
-      }
-      continue;
+    switch (c) {
+      case '"':
+        while (p < end) {
+          const char s = *p++;
+          if (s == '"') break;
+          if (s == '\\' && p < end) ++p;
+        }
+        break;
+      case '[':
+      case '{':
+        bound += static_cast<std::size_t>(c == '[');
+        if (++depth <= static_cast<std::size_t>(kMaxDepth)) in_array[depth] = c == '[';
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      case ',':
+        bound += static_cast<std::size_t>(
+            depth == 0 || depth > static_cast<std::size_t>(kMaxDepth) || in_array[depth] != 0);
+        break;
+      case ':':
+        bound += 2;
+        break;
+      default:
+        break;
     }
-    bound += static_cast<std::size_t>(c == ',') + static_cast<std::size_t>(c == '[') +
-             2 * static_cast<std::size_t>(c == ':');
   }
   return bound;
 }

@@ -415,11 +415,13 @@ TEST(JsonReader, PageArgumentErrorsAreTheReadersErrors) {
 }
 
 // Separators count where the reader would meet them, never inside strings,
-// escaped quotes included.
+// escaped quotes included; the bound is the values the reader makes, a comma
+// between members adding none.
 TEST(JsonReader, NodeBoundSkipsStrings) {
   const std::pair<std::string_view, std::size_t> cases[] = {
       {"[0,0,0]", 4},
-      {R"({"a":1,"b":[2]})", 7},
+      {R"({"a":1,"b":[2]})", 6},
+      {R"([{"a":1,"b":2},{"c":[3,4]}])", 11},
       {R"(["a,b:[", "\",:[\\", "]"])", 4},
       {R"("unterminated, [)", 1},
   };
