@@ -50,11 +50,18 @@ SecretKind kind_of(std::optional<std::uint64_t> type) {
   }
 }
 
-// Parts that are strings and not blank, joined by `separator`.
+// Parts that are strings and not blank, joined by `separator`: sized first,
+// so that each part is written once into a block of the joined size.
 SecretString join_present(const std::optional<Value>& section,
                           std::initializer_list<std::string_view> keys,
                           std::string_view separator) {
+  std::size_t bytes = 0;
+  for (std::string_view key : keys) {
+    const std::string_view part = text(section, key);
+    if (!blank(part)) bytes += (bytes > 0 ? separator.size() : 0) + part.size();
+  }
   SecretString out;
+  out.reserve(bytes);
   for (std::string_view key : keys) {
     const std::string_view part = text(section, key);
     if (blank(part)) continue;
@@ -94,14 +101,17 @@ void read_card(const std::optional<Value>& s, Builder& b) {
     const auto month = string_member(*s, "expMonth");
     const auto year = string_member(*s, "expYear");
     if (month && year) {
-      // Built in wiping storage: the expiry is card data.
+      // Built in wiping storage (the expiry is card data), in a block of its size.
       SecretString expiry;
       const std::string_view mm = chars::trim(*month);
-      for (std::size_t pad = mm.size(); pad < 2; ++pad)
+      const std::string_view yy = last_two_chars(chars::trim(*year));
+      const std::size_t pad = mm.size() < 2 ? 2 - mm.size() : 0;
+      expiry.reserve(pad + mm.size() + 1 + yy.size());
+      for (std::size_t i = 0; i < pad; ++i)
         expiry.push_back('0');
       expiry.append(mm);
       expiry.push_back('/');
-      expiry.append(last_two_chars(chars::trim(*year)));
+      expiry.append(yy);
       b.field("expiration", FieldKind::Text, std::nullopt, expiry.view());
     }
   }

@@ -89,7 +89,7 @@ void each_section_field(const std::optional<Value>& details, Wanted wanted, Visi
       if (!wanted(id)) continue;
       const auto value = object_member(f, "value");
       if (!value) continue;
-      auto decoded = section_value(*value);
+      std::optional<SectionValue> decoded = section_value(*value);
       if (!decoded) continue;
       if (!visit(id, text_of(f, "title"), *decoded)) return;
     }
@@ -104,25 +104,26 @@ void read_section_fields(std::string_view category, std::string_view title,
       details,
       [&](std::string_view id) { return role(category, id).kind == SectionRole::Kind::Value; },
       [&](std::string_view, std::string_view, const SectionValue& v) {
-        b.set_value(v.text.view());
+        b.set_value(v.text());
         return false;
       });
 
   const SecretKind kind = b.draft().kind;
-  // The names are copied: the decoded value they come from lasts one visit.
-  std::optional<SecretString> first_name;
-  std::optional<SecretString> last_name;
-  auto rest = [&](std::string_view id, std::string_view field_title, const SectionValue& v) {
+  // The names are kept as they are: a value put together lasts one visit
+  // unless it moves here.
+  std::optional<SectionValue> first_name;
+  std::optional<SectionValue> last_name;
+  auto rest = [&](std::string_view id, std::string_view field_title, SectionValue& v) {
     const std::string_view label = field_title.empty() ? id : field_title;
     const SectionRole r = role(category, id);
-    const std::string_view text = v.text.view();
+    const std::string_view text = v.text();
     if (v.kind == SectionValue::Kind::Totp) {
       b.otp(text);
       return true;
     }
     if (v.kind == SectionValue::Kind::SshKey) {
       b.set_value(text);
-      b.field("public_key", FieldKind::Text, std::nullopt, v.public_key.view());
+      b.field("public_key", FieldKind::Text, std::nullopt, v.public_key);
       return true;
     }
     switch (r.kind) {
@@ -133,10 +134,10 @@ void read_section_fields(std::string_view category, std::string_view title,
         b.url(text);
         break;
       case SectionRole::Kind::FirstName:
-        first_name.emplace(text);
+        first_name = std::move(v);
         break;
       case SectionRole::Kind::LastName:
-        last_name.emplace(text);
+        last_name = std::move(v);
         break;
       case SectionRole::Kind::Value:
         break;
@@ -159,13 +160,17 @@ void read_section_fields(std::string_view category, std::string_view title,
       rest);
 
   if (kind == SecretKind::Identity) {
-    SecretString full_name;
-    if (first_name) full_name.append(first_name->view());
-    if (last_name) {
-      if (first_name) full_name.push_back(' ');
-      full_name.append(last_name->view());
+    if (first_name && last_name) {
+      // Written once into a block of its size.
+      SecretString full_name;
+      full_name.reserve(first_name->text().size() + 1 + last_name->text().size());
+      full_name.append(first_name->text());
+      full_name.push_back(' ');
+      full_name.append(last_name->text());
+      b.set_value(full_name.view());
+    } else if (first_name || last_name) {
+      b.set_value((first_name ? first_name : last_name)->text());
     }
-    b.set_value(full_name.view());
     b.set_value(title);
   }
 }
@@ -284,7 +289,9 @@ std::expected<Drafts, ImportError> parse(std::string_view bytes) {
   budget.read_more(member->size());
   // The member is wiped and released once the drafts, which hold their own
   // copies, are made.
-  return map_text(member->view(), budget);
+  auto drafts = map_text(member->view(), budget);
+  if (drafts) drafts->inflated = member->size();
+  return drafts;
 }
 
 std::expected<Drafts, ImportError> parse_export_data(std::string_view text) {

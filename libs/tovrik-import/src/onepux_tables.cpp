@@ -113,12 +113,12 @@ std::optional<SecretString> utc_date(std::int64_t seconds) {
 
 std::optional<SectionValue> text_value(SectionValue::Kind kind, SecretString text) {
   if (text.empty()) return std::nullopt;
-  return SectionValue{.kind = kind, .text = std::move(text)};
+  return SectionValue{.kind = kind, .made = std::move(text)};
 }
 
 std::optional<SectionValue> text_value(SectionValue::Kind kind, std::string_view text) {
   if (text.empty()) return std::nullopt;
-  return SectionValue{.kind = kind, .text = SecretString(text)};
+  return SectionValue{.kind = kind, .in_document = text};
 }
 
 std::optional<SectionValue> string_of(SectionValue::Kind kind, const Value& v) {
@@ -152,25 +152,34 @@ std::optional<SectionValue> month_year_of(const Value& v) {
 
 std::optional<SectionValue> address_of(const Value& v) {
   if (!v.is_object()) return std::nullopt;
-  SecretString joined;
+  // Sized first, so that the parts are written once into a block of their size.
+  constexpr std::string_view kSeparator = ", ";
+  std::array<std::string_view, 5> parts;
+  std::size_t count = 0;
+  std::size_t bytes = 0;
   for (std::string_view key : {"street", "city", "state", "zip", "country"}) {
     const auto part = string_member(v, key);
     if (!part || chars::trim(*part).empty()) continue;
-    if (!joined.empty()) joined.append(", ");
-    joined.append(*part);
+    bytes += (count > 0 ? kSeparator.size() : 0) + part->size();
+    parts[count++] = *part;
   }
-  if (joined.empty()) return std::nullopt;
-  return SectionValue{.kind = SectionValue::Kind::Address, .text = std::move(joined)};
+  if (count == 0) return std::nullopt;
+  if (count == 1) return SectionValue{.kind = SectionValue::Kind::Address, .in_document = parts[0]};
+  SecretString joined;
+  joined.reserve(bytes);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) joined.append(kSeparator);
+    joined.append(parts[i]);
+  }
+  return SectionValue{.kind = SectionValue::Kind::Address, .made = std::move(joined)};
 }
 
 std::optional<SectionValue> ssh_key_of(const Value& v) {
   const auto private_key = string_member(v, "privateKey");
   if (!private_key || private_key->empty()) return std::nullopt;
-  SectionValue out{.kind = SectionValue::Kind::SshKey, .text = SecretString(*private_key)};
+  SectionValue out{.kind = SectionValue::Kind::SshKey, .in_document = *private_key};
   if (const auto metadata = typed_member(v, "metadata", Type::Object)) {
-    if (const auto public_key = string_member(*metadata, "publicKey")) {
-      out.public_key = SecretString(*public_key);
-    }
+    if (const auto public_key = string_member(*metadata, "publicKey")) out.public_key = *public_key;
   }
   return out;
 }

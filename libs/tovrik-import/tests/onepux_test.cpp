@@ -305,7 +305,7 @@ TEST(OnePux, SectionValues) {
     ASSERT_EQ(v.has_value(), c.kind.has_value());
     if (!v) continue;
     EXPECT_EQ(v->kind, *c.kind);
-    EXPECT_EQ(v->text, std::string_view(c.text));
+    EXPECT_EQ(v->text(), std::string_view(c.text));
     EXPECT_EQ(v->public_key, std::string_view(c.public_key));
   }
 }

@@ -31,12 +31,20 @@ struct SectionRole {
 };
 [[nodiscard]] SectionRole role(std::string_view category, std::string_view field_id);
 
-// What a section field carries.
+// What a section field carries. A text the document holds is read where it
+// is (the document outlives the mapping); one put together here (a date, an
+// expiry, an address) is held in wiping storage.
 struct SectionValue {
   enum class Kind { Text, Concealed, Totp, Url, Address, SshKey };
   Kind kind = Kind::Text;
-  SecretString text;        // for SshKey: the private key
-  SecretString public_key;  // SshKey only; may be empty
+  std::string_view in_document;  // the text, when the document holds it
+  SecretString made;             // the text, when it was put together
+  std::string_view public_key;   // SshKey only; may be empty
+
+  // For SshKey: the private key.
+  [[nodiscard]] std::string_view text() const noexcept {
+    return made.empty() ? in_document : made.view();
+  }
 };
 // The value of a section field's `value` object; none when it is of an
 // unknown type, does not fit its type's rules, or is empty.
