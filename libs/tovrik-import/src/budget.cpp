@@ -5,11 +5,16 @@
 namespace tovrik_import {
 namespace {
 
-// Beside twice the bytes read: room for the smallest exports' drafts.
-constexpr std::uint64_t kFixedBytes = std::uint64_t{16} << 20;
+// A reading may take four times the bytes read, 64 MiB and 1 KiB an entry.
+// The bytes read stay in memory while the readers work, so three times them
+// are left for what the readers make. Of the 64 MiB the program's own pages
+// and the allocator's slack take the rest.
+constexpr std::uint64_t kReadTimes = 3;
+constexpr std::uint64_t kFixedBytes = std::uint64_t{40} << 20;
 // An entry's own structures (its draft or skipped entry, its place in the
-// lists) with a short title and value; anything longer is charged.
-constexpr std::uint64_t kEntryBytes = 512;
+// lists) with a short title and value; anything longer is charged. The rest
+// of the kibibyte goes to the batch and the preview made of the drafts.
+constexpr std::uint64_t kEntryBytes = 768;
 
 // glibc's allocator: an 8-byte header, 16-byte steps, 32 bytes at least.
 constexpr std::size_t kHeader = 8;
@@ -18,10 +23,10 @@ constexpr std::size_t kSmallest = 32;
 
 }  // namespace
 
-Budget::Budget(std::uint64_t bytes_read) noexcept : left_(2 * bytes_read + kFixedBytes) {}
+Budget::Budget(std::uint64_t bytes_read) noexcept : left_(kReadTimes * bytes_read + kFixedBytes) {}
 
 void Budget::read_more(std::uint64_t bytes) noexcept {
-  left_ += 2 * bytes;
+  left_ += kReadTimes * bytes;
 }
 
 void Budget::entry() noexcept {

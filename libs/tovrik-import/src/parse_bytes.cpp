@@ -64,7 +64,10 @@ std::expected<ImportBatch, ImportError> parse_bytes(std::string_view bytes, Form
       break;
   }
   if (!drafts) return std::unexpected(std::move(drafts.error()));
-  return assemble(std::move(*drafts), format);
+  const std::uint64_t read = bytes.size() + drafts->inflated;
+  ImportBatch batch = assemble(std::move(*drafts), format);
+  batch.bytes_read = read;
+  return batch;
 }
 
 }  // namespace tovrik_import

@@ -197,8 +197,9 @@ TEST_F(ImportPreviewInProcess, AChosenFormatReadsWhatDetectionWouldNot) {
 TEST_F(ImportPreviewInProcess, AReplyTooLargeForThePageIsRefused) {
   wenvara_test::TempDir dir;
   const fs::path csv = dir.path() / "long.csv";
-  // One row whose URL alone makes a reply past the limit.
-  std::ofstream(csv) << "name,url,password\nA,https://" << std::string(33 << 20, 'a') << ",p\n";
+  // One row whose URL of control characters, each written as six, alone
+  // makes a reply past the limit: over 48 MiB for a file of 8 MiB.
+  std::ofstream(csv) << "name,url,password\nA,https://" << std::string(8 << 20, '\x01') << ",p\n";
   FakeDaemon daemon(R"({"list":)" + secret_list({}) + "}");
   const auto answer = preview(daemon, args_for(csv.string()));
   EXPECT_FALSE(answer.ok);

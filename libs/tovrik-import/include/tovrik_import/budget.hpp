@@ -18,7 +18,7 @@ namespace tovrik_import {
 
 class Budget {
  public:
-  // Twice the bytes read, plus a fixed allowance.
+  // Three times the bytes read, plus a fixed allowance.
   explicit Budget(std::uint64_t bytes_read) noexcept;
 
   // Allows for more bytes read (the inflated member of an archive).

@@ -117,6 +117,8 @@ struct ImportBatch {
   std::vector<ImportItem> items;
   std::vector<SkippedItem> skipped;
   Format format = Format::BitwardenJson;
+  // The bytes read: the file's, and for 1PUX its inflated member's too.
+  std::uint64_t bytes_read = 0;
   // Set by parse_path.
   std::optional<FileReading> file;
 };
@@ -125,6 +127,7 @@ struct ImportBatch {
 struct Drafts {
   std::vector<ItemDraft> items;
   std::vector<SkippedItem> skipped;
+  std::uint64_t inflated = 0;  // the bytes of a 1PUX archive's member
 };
 
 }  // namespace tovrik_import

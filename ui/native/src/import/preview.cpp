@@ -184,6 +184,13 @@ std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
   return n;
 }
 
+std::size_t max_reply_bytes(const tovrik_import::ImportBatch& batch) {
+  constexpr std::size_t kFixed = std::size_t{16} << 20;
+  constexpr std::size_t kEntry = 512;
+  const std::size_t entries = batch.items.size() + batch.skipped.size();
+  return kFixed + static_cast<std::size_t>(batch.bytes_read) + kEntry * entries;
+}
+
 void write_preview(Writer& w, const ImportPreview& p) {
   w.begin_object();
   w.key("format_detected");
@@ -251,7 +258,7 @@ std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
     tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
     const std::unordered_set<std::string>& trashed, std::string today) {
   // Refused rather than built and sent: the page could not take it in.
-  if (reply_bytes(batch, live, trashed, tovrik_import::date_tag(today)) > kMaxReplyBytes) {
+  if (reply_bytes(batch, live, trashed, tovrik_import::date_tag(today)) > max_reply_bytes(batch)) {
     return std::unexpected(
         tovrik_import::ImportError{tovrik_import::ImportError::Kind::TooLarge, {}});
   }

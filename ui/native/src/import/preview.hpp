@@ -58,7 +58,7 @@ struct ImportPreview {
                                           std::string today);
 
 // The same, refused as too large before anything is built when its reply
-// would pass kMaxReplyBytes.
+// would pass max_reply_bytes().
 [[nodiscard]] std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
     tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
     const std::unordered_set<std::string>& trashed, std::string today);
@@ -70,9 +70,14 @@ asio::awaitable<std::expected<ImportPreview, ipc::UiIpcError>> preview(
 
 void write_preview(tovrik_proto::json::Writer& w, const ImportPreview& p);
 
-// The most reply text a preview may take. A real export's preview takes a few
-// hundred bytes an entry; one far larger is more than the page can show.
-inline constexpr std::size_t kMaxReplyBytes = std::size_t{32} << 20;
+// The most reply text the preview of `batch` may take. A real export's
+// preview takes up to about 1.1 KB an entry, less than the entry takes in the
+// file; a text that the reply's escapes make several times longer could take
+// far more. As the reply grows its old block and the copy in the new one are
+// both in memory, so it may take up to the bytes read, 16 MiB and half a
+// kibibyte an entry: with the preview beside it, within what reading the file
+// may take.
+[[nodiscard]] std::size_t max_reply_bytes(const tovrik_import::ImportBatch& batch);
 // The length, or a few bytes more, of the text write_preview makes of the
 // preview of `batch`, without making either.
 [[nodiscard]] std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
