@@ -17,7 +17,9 @@
 // file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file,
 // and the time; then the string-heavy exports as people keep them
 // (libs/tovrik-import/tests/legitimate_exports.hpp) up to the largest file and
-// member, and the archive whose member lies about its size. Then the time to
+// member, the dense exports (dense_exports.hpp) up to the most entries, the
+// long texts a reader puts together (long_text_exports.hpp), and the archive
+// whose member lies about its size. Then the time to
 // read the 128 MiB at_limit.1pux fixture.
 //
 // Last, entries that share one long name: tiny Bitwarden items in one folder
@@ -38,9 +40,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dense_exports.hpp"
 #include "hostile_exports.hpp"
 #include "import/preview.hpp"
 #include "legitimate_exports.hpp"
+#include "long_text_exports.hpp"
 #include "tovrik_import/read.hpp"
 #include "tovrik_import/readers.hpp"
 #include "tovrik_import/zipread.hpp"
@@ -182,7 +186,13 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
       fs::remove(path);
     }
   }
-  for (const hostile::Shape& shape : tovrik_import::legitimate::shapes(std::size_t{255} << 20)) {
+  std::vector<hostile::Shape> more = tovrik_import::legitimate::shapes(std::size_t{255} << 20);
+  for (hostile::Shape& s : tovrik_import::dense::shapes(30'000, 50'000, 50'000, 50'000))
+    more.push_back(std::move(s));
+  for (hostile::Shape& s :
+       tovrik_import::long_text::shapes(std::size_t{127} << 20, std::size_t{250} << 20))
+    more.push_back(std::move(s));
+  for (const hostile::Shape& shape : more) {
     const fs::path path = dir / shape.file_name;
     const hostile::Written written = hostile::write_shape(shape, path);
     measure(shape.name, path, written.member, written.entries);

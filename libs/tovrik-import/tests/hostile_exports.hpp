@@ -474,16 +474,18 @@ struct Measured {
   std::size_t bound_kib = 0;
 };
 
-// Writes the shape's file into `dir` and runs `read_it` on it in a child.
-inline Measured measure_shape(const Shape& shape, const std::filesystem::path& dir,
-                              const std::function<int(const std::filesystem::path&)>& read_it) {
+// Writes the shape's file into `dir` and runs `read_it` on it in a child,
+// with the entries the file holds.
+inline Measured measure_shape(
+    const Shape& shape, const std::filesystem::path& dir,
+    const std::function<int(const std::filesystem::path&, std::size_t entries)>& read_it) {
   const std::filesystem::path path = dir / shape.file_name;
   const Written written = write_shape(shape, path);
   Measured m;
   m.read = std::filesystem::file_size(path) + written.member;
   m.entries = written.entries;
   m.bound_kib = bound_kib(m.read, m.entries);
-  m.run = in_child([&] { return read_it(path); });
+  m.run = in_child([&] { return read_it(path, m.entries); });
   return m;
 }
 

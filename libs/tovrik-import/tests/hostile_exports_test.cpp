@@ -24,12 +24,16 @@ class HostileExports : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
   const hostile::Shape& shape = hostile::all_shapes()[GetParam()];
   const wenvara_test::TempDir dir;
-  const hostile::Measured m = hostile::measure_shape(shape, dir.path(), [](const auto& path) {
-    const auto batch = parse_path(path, std::nullopt);
-    if (batch) return hostile::kKept;
-    return batch.error().kind == ImportError::Kind::TooLarge ? hostile::kTooLarge
-                                                             : hostile::kOtherError;
-  });
+  const hostile::Measured m =
+      hostile::measure_shape(shape, dir.path(), [](const auto& path, std::size_t entries) {
+        const auto batch = parse_path(path, std::nullopt);
+        if (batch) {
+          return batch->items.size() + batch->skipped.size() == entries ? hostile::kKept
+                                                                        : hostile::kEntriesMissing;
+        }
+        return batch.error().kind == ImportError::Kind::TooLarge ? hostile::kTooLarge
+                                                                 : hostile::kOtherError;
+      });
   hostile::expect_within_bound(shape, m);
 }
 

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "dense_exports.hpp"
 #include "hostile_exports.hpp"
 #include "legitimate_exports.hpp"
+#include "long_text_exports.hpp"
 
 namespace tovrik_import::hostile {
 
@@ -26,6 +28,8 @@ inline constexpr bool kPeakMeasurable = true;
 inline constexpr int kKept = 0;
 inline constexpr int kTooLarge = 3;
 inline constexpr int kOtherError = 4;
+// Read, but without every entry of the file.
+inline constexpr int kEntriesMissing = 5;
 
 // The legitimate exports up to the largest file a reader takes where the
 // peak is measured; where it is not, a size that still shows they are read.
@@ -36,6 +40,14 @@ inline const std::vector<Shape>& all_shapes() {
   static const std::vector<Shape> shapes = [] {
     std::vector<Shape> all = hostile::shapes(std::size_t{16} << 20);
     for (Shape& s : legitimate::shapes(kLargestLegitimate))
+      all.push_back(std::move(s));
+    // Up to the most entries a file may hold where the peak is measured.
+    for (Shape& s : kPeakMeasurable ? dense::shapes(30'000, 50'000, 50'000, 50'000)
+                                    : dense::shapes(1'000, 2'000, 2'000, 2'000))
+      all.push_back(std::move(s));
+    for (Shape& s : kPeakMeasurable
+                        ? long_text::shapes(std::size_t{127} << 20, std::size_t{250} << 20)
+                        : long_text::shapes(std::size_t{8} << 20, std::size_t{16} << 20))
       all.push_back(std::move(s));
     return all;
   }();
