@@ -195,7 +195,7 @@ std::string deflated_archive(std::string_view text) {
 // ordinary density still reads.
 TEST(ZipRead, DenselyPackedValuesAreTooLarge) {
   std::string packed = "[";
-  for (int i = 0; i < 500'000; ++i)
+  for (int i = 0; i < 1'000'000; ++i)
     packed += "0,";
   packed += "0]";
   EXPECT_EQ(outcome(deflated_archive(packed)), "too large");
