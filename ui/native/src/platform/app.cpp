@@ -27,6 +27,7 @@
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray.hpp"
+#include "settings/user_config.hpp"
 #include "shell/window_icon.hpp"
 
 namespace wenvara_ui_lib {
