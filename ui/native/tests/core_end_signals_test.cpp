@@ -174,5 +174,67 @@ TEST(EndSignalsDeathTest, EndingFromTheHandlerEndsTheRunGroupsInProgressFirst) {
   }
 }
 
+// Once a handler has begun ending the groups, no run starts a child: a run
+// that would start one as the handler's scan went by would outlive the
+// process.
+TEST(EndSignalsDeathTest, NoRunStartsOnceTheHandlerHasEndedTheGroups) {
+  wenvara_test::TempDir dir;
+  const std::filesystem::path started = dir.path() / "started";
+  const std::filesystem::path tool = dir.path() / "tool";
+  wenvara_test::write_text(tool, "#!/bin/sh\ntouch '" + started.string() + "'\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  EXPECT_EXIT(
+      {
+        ChildRuns runs;
+        kill_run_groups();
+        const auto run = run_child(runs, tool, {});
+        if (run || run.error() != "not started because the program is quitting") {
+          ::_exit(kSurvived);
+        }
+        ::_exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(started));
+}
+
+// The orderly end gives a run's group SIGTERM and waits out the grace; a
+// leader that ended on it is not reaped before its group has had SIGKILL, so
+// a request that ends the process meanwhile still finds the group and ends
+// the child that ignores SIGTERM.
+TEST(EndSignalsDeathTest, ARequestDuringTheGraceEndsAGroupWhoseLeaderEnded) {
+  wenvara_test::TempDir dir;
+  const std::filesystem::path group = dir.path() / "group";
+  const std::filesystem::path child = dir.path() / "child";
+  const std::filesystem::path tool = dir.path() / "tool";
+  wenvara_test::write_text(tool, "#!/bin/sh\n(trap '' TERM; exec sleep 600) &\necho $! > '" +
+                                     child.string() + "'\necho $$ > '" + group.string() +
+                                     "'\nwait\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  EXPECT_EXIT(
+      {
+        EndSignals signals;
+        ChildRuns runs;
+        std::thread([&runs, &tool] { (void)run_child(runs, tool, {}); }).detach();
+        const pid_t leader = group_in(group);
+        if (leader <= 0 || group_in(child) <= 0) ::_exit(kNotNoted);
+        signals.leaving();
+        std::thread([&runs] { (void)runs.end_all(std::chrono::seconds(20)); }).detach();
+        // The leader ends on SIGTERM; its child does not.
+        const std::string stat = "/proc/" + std::to_string(leader) + "/stat";
+        for (int i = 0; i < 500; ++i) {
+          const std::string text = wenvara_test::read_text(stat);
+          if (text.empty() || text.find(") Z ") != std::string::npos) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::raise(SIGHUP);
+        ::_exit(kSurvived);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+  const pid_t pgid = group_in(group);
+  ASSERT_GT(pgid, 0);
+  EXPECT_TRUE(wenvara_test::group_gone(pgid)) << "group " << pgid << " outlived the process";
+  ::kill(-pgid, SIGKILL);  // whatever is left
+}
+
 }  // namespace
 }  // namespace wenvara_ui_lib::core

@@ -221,11 +221,12 @@ bool alive(int pid) {
 TEST(ChildRuns, EndingThemEndsEachRunningChildsGroupAndStartsNoMore) {
   struct Case {
     const char* what;
-    std::string prefix;
+    std::string start;  // starts the child the run leaves running
   };
   const std::vector<Case> cases = {
-      {"ends on SIGTERM", ""},
-      {"ignores SIGTERM, so only SIGKILL ends it", "trap '' TERM\n"},
+      {"ends on SIGTERM", "sleep 600 &"},
+      {"ignores SIGTERM, so only SIGKILL ends it", "trap '' TERM\nsleep 600 &"},
+      {"ends on SIGTERM, but its child ignores it", "(trap '' TERM; exec sleep 600) &"},
   };
   for (const Case& c : cases) {
     wenvara_test::TempDir dir;
@@ -238,8 +239,8 @@ TEST(ChildRuns, EndingThemEndsEachRunningChildsGroupAndStartsNoMore) {
 
     const fs::path leader = dir.path() / "leader";
     const fs::path g = dir.path() / "g";
-    write_script(dir.path() / "p", c.prefix + "sleep 600 & echo $! > '" + g.string() +
-                                       "'\necho $$ > '" + leader.string() + "'\nwait");
+    write_script(dir.path() / "p", c.start + " echo $! > '" + g.string() + "'\necho $$ > '" +
+                                       leader.string() + "'\nwait");
     auto run =
         std::async(std::launch::async, [&] { return run_child(runs, dir.path() / "p", {}); });
     const int leader_pid = pid_in(leader);

@@ -40,12 +40,16 @@ using wenvara_ui_lib::core::Services;
 using wenvara_test::group_gone;
 using wenvara_test::recorded_pids;
 
-// A stand-in tool that never ends, with a child of its own in its group; it
-// writes its pid to `leaders` once it has started that child.
-fs::path write_endless_tool(const fs::path& dir, const fs::path& leaders) {
+// A stand-in tool that never ends, with a child of its own in its group
+// (one that ignores SIGTERM when `child_ignores_term`); it writes its pid to
+// `leaders` once it has started that child.
+fs::path write_endless_tool(const fs::path& dir, const fs::path& leaders,
+                            bool child_ignores_term = false) {
   const fs::path tool = dir / "bin" / "tovrik";
+  const std::string child =
+      child_ignores_term ? "(trap '' TERM; exec /bin/sleep 600) &" : "/bin/sleep 600 &";
   wenvara_test::write_text(
-      tool, "#!/bin/sh\n/bin/sleep 600 &\necho $$ >> '" + leaders.string() + "'\nwait\n");
+      tool, "#!/bin/sh\n" + child + "\necho $$ >> '" + leaders.string() + "'\nwait\n");
   ::chmod(tool.c_str(), 0755);
   return tool;
 }
@@ -54,16 +58,19 @@ TEST(QuitWithToolRuns, NoProcessOfARunsGroupRemains) {
   struct Case {
     const char* what;
     std::function<void(std::optional<Services>&)> quit;
-    bool answers;  // the commands still answer afterwards
+    bool answers;             // the commands still answer afterwards
+    bool child_ignores_term;  // the tool ends on SIGTERM, its child does not
   };
+  const auto quit = [](std::optional<Services>& svc) { svc->runtime.end_child_runs(); };
   const std::vector<Case> cases = {
-      {"the program's quit", [](auto& svc) { svc->runtime.end_child_runs(); }, true},
-      {"the services torn down", [](auto& svc) { svc.reset(); }, false},
+      {"the program's quit", quit, true, false},
+      {"the program's quit, with a child that ignores SIGTERM", quit, true, true},
+      {"the services torn down", [](auto& svc) { svc.reset(); }, false, false},
   };
   for (const Case& c : cases) {
     wenvara_test::TempDir dir;
     const fs::path leaders = dir.path() / "leaders";
-    const fs::path tool = write_endless_tool(dir.path(), leaders);
+    const fs::path tool = write_endless_tool(dir.path(), leaders, c.child_ignores_term);
     const wenvara_test::EnvGuard path("PATH", tool.parent_path().string());
     const wenvara_test::EnvGuard local("LOCALAPPDATA", std::nullopt);
     const wenvara_test::EnvGuard programs("ProgramFiles", std::nullopt);
@@ -133,11 +140,17 @@ std::optional<int> wait_status(pid_t pid, std::chrono::milliseconds bound) {
 }
 
 TEST(QuitWithToolRuns, AnEndSignalToTheHeadlessToolEndsItsRunsFirst) {
-  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signo));
+  struct Case {
+    int signo;
+    bool child_ignores_term;
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const auto [signo, child_ignores_term] : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << strsignal(signo) << (child_ignores_term ? ", a child ignores SIGTERM" : ""));
     wenvara_test::TempDir dir;
     const fs::path leaders = dir.path() / "leaders";
-    const fs::path tool = write_endless_tool(dir.path(), leaders);
+    const fs::path tool = write_endless_tool(dir.path(), leaders, child_ignores_term);
     const pid_t invoke = start_invoke(
         {"run_doctor"}, wenvara_test::tool_environment(dir.path(), dir.path() / "no-daemon.sock",
                                                        {"PATH=" + tool.parent_path().string(),

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <utility>
 
 #include <csignal>
 #include <expected>
@@ -200,6 +205,64 @@ TEST(ConfigSave, IgnoresAStaleTemporaryAndDropsUnknownKeys) {
   EXPECT_EQ(read_text(home.tool() / "config.json").find("theme"), std::string::npos);
   EXPECT_FALSE(fs::exists(home.tool() / "config.json.bak"));  // it parsed: nothing to keep
   EXPECT_EQ(read_text(home.tool() / "config.json.tmp"), std::string(4096, 'x'));
+}
+
+// A save cut short leaves "<name>.tmp.<twelve letters or digits>" behind;
+// the next save, or the program's start, removes such files of its own once
+// they are a minute old, and nothing else.
+TEST(ConfigSave, RemovesTheTemporariesOfSavesCutShort) {
+  enum class Kind { File, Link, Directory };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"config.json.tmp.abcdefghij01", Kind::File, true, true},
+      {"config.json.bak.tmp.0123456789zz", Kind::File, true, true},
+      {"config.json.tmp.abcdefghij01", Kind::File, false, false},  // a save in progress
+      {"config.json.tmp.abcdefghij0", Kind::File, true, false},    // too short
+      {"config.json.tmp.abcdefghij012", Kind::File, true, false},  // too long
+      {"config.json.tmp.ABCDEFGHIJ01", Kind::File, true, false},
+      {"config.json.tmp.abcdefghij-1", Kind::File, true, false},
+      {"other.json.tmp.abcdefghij01", Kind::File, true, false},
+      {"xconfig.json.tmp.abcdefghij01", Kind::File, true, false},
+      {"config.json.tmp.abcdefghij01", Kind::Link, true, false},
+      {"config.json.tmp.abcdefghij01", Kind::Directory, true, false},
+  };
+  const std::pair<const char*, void (*)()> ways[] = {
+      {"a save", [] { ASSERT_TRUE(save({.idle_lock_secs = 60})); }},
+      {"the start", [] { remove_stray_temp_files(); }},
+  };
+  for (const auto& [way, run] : ways) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << way << ": " << c.name << (c.old ? ", old" : ", new"));
+      TempHome home;
+      const fs::path elsewhere = home.root() / "elsewhere";
+      write_text(elsewhere, "not ours");
+      const fs::path p = home.tool() / c.name;
+      fs::create_directories(home.tool());
+      switch (c.kind) {
+        case Kind::File:
+          write_text(p, R"({"idle_lock_secs":1)");
+          break;
+        case Kind::Link:
+          fs::create_symlink(elsewhere, p);
+          break;
+        case Kind::Directory:
+          fs::create_directories(p);
+          break;
+      }
+      if (c.old) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+      }
+      run();
+      EXPECT_EQ(fs::exists(fs::symlink_status(p)), !c.removed);
+      EXPECT_EQ(read_text(elsewhere), "not ours");
+    }
+  }
 }
 
 // Whatever a name the save might once have used holds, the save neither

@@ -79,11 +79,12 @@ std::expected<ChildOutcome, std::string> run_child(ChildRuns& runs,
   if (!ticket) return std::unexpected(not_started());
   // Listed from before the start, so that a request that ends the program at
   // once finds this child's group too.
-  RunGroupEntry group = RunGroupEntry::reserve();
+  std::optional<RunGroupEntry> group = RunGroupEntry::reserve();
+  if (!group) return std::unexpected(not_started());
   auto child = start_child(program, args, ChildOutput::Capture);
   if (!child) return std::unexpected(std::move(child.error()));
-  group.started(child->pid);
-  const ExitWatch watch(child->pid, std::move(group));
+  group->started(child->pid);
+  const ExitWatch watch(child->pid, std::move(*group));
   ChildOutcome outcome;
   std::array<Stream, 2> streams{Stream{std::move(child->out), &outcome.out},
                                 Stream{std::move(child->err), &outcome.err}};

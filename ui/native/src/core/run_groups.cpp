@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "core/end_signals.hpp"
@@ -20,6 +21,9 @@ constexpr pid_t kStarting = -1;
 constexpr std::size_t kEntries = 64;
 std::array<std::atomic<pid_t>, kEntries> g_groups{};
 static_assert(std::atomic<pid_t>::is_always_lock_free);
+// Set for good by the first `kill_run_groups`: no entry is given out after it.
+std::atomic<bool> g_closed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // How long a handler waits for the starts in progress: posix_spawn returns
 // once the child has run exec, which takes milliseconds.
@@ -28,7 +32,7 @@ constexpr long kStartWaitStepNs = 1'000'000;
 
 }  // namespace
 
-RunGroupEntry RunGroupEntry::reserve() {
+std::optional<RunGroupEntry> RunGroupEntry::reserve() {
   RunGroupEntry entry;
   const sigset_t signals = end_signal_set();
   ::pthread_sigmask(SIG_BLOCK, &signals, &entry.mask_before_);
@@ -40,6 +44,10 @@ RunGroupEntry RunGroupEntry::reserve() {
       break;
     }
   }
+  // Looked at only once the entry is marked (both sequentially consistent):
+  // a handler that closed the table before the mark is seen here, and one
+  // that closes it after finds the mark in its scan and waits for the start.
+  if (g_closed.load()) return std::nullopt;  // the entry goes, and the mask is put back
   return entry;
 }
 
@@ -75,6 +83,7 @@ void RunGroupEntry::restore_signals() {
 }
 
 void kill_run_groups() noexcept {
+  g_closed.store(true);
   int wait_steps_left = kStartWaitSteps;  // for all the starts together
   for (std::atomic<pid_t>& slot : g_groups) {
     pid_t pgid = slot.load();

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <optional>
 
 namespace wenvara_ui_lib::core {
 
@@ -21,9 +22,11 @@ class RunGroupEntry {
   // Takes a free entry, marked as starting, and holds the requests to end
   // off this thread until `started` or the entry goes: a handler that finds
   // the entry starting waits for it, and so must never run on the thread
-  // that starts the child. No entry when the table is full; the run then
-  // goes unlisted, and only the orderly way out ends it.
-  [[nodiscard]] static RunGroupEntry reserve();
+  // that starts the child. An empty entry when the table is full; the run
+  // then goes unlisted, and only the orderly way out ends it. None once
+  // `kill_run_groups` has begun: the program is ending and no child may be
+  // started.
+  [[nodiscard]] static std::optional<RunGroupEntry> reserve();
 
   RunGroupEntry() = default;  // none
   RunGroupEntry(RunGroupEntry&& o) noexcept;
@@ -47,7 +50,8 @@ class RunGroupEntry {
 };
 
 // SIGKILL to every group in the table, after waiting a bounded time for
-// entries still starting. Async-signal-safe.
+// entries still starting; from then on no entry is given out, so no run
+// starts another child. Async-signal-safe.
 void kill_run_groups() noexcept;
 
 }  // namespace wenvara_ui_lib::core

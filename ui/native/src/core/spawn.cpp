@@ -1,5 +1,6 @@
 #include "core/spawn.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +27,9 @@ namespace wenvara_ui_lib::core {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How often a group that got SIGTERM is looked at again once its leader has ended.
+constexpr std::chrono::milliseconds kGroupLookInterval{10};
 
 // Owns the file actions and attributes of one start.
 struct SpawnSetup {
@@ -64,6 +70,41 @@ LaunchOutcome decode(int status) {
 void signal_group(pid_t pid, int signal) {
   ::kill(-pid, signal);
   ::kill(pid, signal);  // in case it left its group
+}
+
+// Whether a process of group `pgid` other than a zombie is still there, as
+// /proc shows it; true when /proc cannot be read, so that the caller waits
+// out its bound.
+bool group_running(pid_t pgid) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return true;
+  bool running = false;
+  while (!running) {
+    const dirent* entry = ::readdir(proc);
+    if (entry == nullptr) break;
+    const std::string_view name(entry->d_name);
+    if (name.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const UniqueFd stat(
+        ::openat(::dirfd(proc), fmt::format("{}/stat", name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (stat.get() < 0) continue;  // ended meanwhile
+    char buf[512];
+    const ssize_t n = ::read(stat.get(), buf, sizeof buf);
+    if (n <= 0) continue;
+    // "pid (comm) state ppid pgrp ..."; comm may hold anything, up to the last ')'.
+    const std::string_view text(buf, static_cast<std::size_t>(n));
+    const std::size_t close = text.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= text.size()) continue;
+    const std::string_view rest = text.substr(close + 2);
+    const char state = rest.front();
+    const std::size_t ppid_end = rest.find(' ', 2);
+    if (ppid_end == std::string_view::npos) continue;
+    pid_t group = 0;
+    const char* first = rest.data() + ppid_end + 1;
+    const auto parsed = std::from_chars(first, rest.data() + rest.size(), group);
+    running = parsed.ec == std::errc() && group == pgid && state != 'Z';
+  }
+  ::closedir(proc);
+  return running;
 }
 
 // Reaps `pid` on a thread of its own whenever it ends, so it never lingers
@@ -154,6 +195,16 @@ ExitWatch::ExitWatch(pid_t pid, RunGroupEntry group)
       pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),  // always close-on-exec
       group_(std::move(group)) {}
 
+std::expected<bool, int> ExitWatch::ended() const {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+      return info.si_pid != 0;
+    }
+    if (errno != EINTR) return std::unexpected(errno);
+  }
+}
+
 std::expected<std::optional<int>, int> ExitWatch::reap() const {
   for (;;) {
     // Looked at before it is reaped: the group's entry goes while the
@@ -180,6 +231,16 @@ int ExitWatch::poll_timeout(Clock::time_point deadline) const {
   return static_cast<int>(pidfd_.get() >= 0 ? bounded : std::min<std::int64_t>(bounded, 20));
 }
 
+std::expected<bool, int> ExitWatch::wait_ended_until(Clock::time_point deadline) const {
+  for (;;) {
+    auto ended = this->ended();
+    if (!ended || *ended) return ended;
+    if (Clock::now() >= deadline) return false;
+    pollfd p{pidfd_.get(), POLLIN, 0};
+    ::poll(&p, 1, poll_timeout(deadline));
+  }
+}
+
 std::expected<std::optional<int>, int> ExitWatch::wait_until(Clock::time_point deadline) const {
   for (;;) {
     auto ended = reap();
@@ -202,9 +263,20 @@ bool reap_or_hand_off(const ExitWatch& watch, std::chrono::milliseconds bound) {
 void end_group(const ExitWatch& watch, std::chrono::milliseconds grace) {
   const pid_t pid = watch.pid();
   if (grace > std::chrono::milliseconds::zero()) {
+    const Clock::time_point deadline = Clock::now() + grace;
     signal_group(pid, SIGTERM);
-    auto ended = watch.wait_until(Clock::now() + grace);
-    if (!ended || *ended) return;
+    // The leader is not reaped before the SIGKILL: while it is there, even as
+    // a zombie, its pid and so the group's id are ours, and the group keeps
+    // its entry among the run groups for a handler that ends the program.
+    const auto ended = watch.wait_ended_until(deadline);
+    // A failed wait leaves nothing to reap, and the pid may be another's.
+    if (!ended) return;
+    if (*ended) {
+      // What else the group holds may end on SIGTERM too, within the grace.
+      while (Clock::now() < deadline && group_running(pid)) {
+        std::this_thread::sleep_for(kGroupLookInterval);
+      }
+    }
   }
   signal_group(pid, SIGKILL);
   (void)reap_or_hand_off(watch, kKilledReapBound);

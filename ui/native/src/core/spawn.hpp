@@ -59,6 +59,13 @@ class ExitWatch {
 
   // Readable once the child has ended; -1 when there is none to poll.
   [[nodiscard]] int fd() const { return pidfd_.get(); }
+  // Whether the child has ended, without reaping it; the error number of a
+  // failed waitid.
+  [[nodiscard]] std::expected<bool, int> ended() const;
+  // Waits until the child ends or `deadline` passes, without reaping it:
+  // whether it has ended, or the error number of a failed waitid.
+  [[nodiscard]] std::expected<bool, int> wait_ended_until(
+      std::chrono::steady_clock::time_point deadline) const;
   // Reaps the child if it has ended: its wait status, none while it runs,
   // or the error number of a failed waitpid.
   [[nodiscard]] std::expected<std::optional<int>, int> reap() const;
@@ -81,9 +88,11 @@ class ExitWatch {
 inline constexpr std::chrono::milliseconds kKilledReapBound = std::chrono::seconds(2);
 
 // Ends the child's whole process group and reaps the child: SIGTERM first
-// and SIGKILL once `grace` has passed, or SIGKILL at once when `grace` is
-// zero. A child gone neither way in `kKilledReapBound` is handed to the
-// background reaper (`reap_or_hand_off`).
+// and SIGKILL to the group once `grace` has passed or nothing of it runs any
+// more, whether or not the child ended on SIGTERM, or SIGKILL at once when
+// `grace` is zero. The child is reaped only after the SIGKILL, so the group's
+// id cannot have passed to another. A child gone neither way in
+// `kKilledReapBound` is handed to the background reaper (`reap_or_hand_off`).
 void end_group(const ExitWatch& watch, std::chrono::milliseconds grace);
 
 // Waits up to `bound` for the child to end and reaps it. A child still there

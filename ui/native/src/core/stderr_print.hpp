@@ -8,7 +8,9 @@
 // The program's lines on standard error. A terminal that hung up or a pipe
 // whose reader left makes the write fail (SIGPIPE is ignored), and
 // fmt::print would then throw, ending the program from wherever it logged:
-// here a line that cannot be written is dropped.
+// here a line that cannot be written is dropped. In the desktop program
+// descriptor 2 is the relay (stderr_relay.hpp), so a line that does not fit
+// at once is dropped too instead of holding the thread up.
 
 namespace wenvara_ui_lib::core {
 

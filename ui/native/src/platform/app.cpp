@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/end_signals.hpp"
 #include "core/panic_log.hpp"
 #include "core/stderr_print.hpp"
+#include "core/stderr_relay.hpp"
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
@@ -25,6 +27,7 @@
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
 #include "platform/tray.hpp"
+#include "settings/user_config.hpp"
 #include "shell/window_icon.hpp"
 
 namespace wenvara_ui_lib {
@@ -36,9 +39,14 @@ using platform::GtkShell;
 constexpr int kPanicExitCode = 101;
 constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
+// How long the last lines may take to reach standard error at the end; a
+// reader that stopped reading gets none of them.
+constexpr std::chrono::milliseconds kStderrDrainBound{1000};
+
 [[noreturn]] void exit_process(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
+  core::drain_stderr(kStderrDrainBound);
   // Command workers may still be running; leave without static destructors
   // running underneath them.
   std::_Exit(code);
@@ -154,6 +162,8 @@ void run(int argc, char** argv) {
   // Caught from the start, before any thread: a signal that came before the
   // loop watches would otherwise end the program without its way out.
   core::EndSignals end_signals;
+  // Before any thread logs: no write to standard error may hold the program.
+  core::relay_stderr();
   core::install_panic_evidence_hook();
   // The web engine's garbage collector starts a marking thread per core for
   // every collection, and they end again when idle. For a page that sits

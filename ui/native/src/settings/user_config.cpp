@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -62,18 +63,59 @@ struct TempFile {
   fs::path path;
 };
 
+constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kTempMark = ".tmp.";
+constexpr std::size_t kTempSuffixSize = 12;
+
 // A fresh name in the folder of `target`: "<name>.tmp." and twelve random
 // letters or digits.
 fs::path temp_name_for(const fs::path& target) {
   [[maybe_unused]] static const bool ready = sodium_init() >= 0;
-  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix(12, '\0');
+  std::string suffix(kTempSuffixSize, '\0');
   for (char& c : suffix) {
     c = kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
   }
   fs::path temp = target;
-  temp += ".tmp." + suffix;
+  temp += std::string(kTempMark) + suffix;
   return temp;
+}
+
+// Whether `name` is one `temp_name_for(target)` could have given.
+bool is_temp_name_for(std::string_view name, std::string_view target) {
+  if (name.size() != target.size() + kTempMark.size() + kTempSuffixSize) return false;
+  if (!name.starts_with(target) || name.substr(target.size(), kTempMark.size()) != kTempMark) {
+    return false;
+  }
+  return name.substr(target.size() + kTempMark.size()).find_first_not_of(kAlphabet) ==
+         std::string_view::npos;
+}
+
+// A save in progress elsewhere (the program and the command-line tool may
+// save at once) renames its temporary file within moments; one older than
+// this was left by a save that was cut short.
+constexpr std::chrono::seconds kStrayAge{60};
+
+// Removes the temporary files a save of `target` left when it was cut short:
+// regular files of ours under a name `temp_name_for` gives, not changed for
+// `kStrayAge`.
+void remove_stray_temps_of(const fs::path& target) {
+  const fs::path dir = target.parent_path();
+  const std::string name = target.filename().string();
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  if (ec) return;
+  const auto now = std::chrono::system_clock::now();
+  for (const fs::directory_entry& entry : it) {
+    const fs::path path = entry.path();
+    if (!is_temp_name_for(path.filename().native(), name)) continue;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      continue;
+    }
+    const auto changed = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+    if (now - changed < kStrayAge) continue;
+    ::unlink(path.c_str());
+  }
 }
 
 // A new file of our own only: a name that exists, a link included, is never
@@ -169,6 +211,15 @@ std::optional<fs::path> config_path() {
   return *tool / "config.json";
 }
 
+void remove_stray_temp_files() {
+  auto path = config_path();
+  if (!path) return;
+  fs::path backup = *path;
+  backup += ".bak";
+  remove_stray_temps_of(*path);
+  remove_stray_temps_of(backup);
+}
+
 UserConfig load() {
   auto path = config_path();
   if (!path) return {};
@@ -205,6 +256,7 @@ std::expected<void, std::string> save(const UserConfig& config) {
     return std::unexpected(fmt::format("{} {}: {}", verb, quoted(f.temp), os_error(f.err)));
   }
   sync_directory(parent);
+  remove_stray_temp_files();
   return {};
 }
 

@@ -33,9 +33,17 @@ struct UserConfig {
 
 // Replaces the settings file atomically (temporary file, flush, rename). An
 // existing file that does not parse is kept first as `config.json.bak`, so a
-// hand-edited file is never lost to the defaults. The error is a text for the
-// page.
+// hand-edited file is never lost to the defaults. Once saved, the temporary
+// files of saves that were cut short go (`remove_stray_temp_files`). The
+// error is a text for the page.
 [[nodiscard]] std::expected<void, std::string> save(const UserConfig& config);
+
+// Removes the temporary files that saves of the settings file or its backup
+// left when they were cut short (the process ended between creating and
+// renaming one): only regular files of this user named as a save names
+// them, and only those not changed for a minute, so a save in progress in
+// another process keeps its own.
+void remove_stray_temp_files();
 
 }  // namespace wenvara_ui_lib::settings
 

@@ -3,7 +3,8 @@ in every way a desktop or a terminal ends it, and checks that no process of
 the run's group remains and that the program ended promptly.
 
 One request to end (SIGTERM, SIGINT, SIGHUP) takes the way of the tray's
-Quit: the program exits 0. Requests that come together (a closing terminal
+Quit: the program exits 0, and a run's group gets SIGKILL after the grace
+even when the tool itself ended on SIGTERM and left a child that ignores it. Requests that come together (a closing terminal
 sends two hang-ups at once; a session stop sends SIGTERM then SIGHUP), or one
 that comes while Quit's way out waits for a tool that ignores SIGTERM, may
 end the program at once, but never before the run's group is ended. A log
@@ -43,10 +44,24 @@ bridge.invoke("quit_app");
 return "quitting";
 """
 
+# Many runs at once: the pool runs some, the rest wait for a thread.
+MANY_RUNS = 80
+MANY_HOOK = f"""for (let i = 0; i < {MANY_RUNS}; i++) window.__WENVARA__.invoke("run_doctor");
+return "started";"""
+# How many of them run at once: the blocking pool's threads.
+POOL_THREADS = 8
+
 # Never ends: a child of its own in its group, then waits for it. It records
 # its pid (the group's id) and its parent's (the program's).
 ENDLESS = """#!/bin/sh
 /bin/sleep 600 &
+echo $$ $PPID >> '{runs}'
+wait
+"""
+
+# Ends on SIGTERM, but its child, in its group, ignores it.
+CHILD_IGNORES_TERM = """#!/bin/sh
+(trap '' TERM; exec /bin/sleep 600) &
 echo $$ $PPID >> '{runs}'
 wait
 """
@@ -100,31 +115,42 @@ def until(test, timeout):
     return test()
 
 
-def run_started(runs, started):
-    """The tool run's group id and the program's pid, once the tool runs."""
+def recorded_runs(runs):
+    """The (group id, program pid) of every run the tools recorded, whole lines only."""
+    if not os.path.exists(runs):
+        return []
+    with open(runs) as f:
+        lines = f.read().split("\n")[:-1]
+    return [tuple(int(n) for n in line.split()) for line in lines]
+
+
+def run_started(runs, started, count=1):
+    """The first tool run's group id and the program's pid, once `count` runs started."""
     deadline = time.monotonic() + START_TIMEOUT
     while time.monotonic() < deadline:
-        if os.path.exists(runs):
-            with open(runs) as f:
-                text = f.read()
-            if text.endswith("\n"):  # the whole line, not only the file
-                leader, program = text.split()
-                return int(leader), int(program)
+        recorded = recorded_runs(runs)
+        if len(recorded) >= count:
+            return recorded[0]
         if not started.alive():
             fail(f"the program ended ({started.how_ended()}) before the tool started")
         time.sleep(0.05)
-    fail("the tool run did not start")
+    fail(f"{count} tool runs did not start")
 
 
 class Piped:
     """The program started with its output to pipes; stderr is nobody's when
     `stderr_unread`."""
 
-    def __init__(self, program, env, stderr_unread=False):
+    def __init__(self, program, env, stderr_unread=False, stderr_full=False):
         stderr = None
-        if stderr_unread:
+        self.held = None  # a read end kept open and never read
+        if stderr_unread or stderr_full:
             read_end, stderr = os.pipe()
-            os.close(read_end)
+            if stderr_full:
+                self.held = read_end
+                fill(stderr)
+            else:
+                os.close(read_end)
         self.proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                      stderr=stderr)
         if stderr is not None:
@@ -147,6 +173,36 @@ class Piped:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(timeout=30)
+        if self.held is not None:
+            os.close(self.held)
+            self.held = None
+
+
+def fill(write_end):
+    """Fills the pipe, then gives the write end back its blocking mode, as a
+    launcher that stopped reading leaves it."""
+    os.set_blocking(write_end, False)
+    try:
+        while True:
+            os.write(write_end, b"x" * 65536)
+    except BlockingIOError:
+        pass
+    os.set_blocking(write_end, True)
+
+
+def tray_answers(started):
+    """The tray item answers on the session bus within a few seconds."""
+    item = f"org.kde.StatusNotifierItem-{started.pid}-1"
+    try:
+        answer = subprocess.run(
+            ["gdbus", "call", "--session", "--timeout", "5", "--dest", item, "--object-path",
+             "/StatusNotifierItem", "--method", "org.freedesktop.DBus.Properties.Get",
+             "org.kde.StatusNotifierItem", "Status"],
+            capture_output=True, text=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        fail("the tray item did not answer")
+    if answer.returncode != 0:
+        fail(f"the tray item did not answer: {answer.stderr.strip()}")
 
 
 class InTerminal:
@@ -229,7 +285,9 @@ def let_the_page_quit(home):
 
 
 def run_case(program, home, case):
-    name, start, tool_script, hook, end, want_codes = case
+    name, start, tool_script, hook, end, want_codes = case[:6]
+    check = case[6] if len(case) > 6 else None
+    many = hook is MANY_HOOK
     tool_dir = os.path.join(home, "bin")
     runs = os.path.join(home, "runs")
     if os.path.exists(runs):
@@ -251,30 +309,40 @@ def run_case(program, home, case):
         env.pop(variable, None)
 
     started = start(program, env)
-    leader = None
     try:
-        leader, started.pid = run_started(runs, started)
+        _, started.pid = run_started(runs, started, POOL_THREADS if many else 1)
+        if check is not None:
+            check(started)
         end(started)
         code = started.wait_ended()
         if code is None:
             fail(f"{name}: the program did not end within {END_TIMEOUT} s")
         if code not in want_codes:
             fail(f"{name}: the program ended with {code}, want one of {want_codes}")
-        if not until(lambda: not running_members(leader), 10):
-            fail(f"{name}: the run's group still has {running_members(leader)}")
+        left = lambda: [(g, running_members(g)) for g, _ in recorded_runs(runs)
+                        if running_members(g)]
+        if not until(lambda: not left(), 10):
+            fail(f"{name}: groups still running: {left()}")
+        # A run started as the program went would show here a moment later.
+        before = len(recorded_runs(runs))
+        time.sleep(1)
+        after = len(recorded_runs(runs))
+        if after != before or left():
+            fail(f"{name}: {after - before} runs started after the end; running: {left()}")
     finally:
         started.close()
-        if leader is not None:
+        for leader, _ in recorded_runs(runs):
             try:
                 os.killpg(leader, signal.SIGKILL)  # whatever a failure left
             except ProcessLookupError:
                 pass
-    print(f"ok: {name}")
+    print(f"ok: {name} ({len(recorded_runs(runs))} runs)")
 
 
 def cases(home):
     piped = Piped
     unread = lambda program, env: Piped(program, env, stderr_unread=True)
+    full = lambda program, env: Piped(program, env, stderr_full=True)
     term, intr, hup = signal.SIGTERM, signal.SIGINT, signal.SIGHUP
     # (what, start, tool, hook, how it is ended, the exit codes allowed);
     # the terminal's bash reports no exit code, 0 stands for ended.
@@ -290,6 +358,19 @@ def cases(home):
         ("SIGHUP while the tray's Quit waits on a tool that ignores SIGTERM", piped,
          ASKS_AGAIN, QUIT_HOOK, let_the_page_quit(home), {-hup}),
         ("SIGTERM with standard error unread", unread, ENDLESS, HOOK, send(term), {0}),
+        # The tool ends on SIGTERM; its child, which ignores it, gets SIGKILL.
+        ("SIGTERM, the tool's child ignores it", piped, CHILD_IGNORES_TERM, HOOK, send(term),
+         {0}),
+        ("the tray's Quit, the tool's child ignores SIGTERM", piped, CHILD_IGNORES_TERM,
+         QUIT_HOOK, let_the_page_quit(home), {0}),
+        # Runs queued on the pool would start as the killed ones return.
+        (f"{MANY_RUNS} runs, SIGTERM and SIGHUP at once", piped, ENDLESS, MANY_HOOK,
+         send(term, hup), {0, -term, -hup}),
+        (f"{MANY_RUNS} runs, the terminal closes", InTerminal, ENDLESS, MANY_HOOK, hang_up, {0}),
+        # The page ran (the tool started) and the tray answers while every log
+        # line finds the pipe full.
+        ("SIGTERM with standard error a full pipe nobody reads", full, ENDLESS, HOOK,
+         send(term), {0}, tray_answers),
     ]
 
 
@@ -300,13 +381,16 @@ def main():
     for signo in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signo, signal.SIG_DFL)
     only = sys.argv[2:]  # case names to run, for chasing one; all by default
+    # Each case this many times in a row, for proving a race.
+    repeat = int(os.environ.get("WENVARA_END_SIGNALS_REPEAT", "1"))
     home = tempfile.mkdtemp(prefix="wenvara-gui-signals-")
     try:
         os.makedirs(os.path.join(home, ".tovrik"))
         os.makedirs(os.path.join(home, "bin"))
         for case in cases(home):
             if not only or case[0] in only:
-                run_case(program, home, case)
+                for _ in range(repeat):
+                    run_case(program, home, case)
     finally:
         shutil.rmtree(home, ignore_errors=True)
     print("PASS")
