@@ -9,6 +9,7 @@ import { AXE_SOURCE, checkScript, watchScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
 import { expectFocusKept, FOCUS_GUARD, guardKeys } from "./focusGuard";
 import { startPageServer, type PageServer } from "./server";
+import { WAIT_MS } from "./waits";
 
 declare global {
   interface Window {
@@ -61,6 +62,8 @@ export async function startHarness(): Promise<Harness> {
     headless: true,
     args: CHROMIUM_ARGS,
   });
+  // Every wait and action of the journeys' windows has the one bound of browser/waits.ts.
+  context.setDefaultTimeout(WAIT_MS);
   const windows: PageWindow[] = [];
 
   return {
@@ -254,3 +257,4 @@ export async function holdStatusPoll(page: Page): Promise<() => Promise<void>> {
     await page.evaluate(() => window.__heldStatus?.close());
   };
 }
+

@@ -84,7 +84,7 @@ describe("main window", () => {
     await page.waitForFunction(() => window.location.hash === "#/secrets");
     // The next poll finds the same request waiting: it does not bring the window forward again.
     const polls = (await calls(page, "pending_reveal_requests")).length;
-    await page.waitForFunction((n) => (window.__WENVARA_FAKE__?.callsOf("pending_reveal_requests").length ?? 0) >= n + 1, polls, { timeout: 30_000 });
+    await page.waitForFunction((n) => (window.__WENVARA_FAKE__?.callsOf("pending_reveal_requests").length ?? 0) >= n + 1, polls);
     expect(await calls(page, "show_main_window_cmd")).toHaveLength(1);
   });
 

@@ -9,12 +9,12 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
-import { inPage, until } from "./page";
+import { inPage, until, WAIT_MS } from "./page";
 import { FIRST_UNLOCK, guardFocus, pressKeys } from "./keys";
 import { keepScreenFaults, screensChecked, watchScreens } from "./screenChecks";
 
 export { expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
-export { inPage, until } from "./page";
+export { inPage, until, WAIT_MS } from "./page";
 export { accessibilityFaults, screensChecked, watchScreens } from "./screenChecks";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
@@ -22,7 +22,7 @@ const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon
 const TOOL_DIR = fileURLToPath(new URL("../../tests/fake_daemon/bin", import.meta.url));
 /** The stand-in vault opens with its sample's demo passphrase. */
 export const DEMO_PASSPHRASE = "correct horse demo";
-const READY_MS = 20_000;
+const READY_MS = WAIT_MS;
 
 export interface Program {
   driver: WebDriver;
@@ -280,6 +280,16 @@ const TRACK_BRIDGE_CALLS = `
   window.__testBridgeCalls = calls;`;
 
 /**
+ * Waits until the page, since `go`, listens for the shell's `event`: one handed to it before would
+ * be lost, as the shell's events are to a page not listening yet.
+ */
+export async function listening(driver: WebDriver, event: string): Promise<void> {
+  const tracked = (await driver.executeScript("return Boolean(window.__testBridgeCalls);")) as boolean;
+  if (!tracked) throw new Error("the page's bridge calls are not tracked: open it with go()");
+  await until(driver, `window.__testBridgeCalls.listening.get(${JSON.stringify(event)})?.size > 0`, `the page listening for ${event}`);
+}
+
+/**
  * Waits until the page, since `go`, has no bridge call unanswered and starts or settles none
  * over two drawn frames: what it loads on opening has arrived and been drawn.
  */
@@ -295,7 +305,7 @@ export async function settled(driver: WebDriver, what: string): Promise<void> {
       if (outcome === "untracked") throw new Error("the page's bridge calls are not tracked: open it with go()");
       return outcome === true;
     },
-    20_000,
+    WAIT_MS,
     `${what} settled`,
   );
 }
@@ -324,7 +334,7 @@ export async function byText(driver: WebDriver, css: string, text: string): Prom
   let found: WebElement | null = null;
   await driver.wait(
     async () => (found = (await driver.executeScript(find, css, text)) as WebElement | null) !== null,
-    20_000,
+    WAIT_MS,
     `${css} with "${text}"`,
   );
   return found as unknown as WebElement;
@@ -337,7 +347,7 @@ export async function labelled(driver: WebDriver, label: string): Promise<WebEle
     const input = owner ? (owner.htmlFor ? document.getElementById(owner.htmlFor) : owner.querySelector('input, select, textarea')) : null;
     return input ?? document.querySelector('[aria-label="' + CSS.escape(text) + '"]');`;
   let found: WebElement | null = null;
-  await driver.wait(async () => (found = (await driver.executeScript(find, label)) as WebElement | null) !== null, 20_000, `the input labelled "${label}"`);
+  await driver.wait(async () => (found = (await driver.executeScript(find, label)) as WebElement | null) !== null, WAIT_MS, `the input labelled "${label}"`);
   return found as unknown as WebElement;
 }
 
