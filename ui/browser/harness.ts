@@ -258,3 +258,10 @@ export async function holdStatusPoll(page: Page): Promise<() => Promise<void>> {
   };
 }
 
+/**
+ * Waits until the page listens for the shell's `event` through the fake bridge: one emitted
+ * before would be lost, as the shell's events are to a page not listening yet.
+ */
+export async function listening(page: Page, event: string): Promise<void> {
+  await page.waitForFunction((name) => (window.__WENVARA_FAKE__?.listenerCount(name) ?? 0) > 0, event);
+}

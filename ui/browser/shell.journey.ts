@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { allowFocusOnBody } from "./focusGuard";
-import { accessibilityOf, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, listening, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 let harness: Harness;
 let opened: PageWindow[] = [];
@@ -75,6 +75,7 @@ describe("main window", () => {
     const item = page.getByRole("link", { name: "Approvals (150)" });
     await item.waitFor();
     expect(await item.locator(".app-nav-badge").textContent()).toBe("99+");
+    await listening(page, "open-secret");
     await page.evaluate(() => window.__WENVARA_FAKE__?.emit("open-secret", "db/main"));
     await page.waitForFunction(() => window.location.hash === "#/secrets/db%2Fmain");
   });

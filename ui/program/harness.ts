@@ -269,14 +269,40 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
 
 // Counts the page's bridge calls still unanswered, as the page's side of the bridge sends them
 // (a "wenvara:invoke" event, its detail the request as JSON) and receives their replies (a
-// "wenvara:reply" event).
+// "wenvara:reply" event), and keeps the ids of the listeners the page holds, by event: a listen
+// call's reply carries the id, an unlisten call names it.
 const TRACK_BRIDGE_CALLS = `
-  const calls = { open: new Set(), seen: 0 };
-  const invoked = (event) => { try { return JSON.parse(event.detail).id; } catch { return undefined; } };
-  // A reply's detail is the id, a blank and the reply as it came.
-  const replied = (event) => Number(String(event.detail).split(' ', 1)[0]);
-  window.addEventListener('wenvara:invoke', (event) => { calls.open.add(invoked(event)); calls.seen++; });
-  window.addEventListener('wenvara:reply', (event) => { calls.open.delete(replied(event)); calls.seen++; });
+  const calls = { open: new Set(), seen: 0, listens: new Map(), listening: new Map() };
+  const request = (event) => { try { return JSON.parse(event.detail); } catch { return {}; } };
+  const argsOf = (sent) => { try { return JSON.parse(sent.args); } catch { return {}; } };
+  window.addEventListener('wenvara:invoke', (event) => {
+    const sent = request(event);
+    calls.open.add(sent.id);
+    calls.seen++;
+    if (sent.cmd === 'plugin:event|listen') calls.listens.set(sent.id, argsOf(sent).event);
+    if (sent.cmd === 'plugin:event|unlisten') {
+      const { event: name, eventId } = argsOf(sent);
+      calls.listening.get(name)?.delete(eventId);
+    }
+  });
+  // A reply's detail is the id, a blank and the reply as it came. This listener runs after the
+  // bridge's own, so the page's handler is in place by the time a script asks again.
+  window.addEventListener('wenvara:reply', (event) => {
+    const text = String(event.detail);
+    const blank = text.indexOf(' ');
+    const id = Number(text.slice(0, blank));
+    calls.open.delete(id);
+    calls.seen++;
+    const name = calls.listens.get(id);
+    if (name === undefined) return;
+    calls.listens.delete(id);
+    try {
+      const reply = JSON.parse(text.slice(blank + 1));
+      if (!reply.ok) return;
+      if (!calls.listening.has(name)) calls.listening.set(name, new Set());
+      calls.listening.get(name).add(reply.value);
+    } catch {}
+  });
   window.__testBridgeCalls = calls;`;
 
 /**

@@ -3,7 +3,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, pressKeys, screenshot, settled, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, listening, look, pageFaults, pressKeys, screenshot, settled, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -219,6 +219,7 @@ describe("the settings tabs", () => {
     const file = path.join(REAL_EXPORTS, "bitwarden_export.json");
     const expected = JSON.parse(program.invoke("import_preview", { path: file, format: null })) as { items: unknown[] };
     await byText(driver, "button", "Choose export file");
+    await listening(driver, "file-drop");
     // As the native side hands a drop from the file manager to the page.
     await driver.executeScript("window.__WENVARA__.__deliver('file-drop', { paths: [arguments[0]] });", file);
     await byText(driver, "code", "bitwarden_export.json");
