@@ -9,7 +9,11 @@ import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, liste
 // stand-in vault and the stand-in tovrik tool.
 let program: Program;
 
-const REAL_EXPORTS = fileURLToPath(new URL("../../../shared/conformance/real-exports/", import.meta.url));
+// The exports of other programs, kept with the conformance corpora beside the repository unless
+// the environment's WENVARA_CONFORMANCE_DIR names another place (as the build setting of that name
+// does for the native tests).
+const CONFORMANCE = process.env.WENVARA_CONFORMANCE_DIR || fileURLToPath(new URL("../../../shared/conformance/", import.meta.url));
+const REAL_EXPORTS = path.join(CONFORMANCE, "real-exports");
 
 beforeAll(async () => {
   program = await startProgram();
