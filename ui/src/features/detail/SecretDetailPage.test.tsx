@@ -85,7 +85,7 @@ describe("SecretDetailPage", () => {
     await settle();
     expect(screen.queryByRole("alert")).toBeNull();
     fake.setLocked(false);
-    expect(await screen.findByRole("heading", { name: "github/login" }, { timeout: 4_000 })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "github/login" })).toBeTruthy();
   });
 
   it("duplicates into the first free copy name and opens the copy", async () => {
