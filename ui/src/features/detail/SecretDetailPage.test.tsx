@@ -215,7 +215,9 @@ describe("template fields", () => {
 
 describe("access card", () => {
   it("polls the grants every 10 s while visible and stops while hidden", async () => {
-    vi.useFakeTimers({ shouldAdvanceTime: true });
+    // Only the poll's timer is held: it moves when the test says, never with the time a busy
+    // machine takes between two steps.
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     openAt("/secrets/stripe%2Flive-key");
     await screen.findByRole("heading", { name: "stripe/live-key" });
     await settle();
