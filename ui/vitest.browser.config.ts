@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import { POLL_MS, WAIT_MS } from "./browser/waits";
 
 // Browser journeys: the built page in Debian's Chromium with the fake bridge injected.
 export default defineConfig({
@@ -8,5 +9,7 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 120_000,
     fileParallelism: false,
+    // Every `expect.poll` waits as long as any other wait of the journeys (see browser/waits.ts).
+    expect: { poll: { timeout: WAIT_MS, interval: POLL_MS } },
   },
 });

@@ -42,9 +42,6 @@ export const FOCUS_EXCUSE = "window.__testFocusGuard && (window.__testFocusGuard
 /** In the page: how many keys the page has received. */
 export const KEYS_SEEN = "window.__testFocusGuard ? window.__testFocusGuard.keys : -1";
 
-/** How long a page may take to put the focus somewhere after a key, on a busy machine. */
-export const FOCUS_SETTLE_MS = 10_000;
-
 /** Why a journey lets the first unlock leave the focus on the body. */
 export const FIRST_UNLOCK =
   "a first unlock has no earlier place to give the focus back to: the page starts from its top, as a page just opened does";
@@ -75,7 +72,7 @@ async function dropOf(page: Page): Promise<string | null> {
 
 /** Waits until the last key has left the focus on an element (or the page went); fails after a while. */
 export async function expectFocusKept(page: Page, what: string): Promise<void> {
-  await expect.poll(() => dropOf(page), { timeout: FOCUS_SETTLE_MS, message: what }).toBeNull();
+  await expect.poll(() => dropOf(page), { message: what }).toBeNull();
 }
 
 async function keyAction(page: Page, what: string, act: () => Promise<void>): Promise<void> {

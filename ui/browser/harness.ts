@@ -9,6 +9,7 @@ import { AXE_SOURCE, checkScript, watchScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
 import { expectFocusKept, FOCUS_GUARD, guardKeys } from "./focusGuard";
 import { startPageServer, type PageServer } from "./server";
+import { WAIT_MS } from "./waits";
 
 declare global {
   interface Window {
@@ -61,6 +62,8 @@ export async function startHarness(): Promise<Harness> {
     headless: true,
     args: CHROMIUM_ARGS,
   });
+  // Every wait and action of the journeys' windows has the one bound of browser/waits.ts.
+  context.setDefaultTimeout(WAIT_MS);
   const windows: PageWindow[] = [];
 
   return {
@@ -253,4 +256,12 @@ export async function holdStatusPoll(page: Page): Promise<() => Promise<void>> {
   return async () => {
     await page.evaluate(() => window.__heldStatus?.close());
   };
+}
+
+/**
+ * Waits until the page listens for the shell's `event` through the fake bridge: one emitted
+ * before would be lost, as the shell's events are to a page not listening yet.
+ */
+export async function listening(page: Page, event: string): Promise<void> {
+  await page.waitForFunction((name) => (window.__WENVARA_FAKE__?.listenerCount(name) ?? 0) > 0, event);
 }

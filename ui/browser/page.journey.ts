@@ -2,7 +2,8 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { accessibilityOf, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, problemsOf, startHarness, stopClock, type Harness, type PageWindow } from "./harness";
+import { setVisibility } from "./visibility";
 
 let harness: Harness;
 let opened: PageWindow[] = [];
@@ -137,25 +138,26 @@ describe("polling", () => {
   it("stops while the window is hidden and asks at once when it shows again", async () => {
     // Quick Access polls the vault only through its provider (the popover adds its own poll).
     const { page } = await open("/quick-access", { clock: FIXTURE_NOW });
-    await page.clock.runFor(4_000);
-    const visible = await statusCalls(page);
-    expect(visible).toBeGreaterThanOrEqual(3);
+    // The clock stands still between the steps, so each count holds the polls of its own step and
+    // none that a slow moment between two steps let in.
+    await stopClock(page);
+    try {
+      await page.clock.runFor(4_000);
+      const visible = await statusCalls(page);
+      expect(visible).toBeGreaterThanOrEqual(3);
 
-    const setVisibility = (state: string) =>
-      page.evaluate((s) => {
-        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => s });
-        Object.defineProperty(document, "hidden", { configurable: true, get: () => s === "hidden" });
-        document.dispatchEvent(new Event("visibilitychange"));
-      }, state);
+      await setVisibility(page, "hidden");
+      await page.clock.runFor(20_000);
+      expect(await statusCalls(page)).toBe(visible);
 
-    await setVisibility("hidden");
-    await page.clock.runFor(20_000);
-    expect(await statusCalls(page)).toBe(visible);
-
-    await setVisibility("visible");
-    expect(await statusCalls(page)).toBe(visible + 1);
-    await page.clock.runFor(2_000);
-    expect(await statusCalls(page)).toBe(visible + 2);
+      await setVisibility(page, "visible");
+      expect(await statusCalls(page)).toBe(visible + 1);
+      await page.clock.runFor(2_000);
+      expect(await statusCalls(page)).toBe(visible + 2);
+    } finally {
+      // The clock is the shared context's: the next journey's window must not start paused.
+      await page.clock.resume();
+    }
   });
 
   it("onboarding asks for no vault status", async () => {

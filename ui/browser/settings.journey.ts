@@ -85,7 +85,7 @@ describe("settings", () => {
     await dialog.locator("input").fill("correct horse battery staple");
     await dialog.locator("button[type=submit]").click();
     await page.waitForSelector("text=Keystore entry refreshed");
-    await dialog.waitFor({ state: "detached", timeout: 5_000 });
+    await dialog.waitFor({ state: "detached" });
     expect(await calls(page, "restash_keychain")).toEqual([{ passphrase: "correct horse battery staple", unlockMethod: "keystore" }]);
 
     await page.click("button:has-text('Show list')");

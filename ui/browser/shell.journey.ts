@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { allowFocusOnBody } from "./focusGuard";
-import { accessibilityOf, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, listening, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 let harness: Harness;
 let opened: PageWindow[] = [];
@@ -75,6 +75,7 @@ describe("main window", () => {
     const item = page.getByRole("link", { name: "Approvals (150)" });
     await item.waitFor();
     expect(await item.locator(".app-nav-badge").textContent()).toBe("99+");
+    await listening(page, "open-secret");
     await page.evaluate(() => window.__WENVARA_FAKE__?.emit("open-secret", "db/main"));
     await page.waitForFunction(() => window.location.hash === "#/secrets/db%2Fmain");
   });
@@ -84,7 +85,7 @@ describe("main window", () => {
     await page.waitForFunction(() => window.location.hash === "#/secrets");
     // The next poll finds the same request waiting: it does not bring the window forward again.
     const polls = (await calls(page, "pending_reveal_requests")).length;
-    await page.waitForFunction((n) => (window.__WENVARA_FAKE__?.callsOf("pending_reveal_requests").length ?? 0) >= n + 1, polls, { timeout: 30_000 });
+    await page.waitForFunction((n) => (window.__WENVARA_FAKE__?.callsOf("pending_reveal_requests").length ?? 0) >= n + 1, polls);
     expect(await calls(page, "show_main_window_cmd")).toHaveLength(1);
   });
 

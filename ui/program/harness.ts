@@ -9,12 +9,12 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, Capabilities, Key, type WebDriver, type WebElement } from "selenium-webdriver";
-import { inPage, until } from "./page";
+import { inPage, until, WAIT_MS } from "./page";
 import { FIRST_UNLOCK, guardFocus, pressKeys } from "./keys";
 import { keepScreenFaults, screensChecked, watchScreens } from "./screenChecks";
 
 export { expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
-export { inPage, until } from "./page";
+export { inPage, until, WAIT_MS } from "./page";
 export { accessibilityFaults, screensChecked, watchScreens } from "./screenChecks";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
@@ -22,7 +22,7 @@ const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon
 const TOOL_DIR = fileURLToPath(new URL("../../tests/fake_daemon/bin", import.meta.url));
 /** The stand-in vault opens with its sample's demo passphrase. */
 export const DEMO_PASSPHRASE = "correct horse demo";
-const READY_MS = 20_000;
+const READY_MS = WAIT_MS;
 
 export interface Program {
   driver: WebDriver;
@@ -269,15 +269,51 @@ export async function go(driver: WebDriver, hash: string, ready: string): Promis
 
 // Counts the page's bridge calls still unanswered, as the page's side of the bridge sends them
 // (a "wenvara:invoke" event, its detail the request as JSON) and receives their replies (a
-// "wenvara:reply" event).
+// "wenvara:reply" event), and keeps the ids of the listeners the page holds, by event: a listen
+// call's reply carries the id, an unlisten call names it.
 const TRACK_BRIDGE_CALLS = `
-  const calls = { open: new Set(), seen: 0 };
-  const invoked = (event) => { try { return JSON.parse(event.detail).id; } catch { return undefined; } };
-  // A reply's detail is the id, a blank and the reply as it came.
-  const replied = (event) => Number(String(event.detail).split(' ', 1)[0]);
-  window.addEventListener('wenvara:invoke', (event) => { calls.open.add(invoked(event)); calls.seen++; });
-  window.addEventListener('wenvara:reply', (event) => { calls.open.delete(replied(event)); calls.seen++; });
+  const calls = { open: new Set(), seen: 0, listens: new Map(), listening: new Map() };
+  const request = (event) => { try { return JSON.parse(event.detail); } catch { return {}; } };
+  const argsOf = (sent) => { try { return JSON.parse(sent.args); } catch { return {}; } };
+  window.addEventListener('wenvara:invoke', (event) => {
+    const sent = request(event);
+    calls.open.add(sent.id);
+    calls.seen++;
+    if (sent.cmd === 'plugin:event|listen') calls.listens.set(sent.id, argsOf(sent).event);
+    if (sent.cmd === 'plugin:event|unlisten') {
+      const { event: name, eventId } = argsOf(sent);
+      calls.listening.get(name)?.delete(eventId);
+    }
+  });
+  // A reply's detail is the id, a blank and the reply as it came. This listener runs after the
+  // bridge's own, so the page's handler is in place by the time a script asks again.
+  window.addEventListener('wenvara:reply', (event) => {
+    const text = String(event.detail);
+    const blank = text.indexOf(' ');
+    const id = Number(text.slice(0, blank));
+    calls.open.delete(id);
+    calls.seen++;
+    const name = calls.listens.get(id);
+    if (name === undefined) return;
+    calls.listens.delete(id);
+    try {
+      const reply = JSON.parse(text.slice(blank + 1));
+      if (!reply.ok) return;
+      if (!calls.listening.has(name)) calls.listening.set(name, new Set());
+      calls.listening.get(name).add(reply.value);
+    } catch {}
+  });
   window.__testBridgeCalls = calls;`;
+
+/**
+ * Waits until the page, since `go`, listens for the shell's `event`: one handed to it before would
+ * be lost, as the shell's events are to a page not listening yet.
+ */
+export async function listening(driver: WebDriver, event: string): Promise<void> {
+  const tracked = (await driver.executeScript("return Boolean(window.__testBridgeCalls);")) as boolean;
+  if (!tracked) throw new Error("the page's bridge calls are not tracked: open it with go()");
+  await until(driver, `window.__testBridgeCalls.listening.get(${JSON.stringify(event)})?.size > 0`, `the page listening for ${event}`);
+}
 
 /**
  * Waits until the page, since `go`, has no bridge call unanswered and starts or settles none
@@ -295,7 +331,7 @@ export async function settled(driver: WebDriver, what: string): Promise<void> {
       if (outcome === "untracked") throw new Error("the page's bridge calls are not tracked: open it with go()");
       return outcome === true;
     },
-    20_000,
+    WAIT_MS,
     `${what} settled`,
   );
 }
@@ -324,7 +360,7 @@ export async function byText(driver: WebDriver, css: string, text: string): Prom
   let found: WebElement | null = null;
   await driver.wait(
     async () => (found = (await driver.executeScript(find, css, text)) as WebElement | null) !== null,
-    20_000,
+    WAIT_MS,
     `${css} with "${text}"`,
   );
   return found as unknown as WebElement;
@@ -337,7 +373,7 @@ export async function labelled(driver: WebDriver, label: string): Promise<WebEle
     const input = owner ? (owner.htmlFor ? document.getElementById(owner.htmlFor) : owner.querySelector('input, select, textarea')) : null;
     return input ?? document.querySelector('[aria-label="' + CSS.escape(text) + '"]');`;
   let found: WebElement | null = null;
-  await driver.wait(async () => (found = (await driver.executeScript(find, label)) as WebElement | null) !== null, 20_000, `the input labelled "${label}"`);
+  await driver.wait(async () => (found = (await driver.executeScript(find, label)) as WebElement | null) !== null, WAIT_MS, `the input labelled "${label}"`);
   return found as unknown as WebElement;
 }
 

@@ -1,7 +1,8 @@
 // Keys pressed in the program's window, each checked by the focus guard: no key may leave the
 // focus on the page's body unless the journey says why.
 import { Key, type WebDriver, type WebElement } from "selenium-webdriver";
-import { FOCUS_DROP, FOCUS_EXCUSE, FOCUS_GUARD, FOCUS_SETTLE_MS, KEYS_SEEN } from "../browser/focusGuard";
+import { FOCUS_DROP, FOCUS_EXCUSE, FOCUS_GUARD, KEYS_SEEN } from "../browser/focusGuard";
+import { WAIT_MS } from "../browser/waits";
 
 export { FIRST_UNLOCK } from "../browser/focusGuard";
 
@@ -21,7 +22,7 @@ async function dropOf(driver: WebDriver): Promise<string | null> {
 export async function expectFocusKept(driver: WebDriver, what: string): Promise<void> {
   let drop: string | null = null;
   try {
-    await driver.wait(async () => (drop = await dropOf(driver)) === null, FOCUS_SETTLE_MS);
+    await driver.wait(async () => (drop = await dropOf(driver)) === null, WAIT_MS);
   } catch {
     throw new Error(`${what}: ${drop ?? "the focus guard could not be asked"}`);
   }

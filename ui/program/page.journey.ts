@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, inPage, startProgram, until, type Program } from "./harness";
+import { accessibilityFaults, inPage, startProgram, until, WAIT_MS, type Program } from "./harness";
 
 let program: Program;
 
@@ -24,7 +24,7 @@ describe("the page inside the program", () => {
     // The vault starts locked: the cover offers the passphrase only once the daemon answered.
     await until(driver, "document.querySelector('.lock-overlay input[type=password]')", "the unlock form");
     expect(await driver.getCurrentUrl()).toMatch(/^wenvara:\/\/localhost\/index\.html/);
-    await driver.wait(() => program.requests().some((r) => r.method.method === "status"), 20_000, "a status request");
+    await driver.wait(() => program.requests().some((r) => r.method.method === "status"), WAIT_MS, "a status request");
     expect(await driver.executeScript("return window.__testPolicyViolations")).toEqual([]);
   });
 
@@ -49,7 +49,7 @@ describe("the page inside the program", () => {
     const main = await driver.getWindowHandle();
     await inPage(driver, "await window.__WENVARA__.invoke('quick_access_toggle', {});");
     let handles: string[] = [];
-    await driver.wait(async () => (handles = await driver.getAllWindowHandles()).length === 2, 20_000, "Quick Access");
+    await driver.wait(async () => (handles = await driver.getAllWindowHandles()).length === 2, WAIT_MS, "Quick Access");
     const quick = handles.find((h) => h !== main) ?? "";
     await driver.switchTo().window(quick);
     await until(driver, `${theme} && document.querySelector('[data-screen]')`, "Quick Access themed");

@@ -1,5 +1,8 @@
 // Running script in the program's current window through WebKitWebDriver.
 import type { WebDriver } from "selenium-webdriver";
+import { WAIT_MS } from "../browser/waits";
+
+export { WAIT_MS } from "../browser/waits";
 
 /** Runs an async function body in the current window: `done` is its last argument. */
 export async function inPage<T>(driver: WebDriver, body: string, ...args: unknown[]): Promise<T> {
@@ -9,6 +12,6 @@ export async function inPage<T>(driver: WebDriver, body: string, ...args: unknow
 }
 
 /** Polls `check` in the current window until it returns true. */
-export async function until(driver: WebDriver, check: string, what: string, timeout = 20_000): Promise<void> {
-  await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, timeout, what);
+export async function until(driver: WebDriver, check: string, what: string): Promise<void> {
+  await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, WAIT_MS, what);
 }

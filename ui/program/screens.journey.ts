@@ -3,13 +3,17 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, look, pageFaults, pressKeys, screenshot, settled, startProgram, unlock, until, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, listening, look, pageFaults, pressKeys, screenshot, settled, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
 let program: Program;
 
-const REAL_EXPORTS = fileURLToPath(new URL("../../../shared/conformance/real-exports/", import.meta.url));
+// The exports of other programs, kept with the conformance corpora beside the repository unless
+// the environment's WENVARA_CONFORMANCE_DIR names another place (as the build setting of that name
+// does for the native tests).
+const CONFORMANCE = process.env.WENVARA_CONFORMANCE_DIR || fileURLToPath(new URL("../../../shared/conformance/", import.meta.url));
+const REAL_EXPORTS = path.join(CONFORMANCE, "real-exports");
 
 beforeAll(async () => {
   program = await startProgram();
@@ -80,7 +84,7 @@ describe("the main screens", () => {
     const auditLog = () => JSON.parse(program.invoke("audit_log", { limit: 100, offset: 0 })) as AuditRow[];
     let entries = auditLog();
     await driver
-      .wait(async () => JSON.stringify(await shown((entries = auditLog()))) === JSON.stringify(wanted(entries)), 20_000)
+      .wait(async () => JSON.stringify(await shown((entries = auditLog()))) === JSON.stringify(wanted(entries)), WAIT_MS)
       .catch(() => undefined);
     expect(entries.length).toBeGreaterThan(0);
     expect(await shown(entries)).toEqual(wanted(entries));
@@ -93,7 +97,7 @@ describe("the main screens", () => {
     await driver.executeScript(`document.querySelector("${refresh}").focus();`);
     // Two more requests for the log reach the daemon: at least one poll has run and been answered.
     const from = program.requests().length;
-    await driver.wait(() => sent("audit", from).length >= 2, 30_000, "the log polled");
+    await driver.wait(() => sent("audit", from).length >= 2, WAIT_MS, "the log polled");
     expect(
       await driver.executeScript(`const b = document.querySelector("${refresh}"); return [document.activeElement === b, b.disabled, b.getAttribute("aria-disabled")];`),
     ).toEqual([true, false, null]);
@@ -105,7 +109,7 @@ describe("the main screens", () => {
     const approve = await byText(driver, "[data-screen='ApprovalsPage'] button", "Approve");
     const from = program.requests().length;
     await click(driver, approve);
-    await driver.wait(() => sent("approval_decide", from).length > 0, 20_000, "the decision sent");
+    await driver.wait(() => sent("approval_decide", from).length > 0, WAIT_MS, "the decision sent");
     expect(sent("approval_decide", from).map((m) => [m.request_id, m.approve])).toEqual([["apr_demo01", true]]);
   });
 
@@ -115,7 +119,7 @@ describe("the main screens", () => {
     const from = program.requests().length;
     await click(driver, await driver.findElement(By.css("[data-detector='kind_mismatch'] li button")));
     await click(driver, await byText(driver, "dialog[open] button", "Apply"));
-    await driver.wait(() => sent("secret_retype", from).length > 0, 20_000, "the repair sent");
+    await driver.wait(() => sent("secret_retype", from).length > 0, WAIT_MS, "the repair sent");
     expect(sent("secret_retype", from).map((m) => [m.name, m.kind])).toEqual([["ci-runner-account", "login"]]);
     await until(driver, "!document.querySelector(\"[data-detector='kind_mismatch'] a[title='ci-runner-account']\")", "the finding gone");
     expect(await pageFaults(driver)).toEqual([]);
@@ -201,7 +205,7 @@ describe("the settings tabs", () => {
     await go(driver, "#/settings#backup", "[data-tab='backup']");
     const destination = await labelled(driver, "Destination file");
     // Without a pick the card offers a new file in the downloads folder.
-    await driver.wait(async () => (await destination.getAttribute("value")) !== "", 20_000, "a destination offered");
+    await driver.wait(async () => (await destination.getAttribute("value")) !== "", WAIT_MS, "a destination offered");
     const dest = (await destination.getAttribute("value")) ?? "";
     expect(dest.startsWith(program.home)).toBe(true);
     await pressKeys(driver, await labelled(driver, "Backup passphrase (min 8 chars)"), ["journey backup phrase"]);
@@ -219,6 +223,7 @@ describe("the settings tabs", () => {
     const file = path.join(REAL_EXPORTS, "bitwarden_export.json");
     const expected = JSON.parse(program.invoke("import_preview", { path: file, format: null })) as { items: unknown[] };
     await byText(driver, "button", "Choose export file");
+    await listening(driver, "file-drop");
     // As the native side hands a drop from the file manager to the page.
     await driver.executeScript("window.__WENVARA__.__deliver('file-drop', { paths: [arguments[0]] });", file);
     await byText(driver, "code", "bitwarden_export.json");

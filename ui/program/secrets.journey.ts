@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, startProgram, unlock, until, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
 
 // The secret workspace and a secret's page in the program, against the stand-in vault.
 let program: Program;
@@ -46,7 +46,7 @@ describe("the secret workspace", () => {
     await openAddDialog();
     await screenshot(driver, "add-dialog-kinds");
     await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
-    const name = await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
+    const name = await driver.wait(when.elementLocated(By.css(NAME_INPUT)), WAIT_MS);
     await screenshot(driver, "add-dialog-form");
     await pressKeys(driver, name, ["JOURNEY_TOKEN"]);
     await pressKeys(driver, await driver.findElement(By.css("[placeholder='Paste the value']")), ["journey-value-1"]);
@@ -66,7 +66,7 @@ describe("the secret workspace", () => {
     expect(title?.visible && blurb?.visible).toBe(true);
     expect(blurb?.rect.top).toBeGreaterThanOrEqual(title?.rect.bottom ?? Infinity);
     await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
-    await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
+    await driver.wait(when.elementLocated(By.css(NAME_INPUT)), WAIT_MS);
     expect(await drawnAsControl(driver, `${NAME_INPUT}.field-control`)).toBe(true);
   });
 
@@ -77,9 +77,9 @@ describe("the secret workspace", () => {
     await screenshot(driver, "secrets-reveal-request");
     const from = program.requests().length;
     await click(driver, show);
-    await driver.wait(() => sent("reveal_request_dismiss", from).length > 0, 20_000, "the request dismissed");
+    await driver.wait(() => sent("reveal_request_dismiss", from).length > 0, WAIT_MS, "the request dismissed");
     expect(sent("reveal_request_dismiss", from).map((m) => m.request_id)).toEqual(["rvr_demo01"]);
-    await driver.wait(() => sent("reveal", from).length > 0, 20_000, "a reveal request to the daemon");
+    await driver.wait(() => sent("reveal", from).length > 0, WAIT_MS, "a reveal request to the daemon");
     expect(sent("reveal", from).map((m) => [m.name, m.purpose])).toEqual([["stripe-test-key", "display"]]);
     await until(driver, "document.querySelector('[data-revealed]')", "the value shown");
   });
@@ -123,13 +123,13 @@ describe("a secret's page", () => {
     const { driver } = program;
     await go(driver, "#/secrets/shared-team-login", field);
     await click(driver, await driver.findElement(By.css("[aria-label='Edit fields']")));
-    const label = await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), 20_000);
+    const label = await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), WAIT_MS);
     await screenshot(driver, "secret-page-field-editor");
     await label.clear();
     await pressKeys(driver, label, ["Support inbox"]);
     const from = program.requests().length;
     await click(driver, await byText(driver, "button", "Save"));
-    await driver.wait(() => sent("secret_edit_field", from).length > 0, 20_000, "the edit sent");
+    await driver.wait(() => sent("secret_edit_field", from).length > 0, WAIT_MS, "the edit sent");
     expect(sent("secret_edit_field", from).map((m) => [m.name, m.field, m.new_label])).toEqual([["shared-team-login", "username", "Support inbox"]]);
     await until(driver, `document.querySelector("${field}")?.textContent.includes('Support inbox')`, "the new label shown");
   });
@@ -138,7 +138,7 @@ describe("a secret's page", () => {
     const { driver } = program;
     await go(driver, "#/secrets/shared-team-login", field);
     await click(driver, await driver.findElement(By.css("[aria-label='Edit fields']")));
-    await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), 20_000);
+    await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), WAIT_MS);
     expect(await drawnAsControl(driver, "input.field-control[aria-label='Label']")).toBe(true);
   });
 
@@ -148,18 +148,18 @@ describe("a secret's page", () => {
     let from = program.requests().length;
     await click(driver, await driver.findElement(By.css("[aria-label='Move to trash']")));
     await click(driver, await byText(driver, "dialog[open] button", "Move to trash"));
-    await driver.wait(() => sent("delete", from).length > 0, 20_000, "the delete sent");
+    await driver.wait(() => sent("delete", from).length > 0, WAIT_MS, "the delete sent");
     expect(sent("delete", from).map((m) => m.name)).toEqual(["router-admin"]);
 
     await go(driver, "#/settings#trash", "button");
     const restore = await driver.wait(
       when.elementLocated(By.xpath("//*[contains(normalize-space(.), 'router-admin')]/ancestor-or-self::*[.//button[normalize-space(.)='Restore']][1]//button[normalize-space(.)='Restore']")),
-      20_000,
+      WAIT_MS,
     );
     await screenshot(driver, "settings-trash");
     from = program.requests().length;
     await click(driver, restore);
-    await driver.wait(() => sent("restore", from).length > 0, 20_000, "the restore sent");
+    await driver.wait(() => sent("restore", from).length > 0, WAIT_MS, "the restore sent");
     expect(sent("restore", from).map((m) => m.name)).toEqual(["router-admin"]);
     await go(driver, "#/secrets", "[data-secret='router-admin']");
     expect(await pageFaults(driver)).toEqual([]);
@@ -212,7 +212,7 @@ describe("at 767 px wide", () => {
     const { driver } = program;
     await openAddDialog();
     await click(driver, await driver.findElement(By.css(".type-card[data-kind=token]")));
-    await driver.wait(when.elementLocated(By.css(NAME_INPUT)), 20_000);
+    await driver.wait(when.elementLocated(By.css(NAME_INPUT)), WAIT_MS);
     await screenshot(driver, "narrow-add-dialog-form");
     const main = await look(driver, ".add-secret-main");
     const side = await look(driver, ".add-secret-side");

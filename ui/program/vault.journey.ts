@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, DEMO_PASSPHRASE, FIRST_UNLOCK, inPage, pressKeys, screenshot, startProgram, until, type Program } from "./harness";
+import { accessibilityFaults, DEMO_PASSPHRASE, FIRST_UNLOCK, inPage, pressKeys, screenshot, startProgram, until, WAIT_MS, type Program } from "./harness";
 import { guardFocus } from "./keys";
 
 let program: Program;
@@ -21,7 +21,7 @@ afterEach(async () => {
 describe("unlocking and Quick Access in the program", () => {
   it("a typed passphrase reaches the daemon as an unlock request and the page shows the vault unlocked", async () => {
     const { driver } = program;
-    const input = await driver.wait(when.elementLocated(By.css(".lock-overlay input[type=password]")), 20_000);
+    const input = await driver.wait(when.elementLocated(By.css(".lock-overlay input[type=password]")), WAIT_MS);
     await screenshot(driver, "lock-cover");
     await pressKeys(driver, input, [DEMO_PASSPHRASE, Key.ENTER], FIRST_UNLOCK);
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
@@ -36,12 +36,12 @@ describe("unlocking and Quick Access in the program", () => {
     const main = await driver.getWindowHandle();
     await inPage(driver, "await window.__WENVARA__.invoke('quick_access_toggle', {});");
     let handles: string[] = [];
-    await driver.wait(async () => (handles = await driver.getAllWindowHandles()).length === 2, 20_000, "Quick Access");
+    await driver.wait(async () => (handles = await driver.getAllWindowHandles()).length === 2, WAIT_MS, "Quick Access");
     await driver.switchTo().window(handles.find((h) => h !== main) ?? "");
-    const search = await driver.wait(when.elementLocated(By.css("input[aria-label='Search secrets']")), 20_000);
+    const search = await driver.wait(when.elementLocated(By.css("input[aria-label='Search secrets']")), WAIT_MS);
     await guardFocus(driver);
     await pressKeys(driver, search, ["stripe-live"]);
-    await driver.wait(when.elementLocated(By.css("#quick-access-row-0")), 20_000);
+    await driver.wait(when.elementLocated(By.css("#quick-access-row-0")), WAIT_MS);
     await screenshot(driver, "quick-access");
     await pressKeys(driver, search, [Key.chord(Key.CONTROL, Key.ENTER)]);
     await until(driver, "document.visibilityState === 'hidden'", "Quick Access hidden");

@@ -69,7 +69,7 @@ afterEach(() => {
 });
 
 // Whole-app renders: generous time for a loaded machine.
-describe("the focus kept when what held it goes", { timeout: 20_000 }, () => {
+describe("the focus kept when what held it goes", () => {
   it("Escape closing the detail pane gives the focus to the row the pane belonged to", async () => {
     await openPane();
     const inPane = menuButton();

@@ -57,7 +57,7 @@ afterEach(() => {
 });
 
 // Whole-app renders: generous time for a loaded machine.
-describe("Refresh on a polling screen", { timeout: 20_000 }, () => {
+describe("Refresh on a polling screen", () => {
   it.each(SCREENS)("on %s a poll leaves a focused Refresh as it was; the user's own keeps the focus", async (_, s) => {
     const fake = await openAt(s.hash);
     const button = screen.getByRole("button", { name: s.button });

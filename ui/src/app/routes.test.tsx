@@ -16,6 +16,7 @@ vi.mock("../features/health/VaultHealthPage", () => ({
 afterEach(() => {
   boom.on = false;
   vi.restoreAllMocks();
+  vi.useRealTimers();
 });
 
 async function openAt(hash: string) {
@@ -80,13 +81,16 @@ describe("route table", () => {
   });
 
   it("keeps one provider across the layout's pages", async () => {
+    // The regular poll's timer stands still, so no poll falls between the navigations however slow
+    // they are: a read there can only come from a provider made again, which reads at once.
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     const { fake, router } = await openAt("#/");
     const calls = fake.callsOf("vault_status").length;
+    expect(calls).toBeGreaterThan(0);
     await act(() => router.navigate("/secrets"));
     await act(() => router.navigate("/activity"));
-    // A provider made again per page would read at once on each of the two
-    // navigations; one regular poll may fall in between on a slow machine.
-    expect(fake.callsOf("vault_status").length).toBeLessThan(calls + 2);
+    expect(shown()).toEqual(["MainLayout", "ActivityPage"]);
+    expect(fake.callsOf("vault_status")).toHaveLength(calls);
   });
 
   it("reads a malformed escape in a route as written instead of failing", async () => {

@@ -1,9 +1,15 @@
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach, beforeEach } from "vitest";
 import { installFocusKeeper } from "../lib/focusKeeper";
 import { installDialogPolyfill } from "./dialogPolyfill";
 
 installDialogPolyfill();
+
+// `findBy…` and `waitFor` wait for what a busy machine takes to draw a screen: on a machine shared
+// by parallel builds a screen can take many times its idle time, beyond their one-second default.
+// The bound stays below the tests' own (vite.config.ts), so a wait that runs out says what it
+// waited for.
+configure({ asyncUtilTimeout: 15_000 });
 
 // jsdom lays nothing out and has no scrolling into view; lists that keep their selection in view call it.
 if (typeof Element.prototype.scrollIntoView !== "function") Element.prototype.scrollIntoView = () => undefined;

@@ -85,7 +85,7 @@ describe("SecretDetailPage", () => {
     await settle();
     expect(screen.queryByRole("alert")).toBeNull();
     fake.setLocked(false);
-    expect(await screen.findByRole("heading", { name: "github/login" }, { timeout: 4_000 })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "github/login" })).toBeTruthy();
   });
 
   it("duplicates into the first free copy name and opens the copy", async () => {
@@ -215,7 +215,9 @@ describe("template fields", () => {
 
 describe("access card", () => {
   it("polls the grants every 10 s while visible and stops while hidden", async () => {
-    vi.useFakeTimers({ shouldAdvanceTime: true });
+    // Only the poll's timer is held: it moves when the test says, never with the time a busy
+    // machine takes between two steps.
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     openAt("/secrets/stripe%2Flive-key");
     await screen.findByRole("heading", { name: "stripe/live-key" });
     await settle();

@@ -167,6 +167,8 @@ describe("background duties", () => {
 
   it("opens the secret an open-secret event names", async () => {
     await renderLayout("/", { locked: false }, (f) => (f.state.revealRequests = []));
+    // An event sent before the layout listens would be lost, not late.
+    expect(fake.listenerCount("open-secret")).toBe(1);
     act(() => fake.emit("open-secret", "db/main"));
     expect(where()).toBe("/secrets/db%2Fmain");
     act(() => fake.emit("open-secret", ""));

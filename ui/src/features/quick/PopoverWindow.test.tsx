@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
 import { VaultStatusProvider } from "../../lib/vaultStatus";
 import { installFakeBridge, type FakeBridge, type FakeOptions } from "../../test/fakeBridge";
@@ -29,6 +29,15 @@ async function renderPopover(options: FakeOptions = { locked: false }, setup?: (
 }
 
 describe("PopoverWindow", () => {
+  // The polls' timers move only when a test says: a test that lists every call sent after a click
+  // sees no poll that the time of a busy machine let in.
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
   it("counts secrets and overdue rotations, a missing rotation not overdue", async () => {
     await renderPopover({
       locked: false,

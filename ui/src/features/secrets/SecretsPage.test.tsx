@@ -37,7 +37,7 @@ afterEach(() => {
 });
 
 // Whole-app renders: generous time for a loaded machine.
-describe("SecretsPage", { timeout: 20_000 }, () => {
+describe("SecretsPage", () => {
   it("restores the view from the route, lists what passes and rewrites the route as the search changes", async () => {
     const { router } = await openSecrets("#/secrets?space=space:space-work&group=none");
     expect(rows()).toEqual(["db/main", "stripe/live-key"]);

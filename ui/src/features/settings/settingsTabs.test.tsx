@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../i18n";
@@ -301,8 +301,8 @@ describe("AboutTab", () => {
       f.fail("plugin:app|version", "no version");
       f.fail("copy_diagnostic_json", { code: "io", kind: "local", message: "x" });
     });
-    await vi.waitFor(() => expect(document.querySelector("[data-about=ui]")?.textContent).toBe("—"));
-    await vi.waitFor(() => expect(document.querySelector("[data-about=protocol]")?.textContent).toBe("v13"));
+    await waitFor(() => expect(document.querySelector("[data-about=ui]")?.textContent).toBe("—"));
+    await waitFor(() => expect(document.querySelector("[data-about=protocol]")?.textContent).toBe("v13"));
     fireEvent.click(button("Copy diagnostic JSON"));
     await flush();
     const written = JSON.parse(String(writeText.mock.calls[0]?.[0])) as Record<string, unknown>;
@@ -313,7 +313,7 @@ describe("AboutTab", () => {
   it("leaves the stored version when the update server is unreachable", async () => {
     localStorage.setItem(UPDATE_AVAILABLE_KEY, "1.9.0");
     await openTab("#about", (f) => f.fail("check_for_update", { code: "net", kind: "local", message: "offline" }));
-    await vi.waitFor(() => expect(document.querySelector("[data-about=ui]")?.textContent).toBe("1.8.0"));
+    await waitFor(() => expect(document.querySelector("[data-about=ui]")?.textContent).toBe("1.8.0"));
     fireEvent.click(button("Check for updates"));
     await flush();
     expect(screen.getByText("Couldn't reach the update server. Try again later.")).toBeDefined();

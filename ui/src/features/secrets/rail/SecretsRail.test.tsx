@@ -35,7 +35,7 @@ afterEach(() => {
 });
 
 // Whole-app renders: generous time for a loaded machine.
-describe("SecretsRail", { timeout: 20_000 }, () => {
+describe("SecretsRail", () => {
   it("shows All, the first seven stored spaces and the selected ninth while folded", async () => {
     await open("#/secrets?space=space:s9", (fake) => {
       fake.state.spaces = Array.from({ length: 9 }, (_, i) => ({

@@ -49,7 +49,7 @@ afterEach(() => {
   localStorage.clear();
 });
 
-describe("SecretsViewProvider", { timeout: 20_000 }, () => {
+describe("SecretsViewProvider", () => {
   it("keeps the list, what is derived from it and the stored spaces when a load brings back the same list", async () => {
     const { fake, latest } = mount();
     await settle();
