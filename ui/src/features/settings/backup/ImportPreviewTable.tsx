@@ -3,7 +3,7 @@ import { useTranslate } from "../../../i18n";
 import type { ImportPreviewItem } from "../../../lib/types";
 import type { ImportPlan } from "./importPlan";
 import { IMPORT_ROW_HEIGHT, ImportPreviewRow } from "./ImportPreviewRow";
-import { useScrollWindow, windowedRuns } from "./windowedRows";
+import { useScrollWindow, windowedRuns } from "../../../lib/windowedRows";
 
 /** The scroller's height (max-h-[28rem]) until it is measured. */
 const SCROLLER_HEIGHT = 448;
