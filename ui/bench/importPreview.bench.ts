@@ -2,26 +2,20 @@
 // fake bridge: from "Preview import" to the first row laid out, and one edit of a row's name and
 // of its action, at 50, 5,000 and 50,000 logins of seven fields and two addresses each.
 import type {} from "../src/test/browserFake";
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
-import { buildFakeScript } from "../browser/fakeScript";
-import { startPageServer, type PageServer } from "../browser/server";
 import { largeExportPath } from "../src/test/importFake";
+import { startPageBrowser, type PageBrowser } from "./pageBrowser";
 
 const sizes = [50, 5_000, 50_000];
 const edits = 21;
 
-// A bare browser: the journeys' checks of every screen would run beside the measured work.
-let browser: Browser;
-let server: PageServer;
-let fakeScript: string;
+let browser: PageBrowser;
 beforeAll(async () => {
-  [server, fakeScript] = await Promise.all([startPageServer(), buildFakeScript()]);
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+  browser = await startPageBrowser();
 });
 afterAll(async () => {
   await browser.close();
-  await server.close();
 });
 
 interface Figures {
@@ -35,18 +29,19 @@ interface Figures {
 }
 
 async function openWizard(path: string): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.addInitScript(() => {
-    window.__WENVARA_FAKE_OPTIONS__ = { locked: false };
-  });
-  await page.addInitScript({ content: fakeScript });
-  await page.addInitScript((exportPath) => {
-    const fake = window.__WENVARA_FAKE__;
-    if (!fake) return;
-    fake.state.revealRequests = [];
-    fake.handle("plugin:dialog|open", () => exportPath);
-  }, path);
-  await page.goto(`${server.url}/index.html#/settings#backup`);
+  const page = await browser.open(
+    "/settings#backup",
+    { locked: false },
+    {
+      script: (exportPath: string) => {
+        const fake = window.__WENVARA_FAKE__;
+        if (!fake) return;
+        fake.state.revealRequests = [];
+        fake.handle("plugin:dialog|open", () => exportPath);
+      },
+      arg: path,
+    },
+  );
   await page.waitForSelector("text=Choose export file…");
   await page.click("button:has-text('Choose export file…')");
   await page.waitForSelector(`code:has-text('${path}')`);
