@@ -52,3 +52,33 @@ describe("formatDateTime and formatDate", () => {
     expect(formatDate("", "en")).toBe("");
   });
 });
+
+describe("formatters", () => {
+  // A list of thousands formats a date per row; making a formatter costs far more than using one.
+  it("are made once per locale, not once per date", () => {
+    const made: unknown[] = [];
+    const counted = <C extends new (...args: never[]) => object>(real: C): C =>
+      new Proxy(real, {
+        construct(target, args: never[]) {
+          made.push(`${target.name} ${String(args[0])}`);
+          return Reflect.construct(target, args) as object;
+        },
+      });
+    const real = { dateTime: Intl.DateTimeFormat, relative: Intl.RelativeTimeFormat };
+    const intl = Intl as { DateTimeFormat: unknown; RelativeTimeFormat: unknown };
+    intl.DateTimeFormat = counted(real.dateTime);
+    intl.RelativeTimeFormat = counted(real.relative);
+    try {
+      for (let i = 0; i < 50; i++) {
+        formatDateTime(at(-i * 60_000), "en-GB");
+        formatDate(at(-i * 60_000), "en-GB");
+        relativeTime(at(-i * 60_000), "en-GB", NOW);
+      }
+      expect(formatDateTime(at(0), "es-ES")).not.toBe(formatDateTime(at(0), "en-GB"));
+    } finally {
+      intl.DateTimeFormat = real.dateTime;
+      intl.RelativeTimeFormat = real.relative;
+    }
+    expect(made).toEqual(["DateTimeFormat en-GB", "DateTimeFormat en-GB", "RelativeTimeFormat en-GB", "DateTimeFormat es-ES"]);
+  });
+});

@@ -7,18 +7,36 @@ function parse(text: string): number | null {
   return Number.isNaN(ms) ? null : ms;
 }
 
+// A formatter takes far longer to make than to use, and a list of thousands formats a date or two
+// per row: each is made once per locale.
+function cached<F>(make: (locale: string) => F): (locale: string) => F {
+  const made = new Map<string, F>();
+  return (locale) => {
+    let formatter = made.get(locale);
+    if (formatter === undefined) {
+      formatter = make(locale);
+      made.set(locale, formatter);
+    }
+    return formatter;
+  };
+}
+
+const dateTimeFormat = cached((locale) => new Intl.DateTimeFormat(locale, { dateStyle: "medium", timeStyle: "short" }));
+const dateFormat = cached((locale) => new Intl.DateTimeFormat(locale, { dateStyle: "medium" }));
+const relativeFormat = cached((locale) => new Intl.RelativeTimeFormat(locale, { numeric: "auto" }));
+
 /** Medium date and short time; a text that is not a date comes back unchanged. */
 export function formatDateTime(text: string, locale: string): string {
   const ms = parse(text);
   if (ms === null) return text;
-  return new Intl.DateTimeFormat(locale, { dateStyle: "medium", timeStyle: "short" }).format(ms);
+  return dateTimeFormat(locale).format(ms);
 }
 
 /** Medium date only; a text that is not a date comes back unchanged. */
 export function formatDate(text: string, locale: string): string {
   const ms = parse(text);
   if (ms === null) return text;
-  return new Intl.DateTimeFormat(locale, { dateStyle: "medium" }).format(ms);
+  return dateFormat(locale).format(ms);
 }
 
 const RELATIVE_STEPS: readonly { limit: number; divisor: number; unit: Intl.RelativeTimeFormatUnit }[] = [
@@ -40,7 +58,7 @@ export function relativeTime(text: string, locale: string, now: number = Date.no
   if (!step) return text;
   // `+ 0` turns a rounded -0 into 0, which the formatter would otherwise read as "0 seconds ago".
   const amount = Math.round(seconds / step.divisor) + 0;
-  return new Intl.RelativeTimeFormat(locale, { numeric: "auto" }).format(amount, step.unit);
+  return relativeFormat(locale).format(amount, step.unit);
 }
 
 /** Whole days from now until the instant, rounded up; null when the text is not a date. */

@@ -1,6 +1,7 @@
 // The fake's answers for the shell's file dialogs and path service, imports of other password
-// managers and backups. Files are kept in the fake: every export path reads as IMPORT_ITEMS, a
-// backup written to a path can be read back from it, and BACKUP_FIXTURE is there from the start.
+// managers and backups. Files are kept in the fake: every export path reads as IMPORT_ITEMS except
+// a large export's (see `largeExportPath`), a backup written to a path can be read back from it,
+// and BACKUP_FIXTURE is there from the start.
 import type { ImportFormat, ImportPlanRow, ImportPreviewItem, SecretMeta } from "../lib/types";
 import type { FakeBridge, FakeError, Handler } from "./fakeBridge";
 
@@ -29,6 +30,36 @@ export const IMPORT_ITEMS: readonly ImportPreviewItem[] = [
   { index: 1, name: "DATABASE_URL", title: "Prod database", kind: "database", fields: [], tags: [], urls: [], folder: null, conflict: "none" },
   { index: 2, name: "WIFI_HOME", title: "Home Wi-Fi", kind: "wifi", fields: [{ slug: "ssid", kind: "text", label: null }], tags: [], urls: [], folder: null, conflict: "none" },
 ];
+
+const LARGE_EXPORT = /\/logins-(\d+)\.json$/;
+
+/** The path of an export that reads as `count` logins (see `largeExportItems`). */
+export function largeExportPath(count: number): string {
+  return `${DOWNLOADS}/logins-${count}.json`;
+}
+
+/** `count` logins as a password manager exports them: each with seven fields and two addresses. */
+export function largeExportItems(count: number): ImportPreviewItem[] {
+  return Array.from({ length: count }, (_, index) => ({
+    index,
+    name: `SITE_${index}_LOGIN`,
+    title: `Site ${index}`,
+    kind: "login",
+    fields: [
+      { slug: "username", kind: "text", label: null },
+      { slug: "password", kind: "password", label: null },
+      { slug: "url", kind: "url", label: "Website" },
+      { slug: "otp", kind: "totp", label: null },
+      { slug: "email", kind: "email", label: null },
+      { slug: "recovery", kind: "note", label: "Recovery codes" },
+      { slug: "pin", kind: "password", label: "PIN" },
+    ],
+    tags: [],
+    urls: [`https://site-${index}.example.com/login`, `https://m.site-${index}.example.com`],
+    folder: index % 3 === 0 ? "Personal" : null,
+    conflict: "none",
+  }));
+}
 
 export const BACKUP_FIXTURE = {
   path: "/home/dev/Backups/wenvara-20260301.wvbackup",
@@ -70,6 +101,15 @@ function importedSecret(name: string, item: ImportPreviewItem): SecretMeta {
 
 export function addImportHandlers(h: Map<string, Handler>): void {
   const previewed = new Set<string>();
+  const largeExports = new Map<number, ImportPreviewItem[]>();
+  const exportItems = (path: string): readonly ImportPreviewItem[] => {
+    const count = LARGE_EXPORT.exec(path)?.[1];
+    if (count === undefined) return IMPORT_ITEMS;
+    const size = Number(count);
+    const items = largeExports.get(size) ?? largeExportItems(size);
+    largeExports.set(size, items);
+    return items;
+  };
   const backups = new Map<string, { passphrase: string; names: string[] }>([
     [BACKUP_FIXTURE.path, { passphrase: BACKUP_FIXTURE.passphrase, names: BACKUP_FIXTURE.names }],
   ]);
@@ -90,7 +130,7 @@ export function addImportHandlers(h: Map<string, Handler>): void {
     previewed.add(path);
     const live = liveNames(f);
     const deleted = deletedNames(f);
-    const items = IMPORT_ITEMS.map((item) => ({
+    const items = exportItems(path).map((item) => ({
       ...item,
       conflict: live.has(item.name) ? "exists" : deleted.has(item.name) ? "trashed" : "none",
     }));
@@ -112,13 +152,17 @@ export function addImportHandlers(h: Map<string, Handler>): void {
   h.set("import_commit", (args, f) => {
     const path = String(args.path);
     if (!previewed.has(path)) throw fail("import_not_previewed", "preview this file before importing it");
-    if (args.expectedCount !== IMPORT_ITEMS.length) {
+    const exported = exportItems(path);
+    if (args.expectedCount !== exported.length) {
       throw fail("import_file_changed", "the file changed since it was previewed; preview it again");
     }
     const report = { added: 0, updated: 0, skipped: 0, failed: [] as { name: string; code: string }[], tag: IMPORT_TAG };
     const used = new Set<string>();
+    // The vault's names before the import: a name this import adds is in `used` from then on.
+    const live = liveNames(f);
+    const deleted = deletedNames(f);
     for (const row of args.plan as ImportPlanRow[]) {
-      const item = IMPORT_ITEMS[row.index];
+      const item = exported[row.index];
       if (!item) continue;
       if (row.action === "skip") {
         report.skipped++;
@@ -130,7 +174,7 @@ export function addImportHandlers(h: Map<string, Handler>): void {
       else if (used.has(name)) failure("duplicate_name");
       else if (row.action === "add") {
         used.add(name);
-        if (liveNames(f).has(name) || deletedNames(f).has(name)) failure("already_exists");
+        if (live.has(name) || deleted.has(name)) failure("already_exists");
         else {
           f.state.secrets.push(importedSecret(name, item));
           report.added++;

@@ -1,4 +1,4 @@
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { ModalDialog } from "../../../components/dialog";
 import { useTranslate } from "../../../i18n";
 import { partyList, projectList } from "../../../lib/commands";
@@ -16,6 +16,7 @@ import {
   type AnchorKind,
   type SpaceForm,
 } from "./spaceEditorModel";
+import { MemberPicker } from "./MemberPicker";
 import { spaceIconComponents } from "./spaceIcons";
 
 const anchorKinds: AnchorKind[] = ["manual", "party", "project", "filter"];
@@ -55,6 +56,12 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
     const needle = search.toLowerCase();
     return [...secretNames].sort(compareText).filter((name) => name.toLowerCase().includes(needle));
   }, [secretNames, search]);
+  const picked = useMemo(() => new Set(form.picked), [form.picked]);
+  const togglePicked = useCallback(
+    (name: string) =>
+      setForm((f) => ({ ...f, picked: f.picked.includes(name) ? f.picked.filter((n) => n !== name) : [...f.picked, name] })),
+    [],
+  );
   const set = (patch: Partial<SpaceForm>) => setForm((f) => ({ ...f, ...patch }));
   const setFilter = (patch: Partial<SpaceForm["filter"]>) => setForm((f) => ({ ...f, filter: { ...f.filter, ...patch } }));
   const blankName = form.name.trim() === "";
@@ -240,27 +247,7 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
               value={search}
               onChange={(e) => setSearch(e.target.value)}
             />
-            <div className="flex max-h-48 flex-col overflow-y-auto" data-testid="space-include-list">
-              {names.length === 0 && <p className="field-help">{t("create.space.include.empty")}</p>}
-              {names.map((name) => {
-                const picked = form.picked.includes(name);
-                return (
-                  <label key={name} className="flex items-center gap-2 text-sm">
-                    <input
-                      type="checkbox"
-                      checked={picked}
-                      onChange={() =>
-                        set({ picked: picked ? form.picked.filter((n) => n !== name) : [...form.picked, name] })
-                      }
-                    />
-                    <span className="font-mono">{name}</span>
-                    {!picked && viaAnchor.has(name) && (
-                      <span className="text-xs text-paper-faint">{t("create.space.include.viaAnchor")}</span>
-                    )}
-                  </label>
-                );
-              })}
-            </div>
+            <MemberPicker names={names} picked={picked} viaAnchor={viaAnchor} onToggle={togglePicked} />
           </fieldset>
           <label className="flex items-start gap-2 text-sm">
             <input type="checkbox" checked={form.confidential} onChange={(e) => set({ confidential: e.target.checked })} />

@@ -1,36 +1,26 @@
 import { LoaderCircle, ShieldCheck } from "lucide-react";
+import { useSyncExternalStore } from "react";
 import { usePlural, useTranslate } from "../../../i18n";
 import type { ImportPreview, SpaceWithMembers } from "../../../lib/types";
-import {
-  commitReadiness,
-  importAllRows,
-  skipConflictRows,
-  type EffectiveRow,
-  type ImportChoice,
-  type PlanRow,
-} from "./importModel";
-import { ImportPreviewRow } from "./ImportPreviewRow";
+import type { ImportPlan } from "./importPlan";
+import { ImportPreviewTable } from "./ImportPreviewTable";
 
 /** The review of a previewed export: summary, bulk actions, one row per item and the commit. */
 export function ImportPreviewStep({
   preview,
-  rows,
-  effective,
+  plan,
   spaces,
   spaceId,
   busy,
-  onRows,
   onSpace,
   onCommit,
   onBack,
 }: {
   preview: ImportPreview;
-  rows: PlanRow[];
-  effective: EffectiveRow[];
+  plan: ImportPlan;
   spaces: SpaceWithMembers[];
   spaceId: string | null;
   busy: boolean;
-  onRows: (rows: PlanRow[]) => void;
   onSpace: (id: string | null) => void;
   onCommit: () => void;
   onBack: () => void;
@@ -38,9 +28,9 @@ export function ImportPreviewStep({
   const t = useTranslate();
   const plural = usePlural();
   const { counts } = preview;
-  const readiness = commitReadiness(effective);
-  const setRow = (index: number, change: Partial<PlanRow>) =>
-    onRows(rows.map((row, i) => (i === index ? { ...row, ...change } : row)));
+  // Drawn again on every change of the plan; the rows only where their own row changed.
+  useSyncExternalStore(plan.subscribe, plan.version);
+  const readiness = plan.readiness();
 
   return (
     <div className="flex flex-col gap-3">
@@ -56,14 +46,14 @@ export function ImportPreviewStep({
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <button type="button" className="btn-ghost" onClick={() => onRows(importAllRows(rows, effective))}>
+        <button type="button" className="btn-ghost" onClick={plan.importAll}>
           {t("import.preview.includeAll")}
         </button>
         <button
           type="button"
           className="btn-ghost"
           disabled={counts.conflicts === 0}
-          onClick={() => onRows(skipConflictRows(rows, effective))}
+          onClick={plan.skipConflicts}
         >
           {t("import.preview.skipAllConflicts")}
         </button>
@@ -80,33 +70,7 @@ export function ImportPreviewStep({
         </label>
       </div>
 
-      <div className="max-h-[28rem] overflow-auto rounded-md border border-ink-700">
-        <table className="w-full text-left text-sm">
-          <thead className="sticky top-0 z-10 bg-ink-800 text-xs text-paper-dim">
-            <tr>
-              <th className="px-3 py-2 font-medium">{t("import.preview.col.item")}</th>
-              <th className="hidden px-3 py-2 font-medium md:table-cell">{t("import.preview.col.fields")}</th>
-              <th className="px-3 py-2 font-medium">{t("import.preview.col.status")}</th>
-              <th className="px-3 py-2 font-medium">{t("import.preview.col.action")}</th>
-            </tr>
-          </thead>
-          <tbody>
-            {preview.items.map((item, i) => {
-              const row = effective[i];
-              if (!row) return null;
-              return (
-                <ImportPreviewRow
-                  key={item.index}
-                  item={item}
-                  row={row}
-                  onName={(name) => setRow(i, { name })}
-                  onChoice={(choice: ImportChoice) => setRow(i, { choice })}
-                />
-              );
-            })}
-          </tbody>
-        </table>
-      </div>
+      <ImportPreviewTable items={preview.items} plan={plan} />
       <p className="text-xs text-paper-faint">{t("import.preview.tagNote", { tag: preview.import_tag })}</p>
 
       <div className="flex flex-wrap items-center gap-3">

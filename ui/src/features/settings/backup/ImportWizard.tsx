@@ -1,26 +1,17 @@
 import { FileInput, TriangleAlert } from "lucide-react";
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { importCommit, importPreview, importShredFile, listDeletedSecrets, listSecrets, spaceList } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import type { ImportPreview, ImportReport, SpaceWithMembers } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { ImportDoneStep, type ShredState } from "./ImportDoneStep";
-import {
-  commitArgs,
-  effectiveImportRows,
-  importErrorText,
-  importPlan,
-  initialPlanRows,
-  type ImportStep,
-  type PlanRow,
-  type VaultNames,
-} from "./importModel";
+import { commitArgs, importErrorText, type ImportStep } from "./importModel";
+import { createImportPlan, type ImportPlan } from "./importPlan";
 import { ImportPickStep, type FormatChoice } from "./ImportPickStep";
 import { ImportPreviewStep } from "./ImportPreviewStep";
 
 const STEPS: readonly ImportStep[] = ["pick", "preview", "done"];
-const NO_NAMES: VaultNames = { live: new Set(), deleted: new Set() };
 
 function StepChips({ current }: { current: ImportStep }) {
   const t = useTranslate();
@@ -50,8 +41,7 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   const [file, setFile] = useState<string | null>(null);
   const [format, setFormat] = useState<FormatChoice>("auto");
   const [preview, setPreview] = useState<ImportPreview | null>(null);
-  const [rows, setRows] = useState<PlanRow[]>([]);
-  const [names, setNames] = useState<VaultNames>(NO_NAMES);
+  const [plan, setPlan] = useState<ImportPlan | null>(null);
   const [spaces, setSpaces] = useState<SpaceWithMembers[]>([]);
   const [spaceId, setSpaceId] = useState<string | null>(null);
   const [result, setResult] = useState<ImportReport | null>(null);
@@ -59,8 +49,6 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   const [busy, setBusy] = useState(false);
   const [shred, setShred] = useState<ShredState>("idle");
   const [shredError, setShredError] = useState<string | null>(null);
-
-  const effective = useMemo(() => effectiveImportRows(rows, names), [rows, names]);
 
   const chooseFile = (path: string) => {
     // The preview being read belongs to the file already chosen.
@@ -73,7 +61,7 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
     setStep("pick");
     setFile(null);
     setPreview(null);
-    setRows([]);
+    setPlan(null);
     setResult(null);
     setError(null);
     setShred("idle");
@@ -92,10 +80,10 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
         listDeletedSecrets().catch(() => []),
         spaceList().catch(() => []),
       ]);
-      setNames({ live: new Set(live.map((s) => s.name)), deleted: new Set(deleted.map((s) => s.name)) });
+      const names = { live: new Set(live.map((s) => s.name)), deleted: new Set(deleted.map((s) => s.name)) };
       setSpaces(spaceRows);
       setPreview(read);
-      setRows(initialPlanRows(read.items));
+      setPlan(createImportPlan(read.items, names));
       setStep("preview");
     } catch (failure) {
       setError(importErrorText(failure, t));
@@ -105,11 +93,11 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   };
 
   const runCommit = async () => {
-    if (file === null || preview === null || busy) return;
+    if (file === null || preview === null || plan === null || busy) return;
     setBusy(true);
     setError(null);
     try {
-      const report = await importCommit(commitArgs(file, preview, importPlan(preview.items, effective, spaceId)));
+      const report = await importCommit(commitArgs(file, preview, plan.plan(spaceId)));
       setResult(report);
       setShred("idle");
       setShredError(null);
@@ -149,15 +137,13 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
           onError={(failure) => setError(errorText(failure))}
         />
       )}
-      {step === "preview" && preview !== null && (
+      {step === "preview" && preview !== null && plan !== null && (
         <ImportPreviewStep
           preview={preview}
-          rows={rows}
-          effective={effective}
+          plan={plan}
           spaces={spaces}
           spaceId={spaceId}
           busy={busy}
-          onRows={setRows}
           onSpace={setSpaceId}
           onCommit={() => void runCommit()}
           onBack={reset}

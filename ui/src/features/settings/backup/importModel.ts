@@ -57,32 +57,12 @@ function conflictOf(name: string, names: VaultNames): ImportConflict {
   return "none";
 }
 
-/** Each row against the names as they are now; the edited name decides, not the preview's conflict. */
-export function effectiveImportRows(rows: readonly PlanRow[], names: VaultNames): EffectiveRow[] {
-  const partial = rows.map((row) => {
-    const conflict = conflictOf(row.name, names);
-    const options = importRowOptions(conflict);
-    const choice: ImportChoice = options.includes(row.choice) ? row.choice : conflict === "none" ? "import" : "skip";
-    return { name: row.name, conflict, options, choice, valid: importNameRule.test(row.name) };
-  });
-  const selectedUses = new Map<string, number>();
-  for (const row of partial) {
-    if (row.choice !== "skip") selectedUses.set(row.name, (selectedUses.get(row.name) ?? 0) + 1);
-  }
-  return partial.map((row) => ({
-    ...row,
-    duplicate: row.choice !== "skip" && (selectedUses.get(row.name) ?? 0) > 1,
-  }));
-}
-
-/** "Import all": every row without a conflict is imported. */
-export function importAllRows(rows: readonly PlanRow[], effective: readonly EffectiveRow[]): PlanRow[] {
-  return rows.map((row, i) => (effective[i]?.conflict === "none" ? { ...row, choice: "import" } : row));
-}
-
-/** "Skip all conflicts": every row whose name is taken is skipped. */
-export function skipConflictRows(rows: readonly PlanRow[], effective: readonly EffectiveRow[]): PlanRow[] {
-  return rows.map((row, i) => (effective[i]?.conflict !== "none" ? { ...row, choice: "skip" } : row));
+/** One row against the names as they are now; the edited name decides, not the preview's conflict. */
+export function effectiveImportRow(row: PlanRow, names: VaultNames, duplicate = false): EffectiveRow {
+  const conflict = conflictOf(row.name, names);
+  const options = importRowOptions(conflict);
+  const choice: ImportChoice = options.includes(row.choice) ? row.choice : conflict === "none" ? "import" : "skip";
+  return { name: row.name, conflict, options, choice, valid: importNameRule.test(row.name), duplicate };
 }
 
 export interface CommitReadiness {
@@ -91,28 +71,14 @@ export interface CommitReadiness {
   blocked: boolean;
 }
 
-export function commitReadiness(effective: readonly EffectiveRow[]): CommitReadiness {
-  const selected = effective.filter((row) => row.choice !== "skip");
-  return { selected: selected.length, blocked: selected.some((row) => !row.valid || row.duplicate) };
-}
-
-/** One entry per preview item, in preview order. */
-export function importPlan(
-  items: readonly ImportPreviewItem[],
-  effective: readonly EffectiveRow[],
-  spaceId: string | null,
-): ImportPlanRow[] {
-  return items.map((item, i) => {
-    const row = effective[i];
-    const name = row?.name ?? item.name;
-    const choice = row?.choice ?? "skip";
-    return {
-      index: item.index,
-      action: choice === "import" ? "add" : choice,
-      name_override: name === item.name ? null : name,
-      space_id: spaceId,
-    };
-  });
+/** The plan entry of one preview item. */
+export function importPlanRow(item: ImportPreviewItem, row: EffectiveRow, spaceId: string | null): ImportPlanRow {
+  return {
+    index: item.index,
+    action: row.choice === "import" ? "add" : row.choice,
+    name_override: row.name === item.name ? null : row.name,
+    space_id: spaceId,
+  };
 }
 
 /** The commit's arguments for a preview and its plan. */
