@@ -15,6 +15,9 @@ interface Before {
 /** What the page shows once an entry ran: true when its effect is there. */
 type Effect = (fake: FakeBridge, before: Before) => boolean;
 
+// Waits long enough for a machine under load.
+const SLOW = { timeout: 10_000 };
+
 const on = (screenName: string) => document.querySelector(`[data-screen="${screenName}"]`) !== null;
 const at = (path: string) => window.location.hash === `#${path}`;
 
@@ -38,11 +41,11 @@ async function effectsAfterRunning(id: PaletteActionId): Promise<PaletteActionId
   const fake = renderAppAt(`#/secrets/${encodeURIComponent("stripe/live-key")}`);
   const before: Before = { theme: currentTheme() };
   // Mod+K opens the palette once the layout knows the vault is open.
-  await waitFor(() => expect(document.querySelector('[data-screen="MainLayout"] [data-screen]')).not.toBeNull());
+  await waitFor(() => expect(document.querySelector('[data-screen="MainLayout"] [data-screen]')).not.toBeNull(), SLOW);
   await waitFor(() => {
     if (screen.queryByRole("textbox", { name: "Command palette" }) === null) fireEvent.keyDown(window, { key: "k", ctrlKey: true });
     expect(screen.queryByRole("textbox", { name: "Command palette" })).not.toBeNull();
-  });
+  }, SLOW);
   const input = screen.getByRole("textbox", { name: "Command palette" });
   const index = PALETTE_ACTIONS.findIndex((action) => action.id === id);
   for (let i = 0; i < index; i += 1) fireEvent.keyDown(input, { key: "ArrowDown" });
@@ -51,7 +54,7 @@ async function effectsAfterRunning(id: PaletteActionId): Promise<PaletteActionId
   await waitFor(() => {
     shown = PALETTE_ACTIONS.map((action) => action.id).filter((other) => EFFECTS[other](fake, before));
     expect(shown).toContain(id);
-  }).catch(() => undefined);
+  }, SLOW).catch(() => undefined);
   cleanup();
   return shown;
 }

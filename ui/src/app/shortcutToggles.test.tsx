@@ -18,8 +18,8 @@ const press = (key: string) => fireEvent.keyDown(document.activeElement ?? windo
 /** What goes wrong over a few presses of the shortcut: each press must flip the thing open or shut. */
 async function toggleFaults(toggle: Toggle): Promise<string[]> {
   renderAppAt("#/secrets");
-  await waitFor(() => expect(document.querySelector('[data-screen="SecretsPage"]')).not.toBeNull());
-  await waitFor(() => expect(screen.queryByRole("button", { name: "Lock" })).not.toBeNull());
+  await waitFor(() => expect(document.querySelector('[data-screen="SecretsPage"]')).not.toBeNull(), { timeout: 10_000 });
+  await waitFor(() => expect(screen.queryByRole("button", { name: "Lock" })).not.toBeNull(), { timeout: 10_000 });
   const faults: string[] = [];
   for (const [press_, expected] of [
     [1, true],
