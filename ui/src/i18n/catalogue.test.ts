@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { en } from "./en";
-import { es } from "./es";
+import { catalogues } from "./catalogues";
+
+const { en, es } = catalogues;
 
 const placeholders = (text: string) => [...new Set(text.match(/\{[A-Za-z0-9_.]+\}/g) ?? [])].sort();
 

@@ -1,5 +1,5 @@
 // English texts of the page, one flat map from dotted key to text. Also the fallback of every lookup.
-export const en: Record<string, string> = {
+export const en = {
   "a11y.dismiss": "Dismiss",
   "a11y.primaryNav": "Primary navigation",
   "a11y.secretsNav": "Secrets navigation",
@@ -1381,4 +1381,7 @@ export const en: Record<string, string> = {
   "vaultHealth.visit.diff": "Since your last visit ({when}): score {delta}, {resolved} resolved, {added} new.",
   "vaultHealth.visit.first": "First visit — next time this line tells you what changed.",
   "vaultHealth.visit.same": "No change since your last visit ({when}).",
-};
+} satisfies Record<string, string>;
+
+/** A key of the page's texts: a table of keys typed with it cannot hold a misspelt one. */
+export type TextKey = keyof typeof en;

@@ -1,5 +1,7 @@
+import type { TextKey } from "./en";
+
 // Spanish texts of the page (informal). Same keys and placeholder names as the English map.
-export const es: Record<string, string> = {
+export const es: Record<TextKey, string> = {
   "a11y.dismiss": "Descartar",
   "a11y.primaryNav": "Navegación principal",
   "a11y.secretsNav": "Navegación de secretos",

@@ -4,6 +4,7 @@ export { useI18n, usePlural, useTranslate, type PluralTranslate } from "./hooks"
 export { setPref, t } from "./standalone";
 export type { I18nValue } from "./context";
 export type { Catalogue, Locale } from "./catalogues";
+export type { TextKey } from "./en";
 export { catalogues } from "./catalogues";
 export {
   LANGUAGE_EVENT,

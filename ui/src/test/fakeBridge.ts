@@ -2,7 +2,7 @@
 // (built as a script) in browser journeys. It speaks like the shell's bridge: results are the
 // native snake_case records, failures reject with {code, kind, message} or a plain text, events
 // are delivered to listeners registered through `listen`.
-import { en } from "../i18n/en";
+import { catalogues } from "../i18n/catalogues";
 import type { NativeBridge, Unlisten } from "../lib/bridge";
 import { templateFor } from "../lib/templates";
 import type { Capabilities, CreateMetadata, NewFieldInput, Project, SecretMeta, Space, SpacePatch } from "../lib/types";
@@ -186,7 +186,7 @@ function fieldTemplate(args: Args) {
   const fields = template.fields.map((f) => ({
     slug: f.slug,
     kind: f.kind,
-    label: en[f.labelKey] ?? f.slug,
+    label: catalogues.en[f.labelKey] ?? f.slug,
     label_key: f.labelKey,
     optional: f.optional,
     present: have.includes(f.slug),

@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { useFocusCover } from "../../lib/focusKeeper";
+import { cycleTab } from "../../lib/tabCycle";
 import { blurPasswordInput } from "../../lib/unlock";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { DaemonHelpCard } from "./DaemonHelpCard";
@@ -62,6 +63,8 @@ export function LockOverlay() {
       role="dialog"
       aria-modal="true"
       aria-label={t("status.vault.locked")}
+      // Everything behind is inert: Tab goes round the cover's own controls.
+      onKeyDown={(event) => cycleTab(event.currentTarget, event)}
     >
       {content}
     </div>

@@ -1,6 +1,8 @@
 // The command palette's rows: the fixed actions, how typed text picks them, and the selection
 // that runs over the actions and then the secrets.
 
+import type { TextKey } from "../../i18n";
+
 export type PaletteActionId =
   | "new"
   | "lock"
@@ -15,7 +17,7 @@ export type PaletteActionId =
 
 export interface PaletteActionSpec {
   id: PaletteActionId;
-  labelKey: string;
+  labelKey: TextKey;
   /** The key shown after the platform modifier, when the action has a shortcut. */
   shortcut?: string;
 }

@@ -4,7 +4,7 @@ import { useNavigate } from "react-router";
 import { KindIcon } from "../../components/KindIcon";
 import { ProviderBadge } from "../../components/ProviderBadge";
 import { SkeletonRows } from "../../components/SkeletonRows";
-import { useTranslate } from "../../i18n";
+import { useTranslate, type TextKey } from "../../i18n";
 import { kindBadgeStyle } from "../../lib/kindBadges";
 import { secretPath } from "../../lib/openSecret";
 import { BulkBar } from "./BulkBar";
@@ -14,7 +14,7 @@ import { useSecretsView } from "./view/context";
 import { compareText, type SecretGroupData } from "./view/derive";
 import { facetCategories, sortColumns, type FacetCategory, type SortColumn } from "./view/viewState";
 
-const sortLabelKeys: Record<SortColumn, string> = {
+const sortLabelKeys: Record<SortColumn, TextKey> = {
   name: "secrets.table.name",
   kind: "secrets.table.kind",
   lastUsed: "secrets.table.lastUsed",

@@ -1,10 +1,11 @@
+import type { TextKey } from "../../../i18n";
 import { isUiIpcError } from "../../../lib/errors";
 
 type Translate = (key: string) => string;
 
 const ROLLED_BACK_MARK = "[code=manifest_rolled_back]";
 
-const CODE_TEXTS: Readonly<Record<string, string>> = {
+const CODE_TEXTS: Readonly<Record<string, TextKey>> = {
   locked: "pair.err.locked",
   forbidden: "pair.err.forbidden",
   bad_request: "pair.err.badRequest",

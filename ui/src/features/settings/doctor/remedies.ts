@@ -1,8 +1,9 @@
+import type { TextKey } from "../../../i18n";
 import { restartDaemon, startService, wireClaude } from "../../../lib/commands";
 
 export interface Remedy {
-  label: string;
-  toast: string;
+  label: TextKey;
+  toast: TextKey;
   run: () => Promise<unknown>;
 }
 

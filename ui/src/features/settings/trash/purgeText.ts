@@ -1,9 +1,10 @@
+import type { TextKey } from "../../../i18n";
 import { daysUntil } from "../../../lib/dates";
 
 export type PurgeTone = "normal" | "soon" | "pending";
 
 export interface PurgeText {
-  key: string;
+  key: TextKey;
   values?: { days: number };
   tone: PurgeTone;
 }

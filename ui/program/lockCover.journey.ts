@@ -1,0 +1,78 @@
+import { Key, type WebDriver } from "selenium-webdriver";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { DEMO_PASSPHRASE, expectFocusKept, go, pageFaults, pressKeys, startProgram, unlock, until, type Program } from "./harness";
+
+// Nothing behind the lock cover takes the focus in the program: Tab and Shift+Tab go round the
+// cover's own controls, from several screens, at the window's usual width and at 767 px.
+let program: Program;
+
+beforeAll(async () => {
+  program = await startProgram();
+  await unlock(program.driver);
+});
+
+afterAll(async () => {
+  await program?.stop();
+});
+
+afterEach(async () => {
+  if (!program) return;
+  await expectFocusKept(program.driver, "the journey's last key");
+  expect(await pageFaults(program.driver)).toEqual([]);
+});
+
+/** Enough presses to go round the cover's few controls several times. */
+const PRESSES = 6;
+
+/** Where the focus is when not inside the cover; null inside it. */
+const OUTSIDE_COVER = `const active = document.activeElement;
+  if (active !== null && active.closest('.lock-overlay') !== null) return null;
+  if (active === null || active === document.body) return 'the page body';
+  return active.tagName.toLowerCase() + ' "' + (active.getAttribute('aria-label') || (active.textContent || '').trim().slice(0, 40)) + '"';`;
+
+async function escapes(driver: WebDriver, key: string, name: string): Promise<string[]> {
+  const found: string[] = [];
+  for (let i = 0; i < PRESSES; i += 1) {
+    await pressKeys(driver, null, [key]);
+    const outside = (await driver.executeScript(OUTSIDE_COVER)) as string | null;
+    if (outside !== null) found.push(`${name} #${i + 1}: ${outside}`);
+  }
+  return found;
+}
+
+function journeys() {
+  it.each([
+    ["#/secrets", "[data-screen='SecretsPage']"],
+    ["#/settings#security", "[data-screen='SettingsPage']"],
+  ])("keeps Tab and Shift+Tab inside the cover when locked on %s", async (hash, ready) => {
+    const { driver } = program;
+    await go(driver, hash, ready);
+    await pressKeys(driver, null, [Key.TAB, Key.TAB]);
+    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
+    await until(driver, "document.activeElement === document.querySelector('.lock-overlay input[type=password]')", "the focus on the passphrase field");
+    const found = [
+      ...(await escapes(driver, Key.TAB, "Tab")),
+      ...(await escapes(driver, Key.chord(Key.SHIFT, Key.TAB), "Shift+Tab")),
+    ];
+    // With a letter typed the unlock button takes part too.
+    await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
+    await pressKeys(driver, null, ["x"]);
+    found.push(...(await escapes(driver, Key.TAB, "Tab")), ...(await escapes(driver, Key.chord(Key.SHIFT, Key.TAB), "Shift+Tab")));
+    expect(found).toEqual([]);
+    // Unlocks for the next journey.
+    await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
+    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "a"), DEMO_PASSPHRASE, Key.ENTER]);
+    await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+  });
+}
+
+describe("at the window's usual width", () => {
+  journeys();
+});
+
+describe("at 767 px wide", () => {
+  beforeAll(async () => {
+    await program.driver.manage().window().setRect({ width: 767, height: 820 });
+  });
+  journeys();
+});

@@ -1,0 +1,102 @@
+import { fireEvent, render, screen } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { AddSecretDialog } from "../features/add/AddSecretDialog";
+import { clashingNames, type FieldDraft } from "../features/detail/fieldPlan";
+import { effectiveImportRows } from "../features/settings/backup/importModel";
+import { I18nProvider } from "../i18n";
+import { installFakeBridge } from "../test/fakeBridge";
+
+// Every place that refuses a name another item holds, asked with the taken name padded by
+// spaces as a user pastes it: the padding never makes it a new name.
+
+/** Whether the check refuses `typed` when `taken` is already used. */
+type NameCheck = (taken: string, typed: string) => boolean;
+
+const addSecret: NameCheck = (taken, typed) => {
+  const { unmount } = render(
+    <I18nProvider>
+      <AddSecretDialog
+        existingNames={[taken]}
+        providers={[]}
+        storedSpaces={[]}
+        defaultSpaceId={null}
+        clients={[]}
+        projects={[]}
+        onClose={vi.fn()}
+        onAdded={vi.fn()}
+      />
+    </I18nProvider>,
+  );
+  fireEvent.click(document.querySelector<HTMLElement>('[data-kind="token"]') as HTMLElement);
+  fireEvent.change(screen.getByPlaceholderText("Paste the value"), { target: { value: "v" } });
+  fireEvent.change(screen.getByPlaceholderText("GITHUB_TOKEN"), { target: { value: typed } });
+  const refused =
+    screen.queryByText("A secret with this name already exists — rotate it instead.") !== null &&
+    screen.getByRole("button", { name: "Store secret" }).hasAttribute("disabled");
+  unmount();
+  return refused;
+};
+
+const draft = (original: string, slug: string): FieldDraft => ({
+  original,
+  slug,
+  label: "",
+  kind: "text",
+  removed: false,
+  startKind: "text",
+  startLabel: "",
+  startIndex: 0,
+});
+
+const fieldRename: NameCheck = (taken, typed) => clashingNames([draft(taken, taken), draft("other", typed)]).size > 0;
+
+const importRename: NameCheck = (taken, typed) => {
+  const [row] = effectiveImportRows([{ name: typed, choice: "import" }], { live: new Set([taken]), deleted: new Set() });
+  // Refused when the row cannot go in as a new secret: not a valid name, or one the vault holds.
+  return row === undefined || !row.valid || row.duplicate || row.conflict !== "none";
+};
+
+const importBetweenRows: NameCheck = (taken, typed) => {
+  const rows = effectiveImportRows(
+    [
+      { name: taken, choice: "import" },
+      { name: typed, choice: "import" },
+    ],
+    { live: new Set(), deleted: new Set() },
+  );
+  return rows.some((row) => row.duplicate || !row.valid);
+};
+
+const CHECKS: [string, NameCheck, string][] = [
+  ["a new secret's name", addSecret, "GITHUB_TOKEN"],
+  ["a renamed field", fieldRename, "username"],
+  ["an import row renamed onto a vault name", importRename, "API_KEY"],
+  ["two import rows under one name", importBetweenRows, "API_KEY"],
+];
+
+beforeEach(() => {
+  installFakeBridge({ locked: false });
+});
+
+/** The cases a check gets wrong: each padded form of the taken name must be refused, a free name accepted. */
+function faultsOf(check: NameCheck, taken: string): string[] {
+  const refusals: [string, string][] = [
+    ["the name itself", taken],
+    ["the name with spaces around it", `  ${taken} `],
+    ["the name with a tab after it", `${taken}\t`],
+  ];
+  const faults = refusals.filter(([, typed]) => !check(taken, typed)).map(([name]) => `accepts ${name}`);
+  if (check(taken, `${taken}_2`)) faults.push("refuses a free name");
+  return faults;
+}
+
+describe("name checks", () => {
+  it.each(CHECKS)("%s refuses the taken name however it is padded", (_name, check, taken) => {
+    expect(faultsOf(check, taken)).toEqual([]);
+  });
+
+  it("catch a check that compares the text as typed", () => {
+    const untrimmed: NameCheck = (taken, typed) => [taken].includes(typed);
+    expect(faultsOf(untrimmed, "API_KEY")).toEqual(["accepts the name with spaces around it", "accepts the name with a tab after it"]);
+  });
+});
