@@ -1,17 +1,17 @@
-import { Lock, ShieldAlert, Trash2, TriangleAlert, Undo2 } from "lucide-react";
-import { useCallback, useRef, useState } from "react";
+import { Lock, Trash2, TriangleAlert } from "lucide-react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { RefreshButton } from "../../../components/RefreshButton";
 import { SkeletonRows } from "../../../components/SkeletonRows";
 import { useI18n } from "../../../i18n";
 import { listDeletedSecrets, purgeSecret, restoreSecret } from "../../../lib/commands";
-import { formatDateTime } from "../../../lib/dates";
 import { useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta } from "../../../lib/types";
 import { purgeText } from "./purgeText";
+import { TrashRow } from "./TrashRow";
 
 export const TRASH_POLL_MS = 15_000;
 
@@ -42,11 +42,9 @@ function trashFocusPlan(focused: Element): FocusTarget[] {
   ];
 }
 
-const TONE_CLASS = { normal: "", soon: "text-amber-400", pending: "text-bad" } as const;
-
 /** Soft-deleted secrets: restore one, or purge it for good after its name is typed. */
 export function TrashTab({ standalone = false }: { standalone?: boolean }) {
-  const { t, locale } = useI18n();
+  const { t } = useI18n();
   const navigate = useNavigate();
   const [items, setItems] = useState<SecretMeta[] | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -74,38 +72,53 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
 
   usePolling(load, TRASH_POLL_MS);
 
-  const restore = async (name: string) => {
-    setWorking(name);
-    try {
-      await restoreSecret({ name });
-      toast.success(t("trash.toast.restored", { name }));
-      void load();
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setWorking(null);
-    }
-  };
+  const restore = useCallback(
+    async (name: string) => {
+      setWorking(name);
+      try {
+        await restoreSecret({ name });
+        toast.success(t("trash.toast.restored", { name }));
+        void load();
+      } catch (failure) {
+        setError(errorText(failure));
+      } finally {
+        setWorking(null);
+      }
+    },
+    [t, load],
+  );
 
-  const purge = async (name: string) => {
-    setWorking(name);
-    try {
-      await purgeSecret({ name, confirmedName: typed, reason: t("trash.purge.authReason", { name }) });
-      toast.success(t("trash.toast.purged", { name }));
-      setConfirming(null);
-      setTyped("");
-      void load();
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setWorking(null);
-    }
-  };
+  const purge = useCallback(
+    async (name: string, confirmedName: string) => {
+      setWorking(name);
+      try {
+        await purgeSecret({ name, confirmedName, reason: t("trash.purge.authReason", { name }) });
+        toast.success(t("trash.toast.purged", { name }));
+        setConfirming(null);
+        setTyped("");
+        void load();
+      } catch (failure) {
+        setError(errorText(failure));
+      } finally {
+        setWorking(null);
+      }
+    },
+    [t, load],
+  );
 
-  const openConfirm = (name: string) => {
+  const openConfirm = useCallback((name: string) => {
     setConfirming(name);
     setTyped("");
-  };
+  }, []);
+
+  const closeConfirm = useCallback(() => {
+    setConfirming(null);
+    setTyped("");
+  }, []);
+
+  // Read as of each list's arrival, so the days left move on with the polls; a row whose text
+  // stays the same keeps its props and is not drawn again.
+  const rows = useMemo(() => (items ?? []).map((item) => ({ item, purge: purgeText(item.purge_after) })), [items]);
 
   if (locked) {
     return (
@@ -153,91 +166,26 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
             <p className="text-sm text-paper-dim">{t("trash.empty")}</p>
           ) : (
             <ul className="flex flex-col gap-2">
-              {items.map((item) => {
-                const purgeInfo = purgeText(item.purge_after);
-                const busy = working === item.name;
+              {rows.map(({ item, purge: purgeInfo }) => {
                 const open = confirming === item.name;
                 return (
-                  <li key={item.name} data-trash-row={item.name} className="card flex flex-col gap-2 p-3">
-                    <div className="flex items-center gap-3">
-                      <div className="min-w-0 flex-1">
-                        <p className="truncate font-mono text-sm text-paper">
-                          {item.name}
-                          {item.scope ? <span className="text-paper-dim"> [{item.scope}]</span> : null}
-                        </p>
-                        <p className="text-xs text-paper-dim">
-                          {item.deleted_at
-                            ? t("trash.deletedAt", { when: formatDateTime(item.deleted_at, locale) })
-                            : t("trash.deletedAtUnknown")}
-                          {" · "}
-                          <span data-purge-tone={purgeInfo.tone} className={TONE_CLASS[purgeInfo.tone]}>
-                            {t(purgeInfo.key, purgeInfo.values)}
-                          </span>
-                        </p>
-                      </div>
-                      <button
-                        type="button"
-                        className="btn-secondary inline-flex items-center gap-1.5 text-sm"
-                        data-trash-action="restore"
-                        disabled={busy || open}
-                        onClick={() => void restore(item.name)}
-                      >
-                        <Undo2 size={14} aria-hidden="true" />
-                        {t("trash.restore")}
-                      </button>
-                      {!open && (
-                        <button
-                          type="button"
-                          className="btn-ghost inline-flex items-center gap-1.5 text-sm text-bad"
-                          data-trash-action="purge"
-                          disabled={busy}
-                          onClick={() => openConfirm(item.name)}
-                        >
-                          <ShieldAlert size={14} aria-hidden="true" />
-                          {t("trash.purgeNow")}
-                        </button>
-                      )}
-                    </div>
-                    {open && (
-                      <div className="flex flex-col gap-2 border-t border-ink-700 pt-2">
-                        <p className="text-sm text-paper-dim">
-                          {t("trash.confirm.beforeName")} <code className="font-mono text-paper">{item.name}</code>{" "}
-                          {t("trash.confirm.afterName")}
-                        </p>
-                        <div className="flex gap-2">
-                          <input
-                            className="field-control flex-1 font-mono"
-                            aria-label={t("trash.confirm.beforeName")}
-                            placeholder={item.name}
-                            value={typed}
-                            autoFocus
-                            autoComplete="off"
-                            spellCheck={false}
-                            onChange={(e) => setTyped(e.target.value)}
-                          />
-                          <button
-                            type="button"
-                            className="btn-danger inline-flex items-center gap-1.5 text-sm"
-                            disabled={busy || typed !== item.name}
-                            onClick={() => void purge(item.name)}
-                          >
-                            <Trash2 size={14} aria-hidden="true" />
-                            {t("trash.purgePermanently")}
-                          </button>
-                          <button
-                            type="button"
-                            className="btn-ghost text-sm"
-                            onClick={() => {
-                              setConfirming(null);
-                              setTyped("");
-                            }}
-                          >
-                            {t("common.cancel")}
-                          </button>
-                        </div>
-                      </div>
-                    )}
-                  </li>
+                  <TrashRow
+                    key={item.name}
+                    name={item.name}
+                    scope={item.scope}
+                    deletedAt={item.deleted_at}
+                    purgeKey={purgeInfo.key}
+                    purgeDays={purgeInfo.values?.days}
+                    purgeTone={purgeInfo.tone}
+                    busy={working === item.name}
+                    open={open}
+                    typed={open ? typed : ""}
+                    onRestore={restore}
+                    onOpenConfirm={openConfirm}
+                    onType={setTyped}
+                    onPurge={purge}
+                    onCancel={closeConfirm}
+                  />
                 );
               })}
             </ul>

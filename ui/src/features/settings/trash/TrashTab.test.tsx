@@ -1,0 +1,108 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { MemoryRouter } from "react-router";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { I18nProvider } from "../../../i18n";
+import { installFakeBridge, type FakeBridge } from "../../../test/fakeBridge";
+import { TrashTab } from "./TrashTab";
+
+// Every row writes its deletion time once per draw, and each row's time is its own: the times
+// written name the rows drawn.
+const drawn = vi.hoisted(() => ({ times: [] as string[] }));
+vi.mock("../../../lib/dates", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../../../lib/dates")>();
+  return {
+    ...real,
+    formatDateTime: (text: string, locale: string) => {
+      drawn.times.push(text);
+      return real.formatDateTime(text, locale);
+    },
+  };
+});
+
+const COUNT = 300;
+const START = Date.UTC(2026, 2, 1);
+const nameOf = (i: number) => `trashed/${String(i).padStart(3, "0")}`;
+const deletedAt = (i: number) => new Date(START + i * 60_000).toISOString();
+
+async function flush() {
+  await act(async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+  });
+}
+
+async function openTrash(): Promise<FakeBridge> {
+  const fake = installFakeBridge({ locked: false });
+  const [template] = fake.state.deleted;
+  if (template === undefined) throw new Error("the fake has no trashed secret");
+  fake.state.deleted = Array.from({ length: COUNT }, (_, i) => ({
+    ...template,
+    name: nameOf(i),
+    deleted_at: deletedAt(i),
+    purge_after: new Date(Date.now() + 20 * 86_400_000).toISOString(),
+  }));
+  render(
+    <I18nProvider>
+      <MemoryRouter>
+        <TrashTab />
+      </MemoryRouter>
+    </I18nProvider>,
+  );
+  await flush();
+  return fake;
+}
+
+const row = (i: number) => document.querySelector(`[data-trash-row="${nameOf(i)}"]`) as HTMLElement;
+/** The rows drawn while `change` runs, by index. */
+async function rowsDrawnBy(change: () => void | Promise<void>): Promise<number[]> {
+  drawn.times = [];
+  await change();
+  await flush();
+  return [...new Set(drawn.times)].map((time) => (Date.parse(time) - START) / 60_000).sort((a, b) => a - b);
+}
+
+describe("a Trash of hundreds of secrets", () => {
+  beforeEach(() => {
+    drawn.times = [];
+  });
+
+  it.each<[string, (fake: FakeBridge) => void | Promise<void>, number[], number]>([
+    ["opening one row's purge confirmation", () => void fireEvent.click(within(row(7)).getByRole("button", { name: "Purge now" })), [7], COUNT],
+    [
+      "typing into an open confirmation",
+      async () => {
+        fireEvent.click(within(row(7)).getByRole("button", { name: "Purge now" }));
+        await flush();
+        drawn.times = [];
+        fireEvent.change(within(row(7)).getByPlaceholderText(nameOf(7)), { target: { value: "trashed" } });
+      },
+      [7],
+      COUNT,
+    ],
+    [
+      "moving the confirmation to another row",
+      async () => {
+        fireEvent.click(within(row(7)).getByRole("button", { name: "Purge now" }));
+        await flush();
+        drawn.times = [];
+        fireEvent.click(within(row(8)).getByRole("button", { name: "Purge now" }));
+      },
+      [7, 8],
+      COUNT,
+    ],
+    ["restoring one row", () => void fireEvent.click(within(row(7)).getByRole("button", { name: "Restore" })), [7], COUNT - 1],
+    [
+      "a refresh that finds one row gone",
+      (fake) => {
+        fake.state.deleted = fake.state.deleted.filter((s) => s.name !== nameOf(7));
+        fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
+      },
+      [],
+      COUNT - 1,
+    ],
+  ])("%s draws the rows it changes only", async (_, change, rows, left) => {
+    const fake = await openTrash();
+    expect(drawn.times).toHaveLength(COUNT);
+    expect(await rowsDrawnBy(() => change(fake))).toEqual(rows);
+    expect(document.querySelectorAll("[data-trash-row]")).toHaveLength(left);
+  });
+});
