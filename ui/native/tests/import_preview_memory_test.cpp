@@ -43,7 +43,7 @@ int preview_outcome(const fs::path& file, const fs::path& socket, std::size_t en
   std::promise<int> outcome;
   auto inv = wenvara_test::invocation("import_preview",
                                       R"({"path":")" + file.string() + R"(","format":null})");
-  inv.reply = wenvara_ui_lib::core::ReplyChannel([&outcome](Reply r) {
+  inv.reply = wenvara_ui_lib::core::ReplyChannel([&outcome, entries](Reply r) {
     const std::string_view json = r.json.view();
     const bool too_large = json.find("\"import_too_large\"") != std::string_view::npos;
     const bool every_entry = count_in(json, "total") + count_in(json, "unsupported") == entries;
