@@ -2,7 +2,8 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { AddSecretDialog } from "../features/add/AddSecretDialog";
 import { clashingNames, type FieldDraft } from "../features/detail/fieldPlan";
-import { effectiveImportRows } from "../features/settings/backup/importModel";
+import { effectiveImportRow } from "../features/settings/backup/importModel";
+import { createImportPlan } from "../features/settings/backup/importPlan";
 import { I18nProvider } from "../i18n";
 import { installFakeBridge } from "../test/fakeBridge";
 
@@ -51,20 +52,16 @@ const draft = (original: string, slug: string): FieldDraft => ({
 const fieldRename: NameCheck = (taken, typed) => clashingNames([draft(taken, taken), draft("other", typed)]).size > 0;
 
 const importRename: NameCheck = (taken, typed) => {
-  const [row] = effectiveImportRows([{ name: typed, choice: "import" }], { live: new Set([taken]), deleted: new Set() });
+  const row = effectiveImportRow({ name: typed, choice: "import" }, { live: new Set([taken]), deleted: new Set() });
   // Refused when the row cannot go in as a new secret: not a valid name, or one the vault holds.
-  return row === undefined || !row.valid || row.duplicate || row.conflict !== "none";
+  return !row.valid || row.conflict !== "none";
 };
 
 const importBetweenRows: NameCheck = (taken, typed) => {
-  const rows = effectiveImportRows(
-    [
-      { name: taken, choice: "import" },
-      { name: typed, choice: "import" },
-    ],
-    { live: new Set(), deleted: new Set() },
-  );
-  return rows.some((row) => row.duplicate || !row.valid);
+  const item = (index: number, name: string) => ({ index, name, title: name, kind: "login" as const, fields: [], tags: [], urls: [], folder: null, conflict: "none" as const });
+  const plan = createImportPlan([item(0, taken), item(1, typed)], { live: new Set(), deleted: new Set() });
+  plan.setName(1, typed);
+  return [0, 1].some((position) => plan.row(position).duplicate || !plan.row(position).valid);
 };
 
 const CHECKS: [string, NameCheck, string][] = [
