@@ -61,7 +61,8 @@ function journeys() {
     expect(found).toEqual([]);
     // Unlocks for the next journey.
     await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
-    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "a"), DEMO_PASSPHRASE, Key.ENTER]);
+    // The field holds the one letter typed above.
+    await pressKeys(driver, null, [Key.END, Key.BACK_SPACE, DEMO_PASSPHRASE, Key.ENTER]);
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
   });
 }
