@@ -62,7 +62,7 @@ function journeys() {
     // Unlocks for the next journey.
     await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
     // The field holds the one letter typed above.
-    await pressKeys(driver, null, [Key.END, Key.BACK_SPACE, DEMO_PASSPHRASE, Key.ENTER]);
+    await pressKeys(driver, null, [Key.END, Key.BACK_SPACE, DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
   });
 }
