@@ -2,6 +2,12 @@ import { act, render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { releaseFocus, useFocusCover, useFocusPlan } from "./focusKeeper";
 
+const release = () =>
+  act(async () => {
+    releaseFocus((element) => element instanceof HTMLInputElement);
+    await Promise.resolve();
+  });
+
 /** A list whose rows go, a plan that sends a lost focus to the place named `target`, and a cover. */
 function Page({ rows, covered, target }: { rows: string[]; covered: boolean; target: string }) {
   const planRef = useFocusPlan<HTMLDivElement>(() => [() => document.getElementById(target)]);
@@ -26,6 +32,7 @@ function Page({ rows, covered, target }: { rows: string[]; covered: boolean; tar
       {covered && (
         <div ref={coverRef}>
           <input type="password" aria-label="Passphrase" />
+          <button type="button">Unlock</button>
         </div>
       )}
     </>
@@ -75,12 +82,90 @@ describe("the focus keeper", () => {
     expect(document.activeElement).toBe(screen.getByLabelText("Passphrase"));
 
     // Released while still covered: nothing takes it until the cover goes.
-    await act(async () => {
-      releaseFocus((element) => element instanceof HTMLInputElement);
-      await Promise.resolve();
-    });
+    await release();
     expect(document.activeElement).toBe(document.body);
     await change({ covered: false, rows: ["a", "b"] });
     expect(focusedId()).toBe("b");
+  });
+
+  it.each([
+    ["released once", async (): Promise<void> => undefined, 1],
+    // The unlock form and the cover each release the field.
+    ["released twice", async (): Promise<void> => undefined, 2],
+    ["after a Tab about the cover", async () => screen.getByText("Unlock").focus(), 1],
+    [
+      "after the window let the field go and gave it back",
+      async () => {
+        const field = screen.getByLabelText("Passphrase");
+        // A window losing the focus keeps its element focused, and gives it the focus back.
+        field.dispatchEvent(new FocusEvent("focusout", { bubbles: true, relatedTarget: null }));
+        field.dispatchEvent(new FocusEvent("focusin", { bubbles: true, relatedTarget: null }));
+      },
+      1,
+    ],
+  ] as const)("gives the focus back to the control it had before the cover, %s", async (_, move, releases) => {
+    const change = renderPage("gone");
+    screen.getByText("b").focus();
+    await change({ covered: true });
+    // The cover's form takes the focus from the control it covers, as its field's autofocus does.
+    screen.getByLabelText("Passphrase").focus();
+    await act(move);
+    screen.getByLabelText("Passphrase").focus();
+    for (let i = 0; i < releases; i++) await release();
+    await change({ covered: false });
+    expect(focusedId()).toBe("b");
+  });
+
+  it.each([
+    ["its element goes", { rows: ["b"] }],
+    ["its element goes under the cover and the cover goes", { covered: true, rows: ["b"] }],
+  ])("never moves a focus let go on purpose, even when %s", async (_, gone) => {
+    const change = renderPage("b");
+    screen.getByText("a").focus();
+    await act(async () => {
+      screen.getByText("a").blur();
+      await Promise.resolve();
+    });
+    await change(gone);
+    await change({ covered: false });
+    expect(document.activeElement).toBe(document.body);
+  });
+
+  it("waits, with nowhere to go, for a change that can give the focus a place instead of searching at every change", async () => {
+    let lookups = 0;
+    function Rows({ rows, place }: { rows: string[]; place: boolean }) {
+      const planRef = useFocusPlan<HTMLDivElement>(() => [
+        () => {
+          lookups++;
+          return document.getElementById("place");
+        },
+      ]);
+      return (
+        <div ref={planRef}>
+          {rows.map((row) => (
+            <button key={row} type="button" id={row}>
+              {row}
+            </button>
+          ))}
+          {place && (
+            <button type="button" id="place">
+              place
+            </button>
+          )}
+        </div>
+      );
+    }
+    const rows = Array.from({ length: 12 }, (_, i) => `row-${i}`);
+    const { rerender } = render(<Rows rows={rows} place={false} />);
+    screen.getByText("row-0").focus();
+    await act(async () => rerender(<Rows rows={rows.slice(1)} place={false} />));
+    expect(document.activeElement).toBe(document.body);
+
+    const tried = lookups;
+    for (let left = 2; left < rows.length; left++) await act(async () => rerender(<Rows rows={rows.slice(left)} place={false} />));
+    expect(lookups).toBe(tried);
+
+    await act(async () => rerender(<Rows rows={[]} place />));
+    expect(focusedId()).toBe("place");
   });
 });

@@ -2,7 +2,8 @@
 // inert, or its dialog closed), the browser drops the focus on the page's body and a keyboard user
 // starts again from the top. The keeper then gives the focus to the first place the screens named
 // for that element that can take it, else to the open cover (the lock screen). A place that can
-// not take the focus yet (under the lock cover) is tried again each time the page changes.
+// not take the focus yet (under the lock cover) is tried again when the page changes in a way that
+// can give it one: an element added, or one enabled, shown or let out from under a cover.
 import { useCallback, useEffect, useRef } from "react";
 
 /** A place for the focus, looked up when it is needed. */
@@ -17,8 +18,27 @@ const WATCHED_ATTRIBUTES = ["disabled", "inert", "hidden", "open"];
 
 const plans = new Map<Element, FocusPlan>();
 const covers: Element[] = [];
-/** The element that has (or last had) the focus and where to send it when it goes. */
-let kept: { element: Element; targets: FocusTarget[]; letGo?: boolean; released?: true } | null = null;
+/** Elements a plan names by a key of its own (a row by its secret's name), found without a search. */
+const places = new Map<string, Element>();
+
+interface Kept {
+  /** The element that has (or last had) the focus. */
+  element: Element;
+  /** The element itself and what the plans around it name, innermost first. */
+  own: FocusTarget[];
+  /** The places of the focus it stands in for (the control under the lock cover), tried after its own. */
+  inherited: FocusTarget[];
+  /** Left on purpose (a click on the page): the keeper moves it no more. */
+  letGo?: boolean;
+  /** Blurred to the body while it could take the focus: let go, unless it went with the change that blurred it. */
+  leaving?: true;
+  /** Taken off its element on purpose (the passphrase field once unlocked). */
+  released?: true;
+  /** Nowhere to go when last tried: tried again only when the page changes in a way that can give it a place. */
+  stranded?: true;
+}
+
+let kept: Kept | null = null;
 
 /** Whether the element is on the page and can take the focus now. */
 export function canTakeFocus(element: Element | null | undefined): element is HTMLElement {
@@ -40,7 +60,8 @@ function tryFocus(element: Element | null | undefined): boolean {
   return document.activeElement === element;
 }
 
-function firstFocusable(root: Element): HTMLElement | null {
+/** The first control in `root` that can take the focus. */
+export function firstFocusable(root: Element): HTMLElement | null {
   const candidates = root.querySelectorAll("button, input, select, textarea, a[href], [tabindex]");
   for (const candidate of candidates) if (canTakeFocus(candidate)) return candidate;
   return null;
@@ -56,13 +77,42 @@ function targetsFor(element: Element): FocusTarget[] {
   return targets;
 }
 
+/** Where a kept focus goes, in order: its own places, then those it stands in for. */
+function targetsOf(record: Kept): FocusTarget[] {
+  return [...record.own, ...record.inherited].slice(0, MAX_TARGETS);
+}
+
+/** Tells a focus let go from one that went with its element, once the change that blurred it is done. */
+function decideLetGo(record: Kept): void {
+  if (record.leaving !== true) return;
+  delete record.leaving;
+  record.letGo = canTakeFocus(record.element);
+}
+
 /** Puts a lost focus on the first place that can take it, else on the open cover. */
 export function settleFocus(): void {
-  if (kept === null || !onBody() || (kept.letGo === true && canTakeFocus(kept.element))) return;
-  for (const target of kept.targets) if (tryFocus(target())) return;
+  if (kept === null) return;
+  decideLetGo(kept);
+  if (kept.letGo === true || !onBody()) return;
+  for (const target of targetsOf(kept)) if (tryFocus(target())) return;
   // A focus let go on purpose is not pulled back into the cover.
   const cover = covers.at(-1);
-  if (cover && !kept.released) tryFocus(firstFocusable(cover));
+  if (cover && !kept.released && tryFocus(firstFocusable(cover))) return;
+  kept.stranded = true;
+}
+
+/** Whether a change of the page can give a place to a focus that had none: an element added, or one enabled, shown or uncovered. */
+function canGivePlace(records: MutationRecord[]): boolean {
+  for (const record of records) {
+    if (record.type === "attributes") return true;
+    for (const node of record.addedNodes) if (node.nodeType === Node.ELEMENT_NODE) return true;
+  }
+  return false;
+}
+
+function onChange(records: MutationRecord[]): void {
+  if (kept?.stranded === true && !canGivePlace(records)) return;
+  settleFocus();
 }
 
 /**
@@ -73,9 +123,11 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
   const active = document.activeElement;
   const element = active instanceof HTMLElement && matches(active) ? active : kept !== null && matches(kept.element) ? kept.element : null;
   if (element === null) return;
-  const before = kept?.element === element ? kept.targets.slice(1) : [];
+  // The places it stood in for, not its own: released again (the cover's own release after the
+  // unlock form's), it still stands in for them.
+  const before = kept?.element === element ? kept.inherited : [];
   if (element === active && active instanceof HTMLElement) active.blur();
-  kept = { element, targets: before, released: true };
+  kept = { element, own: [], inherited: before, released: true };
   settleFocus();
 }
 
@@ -83,27 +135,45 @@ function onFocusIn(event: FocusEvent): void {
   const element = event.target;
   if (!(element instanceof Element) || element === document.body) return;
   const previous = kept;
-  const targets = targetsFor(element);
-  // Standing in for a place that went away (the lock cover's field for the row it covered), the
-  // new place remembers it, for when the stand-in goes in turn; so does a released stand-in that
-  // takes the focus again.
-  if (previous !== null && (previous.released || (previous.element !== element && !canTakeFocus(previous.element)))) {
-    targets.push(...previous.targets);
-  }
-  kept = { element, targets: targets.slice(0, MAX_TARGETS) };
+  kept = { element, own: targetsFor(element).slice(0, MAX_TARGETS), inherited: previous === null ? [] : inheritedFrom(previous, element) };
+}
+
+/**
+ * What a newly focused element stands in for. Standing in for a place that went away (the lock
+ * cover's field for the row it covered), it remembers that place, for when the stand-in goes in
+ * turn; so does a released stand-in that takes the focus again. The focus moving about the cover
+ * that stands in, or leaving the window and coming back, keeps what it stands in for.
+ */
+function inheritedFrom(previous: Kept, element: Element): FocusTarget[] {
+  if (previous.letGo === true) return [];
+  if (previous.released) return previous.inherited;
+  if (previous.element !== element && !canTakeFocus(previous.element)) return targetsOf(previous);
+  if (previous.element === element || covers.some((cover) => cover.contains(previous.element) && cover.contains(element))) return previous.inherited;
+  return [];
 }
 
 function onFocusOut(event: FocusEvent): void {
-  const element = event.target;
-  if (event.relatedTarget !== null || kept === null || kept.element !== element) return;
-  // Still able to take the focus as it leaves: let go on purpose (a click on the page, a field
-  // that leaves itself), and the body is where it is meant to be while the element stays.
-  kept = { ...kept, letGo: canTakeFocus(kept.element) };
+  if (event.relatedTarget !== null || kept === null || kept.element !== event.target) return;
+  const element = kept.element;
+  // Left for the page's body while it could still take the focus: let go on purpose (a click on a
+  // blank area, a field that leaves itself) if it still can once the change that blurred it is
+  // done, for a browser blurs an element it is about to remove while the element is still there.
+  // A window that loses the focus keeps its element focused: not let go.
+  if (document.activeElement === element) return;
+  // Blurred because it went (made inert, disabled): the change that did it may have been seen
+  // already, while the element still held the focus, so the focus is placed now.
+  if (!canTakeFocus(element)) {
+    queueMicrotask(settleFocus);
+    return;
+  }
+  const record = kept;
+  record.leaving = true;
+  queueMicrotask(() => decideLetGo(record));
 }
 
 /** Starts keeping the focus's place in the document; the returned function stops it. */
 export function installFocusKeeper(): () => void {
-  const observer = new MutationObserver(settleFocus);
+  const observer = new MutationObserver(onChange);
   observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
   document.addEventListener("focusin", onFocusIn, true);
   document.addEventListener("focusout", onFocusOut, true);
@@ -131,6 +201,28 @@ export function useFocusPlan<T extends Element>(plan: FocusPlan): (element: T | 
       plans.delete(element);
     };
   }, []);
+}
+
+/**
+ * A ref that names its element for the plans (a row by its secret's name): `focusPlace` finds it
+ * without searching the page, however long the list it is in.
+ */
+export function useFocusPlace<T extends Element>(name: string): (element: T | null) => () => void {
+  return useCallback(
+    (element: T | null) => {
+      if (element === null) return () => undefined;
+      places.set(name, element);
+      return () => {
+        if (places.get(name) === element) places.delete(name);
+      };
+    },
+    [name],
+  );
+}
+
+/** The element named `name` by `useFocusPlace`, if it is on the page. */
+export function focusPlace(name: string): Element | undefined {
+  return places.get(name);
 }
 
 /**

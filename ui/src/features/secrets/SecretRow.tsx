@@ -2,9 +2,11 @@ import { Globe, KeyRound, Lock, Star, UserRound, CheckSquare, Square } from "luc
 import { memo, useId, type MouseEvent } from "react";
 import { KindIcon } from "../../components/KindIcon";
 import { usePlural, useTranslate } from "../../i18n";
+import { useFocusPlace } from "../../lib/focusKeeper";
 import { kindBadgeStyle, rotationBadgeText } from "../../lib/kindBadges";
 import type { SecretMeta } from "../../lib/types";
 import { ExpiryChip } from "./ExpiryChip";
+import { secretRowPlace } from "./secretRowPlace";
 
 export interface SecretRowProps {
   secret: SecretMeta;
@@ -67,13 +69,14 @@ export const SecretRow = memo(function SecretRow({
   };
 
   const id = useId();
+  const placeRef = useFocusPlace<HTMLDivElement>(secretRowPlace(secret.name));
   const about = [`${id}-kind`, `${id}-flags`, line !== "" ? `${id}-line` : null, `${id}-hints`].filter((part) => part !== null);
 
   // The star, then the row's own button, in the order they are drawn. The button holds no text:
   // it lies under the row (see .secret-row-open) and is named and described by what the row
   // shows, so the name stays plain text that the mouse can select.
   return (
-    <div className={`secret-list-item${marked ? " is-active" : ""}`} data-secret={secret.name} onClick={onRowClick}>
+    <div ref={placeRef} className={`secret-list-item${marked ? " is-active" : ""}`} data-secret={secret.name} onClick={onRowClick}>
       {selectMode &&
         (selected ? (
           <CheckSquare size={16} aria-hidden="true" className="secret-row-check" />

@@ -7,12 +7,13 @@ import { ConfirmDialog } from "../../components/dialog";
 import { RefreshButton } from "../../components/RefreshButton";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
-import { useFocusPlan } from "../../lib/focusKeeper";
+import { focusPlace, useFocusPlan } from "../../lib/focusKeeper";
 import { useSequencedPolling } from "../../lib/polling";
 import type { RevealCopy } from "../../lib/revealCopy";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
+import { secretRowPlace } from "./secretRowPlace";
 import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
 import { useSecretsView } from "./view/context";
 import { byFrequency, distinctSorted } from "./view/derive";
@@ -156,9 +157,8 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
   const workspaceRef = useFocusPlan<HTMLDivElement>((focused) => {
     const pane = focused.closest("[data-detail-pane]");
     if (pane === null) return [];
-    const name = pane.getAttribute("data-detail-pane");
-    const list = focused.closest(".secrets-workspace");
-    return [() => [...(list?.querySelectorAll<HTMLElement>("[data-secret]") ?? [])].find((row) => row.dataset.secret === name)?.querySelector(".secret-row-open")];
+    const name = pane.getAttribute("data-detail-pane") ?? "";
+    return [() => focusPlace(secretRowPlace(name))?.querySelector(".secret-row-open")];
   });
   const workspace = (
     <div ref={workspaceRef} className="secrets-workspace" data-detail={active ? "" : undefined}>

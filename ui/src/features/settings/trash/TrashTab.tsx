@@ -17,29 +17,34 @@ export const TRASH_POLL_MS = 15_000;
 
 type TrashAction = "restore" | "purge";
 
+/** How many rows on each side of a focused row's control stand ready to take its focus. */
+const TRASH_NEIGHBOURS = 10;
+
+/** Up to `count` rows from `row` on, one way, nearest first. */
+function rowsFrom(row: Element, count: number, step: (row: Element) => Element | null): Element[] {
+  const rows: Element[] = [];
+  for (let next = step(row); next !== null && rows.length < count; next = step(next)) rows.push(next);
+  return rows;
+}
+
 /**
  * Where the focus goes when a row's control goes (restored, purged, its confirmation closed): the
  * same kind of control on that row while the row stays (it is busy until the answer comes), else
  * on the next row, else on the previous, else the list itself. The order is the one shown when the
- * control took the focus.
+ * control took the focus; only the rows near it are named, so a Tab costs the same in any list.
  */
 function trashFocusPlan(focused: Element): FocusTarget[] {
   const list = focused.closest<HTMLElement>("[data-trash-list]");
   const row = focused.closest<HTMLElement>("[data-trash-row]");
   if (list === null || row === null) return [];
   const action: TrashAction = focused.closest("[data-trash-action=restore]") !== null ? "restore" : "purge";
-  const rowNamed = (name: string | undefined) =>
-    [...list.querySelectorAll<HTMLElement>("[data-trash-row]")].find((r) => r.dataset.trashRow === name);
-  const names = [...list.querySelectorAll<HTMLElement>("[data-trash-row]")].map((r) => r.dataset.trashRow);
-  const own = row.dataset.trashRow;
-  const at = names.indexOf(own);
-  const others = [...names.slice(at + 1), ...names.slice(0, at).reverse()];
-  const gone = () => rowNamed(own) === undefined;
-  return [
-    () => rowNamed(own)?.querySelector(`[data-trash-action=${action}]`),
-    ...others.map((name) => () => (gone() ? rowNamed(name)?.querySelector(`[data-trash-action=${action}]`) : null)),
-    () => (gone() ? list : null),
+  const control = (r: Element) => (r.isConnected ? r.querySelector(`[data-trash-action=${action}]`) : null);
+  const others = [
+    ...rowsFrom(row, TRASH_NEIGHBOURS, (r) => r.nextElementSibling),
+    ...rowsFrom(row, TRASH_NEIGHBOURS, (r) => r.previousElementSibling),
   ];
+  const gone = () => !row.isConnected;
+  return [() => control(row), ...others.map((other) => () => (gone() ? control(other) : null)), () => (gone() ? list : null)];
 }
 
 /** Soft-deleted secrets: restore one, or purge it for good after its name is typed. */
