@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import { canTakeFocus, settleFocus, useFocusPlan } from "../../lib/focusKeeper";
 
 export interface DialogShellProps {
@@ -35,7 +35,9 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
     [planRef],
   );
 
-  useEffect(() => {
+  // Opened and closed in the same task as the key or click that asked for it: the opener noted
+  // and the focus given back before the user's next key can move the focus elsewhere.
+  useLayoutEffect(() => {
     const dialog = ref.current;
     if (!dialog) return;
     if (open && !dialog.open) {
@@ -47,6 +49,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
       const focused = document.activeElement;
       if (focused instanceof HTMLElement && dialog.contains(focused)) focused.blur();
       dialog.close();
+      restoreFocus(returnTo.current?.() ?? opener.current);
     }
   }, [open]);
 
@@ -68,7 +71,6 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
         event.preventDefault();
         onClose();
       }}
-      onClose={() => restoreFocus(returnTo.current?.() ?? opener.current)}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}
