@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
 import { useFocusPlan } from "../../lib/focusKeeper";
+import { moveInMenu } from "../../lib/layerKeys";
 import { fieldKindLabelKey } from "../../lib/templates";
 import type { FieldKind } from "../../lib/types";
 import { countdownSeconds, REVEAL_SHOWN_MS, type RevealState } from "../../lib/revealTiming";
@@ -78,10 +79,15 @@ function FieldMenu({
     const onDown = (event: PointerEvent) => {
       if (box.current && !box.current.contains(event.target as Node)) setOpen(false);
     };
+    // The open menu takes its keys before the page around it: Escape closes it, the arrows move
+    // through its items from its button as from an item.
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") {
         event.stopPropagation();
         setOpen(false);
+      } else if (box.current?.contains(document.activeElement) && moveInMenu(box.current.querySelector("[role=menu]"), event.key)) {
+        event.preventDefault();
+        event.stopPropagation();
       }
     };
     document.addEventListener("pointerdown", onDown);

@@ -1,5 +1,5 @@
 import { ArrowDownAZ, ArrowUpAZ, ChevronDown, Filter, ListChecks, X } from "lucide-react";
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useNavigate } from "react-router";
 import { KindIcon } from "../../components/KindIcon";
 import { ProviderBadge } from "../../components/ProviderBadge";
@@ -24,10 +24,22 @@ const sortLabelKeys: Record<SortColumn, TextKey> = {
 // The filter popover lists its groups in this order.
 const popoverOrder: FacetCategory[] = ["env", "tier", "kind", "provider", "tags"];
 
-function FilterPopover({ onClose }: { onClose: () => void }) {
+function FilterPopover({ onClose, opener }: { onClose: () => void; opener: RefObject<HTMLButtonElement | null> }) {
   const t = useTranslate();
   const { facets, view, dispatch } = useSecretsView();
   const anySelected = facetCategories.some((cat) => view.facetFilters[cat].size > 0);
+  // Escape closes the popover only, before the workspace would close the pane behind it, and the
+  // focus goes back to its button.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.stopPropagation();
+      onClose();
+      opener.current?.focus();
+    };
+    document.addEventListener("keydown", onKey, true);
+    return () => document.removeEventListener("keydown", onKey, true);
+  }, [onClose, opener]);
   return (
     <>
       <div className="secrets-filter-scrim" data-testid="filter-scrim" onClick={onClose} />
@@ -69,6 +81,8 @@ function ListToolbar() {
   const t = useTranslate();
   const { view, dispatch } = useSecretsView();
   const [filtersOpen, setFiltersOpen] = useState(false);
+  const filtersButton = useRef<HTMLButtonElement>(null);
+  const closeFilters = useCallback(() => setFiltersOpen(false), []);
   const selectedCount = facetCategories.reduce((n, cat) => n + view.facetFilters[cat].size, 0);
   const active = facetCategories.flatMap((cat) => [...view.facetFilters[cat]].map((value) => ({ cat, value })));
   const asc = view.sort.dir === "asc";
@@ -109,12 +123,12 @@ function ListToolbar() {
           {t("secrets.bulk.select")}
         </button>
         <div className="secrets-filter">
-          <button type="button" className="toolbar-button" aria-expanded={filtersOpen} onClick={() => setFiltersOpen((o) => !o)}>
+          <button ref={filtersButton} type="button" className="toolbar-button" aria-expanded={filtersOpen} onClick={() => setFiltersOpen((o) => !o)}>
             <Filter size={14} aria-hidden="true" />
             {t("secrets.workspace.filter.button")}
             {selectedCount > 0 && <span className="secrets-filter-count">{selectedCount}</span>}
           </button>
-          {filtersOpen && <FilterPopover onClose={() => setFiltersOpen(false)} />}
+          {filtersOpen && <FilterPopover onClose={closeFilters} opener={filtersButton} />}
         </div>
       </div>
       {active.length > 0 && (

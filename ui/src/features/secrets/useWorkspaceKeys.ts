@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { layerOf } from "../../lib/layerKeys";
 import { useSecretsView } from "./view/context";
 
 export const SEARCH_INPUT_ID = "secrets-search-input";
@@ -17,7 +18,9 @@ export function useWorkspaceKeys(): void {
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (document.querySelector("dialog[open]")) return;
+      // A key an inner layer used (a menu, a list box, a popover, a dialog) is that layer's alone.
+      if (event.defaultPrevented || document.querySelector("dialog[open]")) return;
+      if (layerOf(event.target) !== null && (event.key === "Escape" || event.key === "ArrowDown" || event.key === "ArrowUp")) return;
       const { view, dispatch, visibleNames, toggleFavorite } = latest.current;
       const search = document.getElementById(SEARCH_INPUT_ID);
       if (event.key === "Escape") {

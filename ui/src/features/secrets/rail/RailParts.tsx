@@ -1,6 +1,7 @@
 import { ChevronDown, MoreHorizontal, type LucideIcon } from "lucide-react";
 import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { moveInMenu } from "../../../lib/layerKeys";
 import { menuPlacement, readCollapsed, writeCollapsed, MENU_WIDTH, type RailSectionId } from "./railModel";
 
 export interface RailActionProps {
@@ -106,13 +107,10 @@ export function RailMenu({ items, label }: { items: RailMenuItem[]; label: strin
       button.current?.focus();
       return;
     }
-    if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
-    event.preventDefault();
-    const enabled = [...(menu.current?.querySelectorAll<HTMLButtonElement>("button:not(:disabled)") ?? [])];
-    if (enabled.length === 0) return;
-    const at = enabled.indexOf(document.activeElement as HTMLButtonElement);
-    const step = event.key === "ArrowDown" ? 1 : -1;
-    enabled[(at + step + enabled.length) % enabled.length]?.focus();
+    if (moveInMenu(menu.current, event.key)) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
   };
 
   return (
