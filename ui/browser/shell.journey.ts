@@ -1,7 +1,6 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { allowFocusOnBody } from "./focusGuard";
 import { accessibilityOf, listening, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 let harness: Harness;
@@ -47,10 +46,10 @@ describe("main window", () => {
     await page.keyboard.type("go to");
     for (let i = 0; i < 12; i++) await page.keyboard.press("ArrowDown");
     expect(await input.getAttribute("aria-activedescendant")).toBe("palette-row-5");
-    allowFocusOnBody(page, "the palette was opened from the page body, and picking an entry gives the focus back there, on the screen it went to");
+    // The palette closes once its new screen shows, and gives that screen the focus.
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => window.location.hash === "#/settings");
-    expect(await page.locator("dialog[open]").count()).toBe(0);
+    await page.waitForSelector("dialog[open]", { state: "detached" });
   });
 
   it("while locked, Ctrl+K and Ctrl+N do nothing", async () => {

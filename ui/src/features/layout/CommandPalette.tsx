@@ -13,7 +13,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { useNavigate } from "react-router";
+import { useLocation, useNavigate } from "react-router";
 import { ModalDialog } from "../../components/dialog";
 import { KeyHint } from "../../components/KeyHint";
 import { QuickResultList } from "../../components/QuickResultList";
@@ -24,9 +24,26 @@ import { secretPath } from "../../lib/openSecret";
 import { useQuickSearch } from "../../lib/quickSearch";
 import { currentTheme, setThemePref } from "../../lib/theme";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
+import { newScreenControl, shownScreen } from "./screenFocus";
 import { clampSelection, matchActions, PALETTE_ACTIONS, paletteQuery, type PaletteActionId } from "./palette";
 
 export const PALETTE_SECRET_LIMIT = 8;
+
+/** The screen an entry goes to, for the entries that only go to a screen. */
+function screenOf(id: PaletteActionId): string | null {
+  switch (id) {
+    case "status":
+      return "/";
+    case "secrets":
+    case "activity":
+    case "health":
+    case "approvals":
+    case "settings":
+      return `/${id}`;
+    default:
+      return null;
+  }
+}
 
 const ICONS: Record<PaletteActionId, LucideIcon> = {
   new: Plus,
@@ -51,6 +68,8 @@ export function CommandPalette({ open, onClose }: { open: boolean; onClose: () =
   const search = useQuickSearch({ enabled: open, limit: PALETTE_SECRET_LIMIT });
   const [selected, setSelected] = useState(0);
   const [wasOpen, setWasOpen] = useState(false);
+  const location = useLocation();
+  const leaving = useRef<{ from: Element | null; key: string } | null>(null);
 
   // Opening starts from an empty text and the first row.
   if (open !== wasOpen) {
@@ -73,9 +92,14 @@ export function CommandPalette({ open, onClose }: { open: boolean; onClose: () =
 
   useEffect(() => {
     if (!open) return undefined;
+    leaving.current = null;
     const timer = setTimeout(() => input.current?.focus(), 0);
     return () => clearTimeout(timer);
   }, [open]);
+
+  useEffect(() => {
+    if (leaving.current !== null && leaving.current.key !== location.key) onClose();
+  }, [location.key, onClose]);
 
   const query = paletteQuery(search.query);
   const shownActions = matchActions(actions, query);
@@ -91,30 +115,37 @@ export function CommandPalette({ open, onClose }: { open: boolean; onClose: () =
       case "lock":
         lock().catch(() => undefined);
         break;
-      case "status":
-        void navigate("/");
-        break;
       case "quick":
         quickAccessToggle().catch(() => undefined);
         break;
       case "theme":
         setThemePref(currentTheme() === "dark" ? "light" : "dark");
         break;
-      default:
-        void navigate(`/${id}`);
     }
+  };
+
+  // An entry that changes screens keeps the palette open until the new screen shows, and the
+  // focus then goes to that screen rather than back to where the palette was opened from.
+  const goTo = (path: string) => {
+    if (path === location.pathname) {
+      onClose();
+      return;
+    }
+    leaving.current = { from: shownScreen(), key: location.key };
+    void navigate(path);
   };
 
   const run = (index: number) => {
     if (index < 0) return;
-    onClose();
     const action = shownActions[index];
-    if (action) {
-      runAction(action.id);
+    const secret = shownSecrets[index - shownActions.length];
+    const screen = action ? screenOf(action.id) : secret ? secretPath(secret.name) : null;
+    if (screen !== null) {
+      goTo(screen);
       return;
     }
-    const secret = shownSecrets[index - shownActions.length];
-    if (secret) void navigate(secretPath(secret.name));
+    onClose();
+    if (action) runAction(action.id);
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -140,7 +171,12 @@ export function CommandPalette({ open, onClose }: { open: boolean; onClose: () =
         : `palette-secret-${current - shownActions.length}`;
 
   return (
-    <ModalDialog open={open} onClose={onClose} titleId={titleId}>
+    <ModalDialog
+      open={open}
+      onClose={onClose}
+      titleId={titleId}
+      returnFocus={() => (leaving.current === null ? null : newScreenControl(leaving.current.from))}
+    >
       <div className="palette">
         <h2 id={titleId} className="sr-only">
           {t("palette.label")}

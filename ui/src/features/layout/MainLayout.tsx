@@ -5,12 +5,14 @@ import { KeyholeMark } from "../../components/KeyholeMark";
 import { Toaster } from "../../components/Toaster";
 import { LockOverlay } from "../../components/lock/LockOverlay";
 import { useTranslate } from "../../i18n";
+import { useFocusPlan } from "../../lib/focusKeeper";
 import { isModKey } from "../../lib/keys";
 import { secretPath, useOpenSecret } from "../../lib/openSecret";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { useVersion } from "../../lib/version";
 import { CommandPalette } from "./CommandPalette";
 import { NavItem } from "./NavItem";
+import { screenFocusPlan } from "./screenFocus";
 import { SIDEBAR_MAX_WIDTH, SIDEBAR_MIN_WIDTH } from "./sidebar";
 import { useLayoutDuties } from "./useLayoutDuties";
 import { useSidebar } from "./useSidebar";
@@ -30,6 +32,7 @@ export function MainLayout() {
   const sidebarRef = useRef<HTMLElement>(null);
   const sidebar = useSidebar(() => sidebarRef.current?.getBoundingClientRect().left ?? 0);
   const [paletteOpen, setPaletteOpen] = useState(false);
+  const screenRegion = useFocusPlan<HTMLDivElement>(screenFocusPlan);
 
   // Locking closes the palette.
   if (locked && paletteOpen) setPaletteOpen(false);
@@ -162,11 +165,11 @@ export function MainLayout() {
           </nav>
         )}
         {fullHeight ? (
-          <div className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+          <div ref={screenRegion} data-screen-region="" className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
             <Outlet />
           </div>
         ) : (
-          <div className="min-h-0 min-w-0 flex-1 overflow-y-auto">
+          <div ref={screenRegion} data-screen-region="" className="min-h-0 min-w-0 flex-1 overflow-y-auto">
             <div className="mx-auto flex w-full max-w-[64rem] flex-col px-6 py-6">
               <Outlet />
               <footer className="mt-8 text-center text-xs text-paper-faint">{t("footer.localOnly")}</footer>

@@ -10,6 +10,7 @@ import {
   type UnlockMethod,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errors";
+import { canTakeFocus, useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
 import { generatePassphrase } from "../../lib/passphrase";
 import { copySensitive } from "../../lib/sensitiveCopy";
 import type { Capabilities, SecretKind } from "../../lib/types";
@@ -84,6 +85,29 @@ function DoneRow({ good, children }: { good: boolean; children: ReactNode }) {
   );
 }
 
+/** The control of a step that takes the focus when the step shows: its first field, else its primary button. */
+function stepControl(card: Element): HTMLElement | null {
+  for (const field of card.querySelectorAll("input, select, textarea")) {
+    if (field instanceof HTMLInputElement && field.type === "radio" && !field.checked) continue;
+    if (canTakeFocus(field)) return field;
+  }
+  const primary = card.querySelector(".btn-primary");
+  return canTakeFocus(primary) ? primary : null;
+}
+
+/** A focus lost with its step (a step button pressed) goes to the step shown next. */
+function stepFocusPlan(focused: Element): FocusTarget[] {
+  const card = focused.closest("[data-step]");
+  const steps = card?.parentElement;
+  if (!steps) return [];
+  return [
+    () => {
+      const now = steps.querySelector(":scope > [data-step]");
+      return now !== null && now !== card ? stepControl(now) : null;
+    },
+  ];
+}
+
 /** The first-run setup: create or reopen the vault, choose how it unlocks, seed one secret. */
 export function OnboardingWizard() {
   const t = useTranslate();
@@ -106,6 +130,7 @@ export function OnboardingWizard() {
   const [secretKind, setSecretKind] = useState<SecretKind>("token");
   const [secretError, setSecretError] = useState<string | null>(null);
   const [result, setResult] = useState<FirstRunResult | null>(null);
+  const stepsRef = useFocusPlan<HTMLDivElement>(stepFocusPlan);
 
   useEffect(() => {
     let live = true;
@@ -193,8 +218,9 @@ export function OnboardingWizard() {
     setStep("done");
   };
 
+  // Each step is a card of its own: a step button is never left focused as another step's button.
   const card = (title: string, content: ReactNode, buttons?: ReactNode) => (
-    <section className="card flex flex-col gap-4 p-5" aria-label={title}>
+    <section key={step} data-step={step} className="card flex flex-col gap-4 p-5" aria-label={title}>
       <p className={CAPTION}>{t("onboarding.step", { step: STEP_NUMBER[step], of: 5 })}</p>
       <h2 className="text-lg font-semibold text-paper">{title}</h2>
       {content}
@@ -414,7 +440,7 @@ export function OnboardingWizard() {
 
   return (
     <main data-screen="OnboardingWizard" className="flex h-full justify-center overflow-y-auto bg-ink-900 px-6 py-10">
-      <div className="flex w-full max-w-[36rem] flex-col gap-4">
+      <div ref={stepsRef} className="flex w-full max-w-[36rem] flex-col gap-4">
         <header>
           <h1 className="text-2xl font-semibold text-paper">{t("onboarding.title")}</h1>
           <p className="text-sm text-paper-dim">{t("onboarding.tagline")}</p>
