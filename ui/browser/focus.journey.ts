@@ -125,3 +125,98 @@ describe("the focus kept when what held it goes", () => {
     await expect.poll(() => focusedAt(page)).toBe("Trash");
   });
 });
+
+/** Where a keyboard user may stand when the cover comes: a control of each kind, on its screen. */
+const STARTS = [
+  { what: "Refresh", route: "/secrets", control: "[data-screen=SecretsPage] .secrets-hero button:has-text('Refresh')" },
+  { what: "a sidebar link", route: "/secrets", control: "nav.app-sidebar a[href='#/activity']" },
+  { what: "Add secret", route: "/secrets", control: "[data-screen=SecretsPage] button:has-text('Add secret')" },
+  { what: "a row's star", route: "/secrets", control: `[data-secret='${SECRET}'] .secret-fav-btn` },
+  { what: "an Activity chip", route: "/activity", control: "[data-screen=ActivityPage] [aria-pressed]:nth-child(2)" },
+  { what: "a Settings tab", route: "/settings", control: "[role=tablist] [role=tab]:nth-child(2)" },
+  { what: "a field line's control", route: `/secrets/${encodeURIComponent(SECRET)}`, control: `[data-field=''] button[aria-label='More actions']` },
+] as const;
+
+/** How the cover comes and goes: locked and unlocked by the passphrase, with or without a Tab about the cover, or the window hidden and shown. */
+const COVERS = {
+  "locked and unlocked": async (page: Page) => {
+    await page.keyboard.press("Control+l");
+    await expect.poll(() => focusedAt(page)).toBe("Passphrase");
+    await page.keyboard.type(FIXTURE_PASSPHRASE);
+    await page.keyboard.press("Enter");
+  },
+  "locked, Tab about the cover, unlocked": async (page: Page) => {
+    await page.keyboard.press("Control+l");
+    await expect.poll(() => focusedAt(page)).toBe("Passphrase");
+    await page.keyboard.type(FIXTURE_PASSPHRASE);
+    await page.keyboard.press("Tab");
+    expect(await focusedAt(page)).toBe("Unlock with passphrase");
+    await page.keyboard.press("Shift+Tab");
+    expect(await focusedAt(page)).toBe("Passphrase");
+    await page.keyboard.press("Enter");
+  },
+  "hidden and shown": async (page: Page) => {
+    await setVisibility(page, "hidden");
+    await page.waitForSelector(".lock-overlay");
+    await setVisibility(page, "visible");
+  },
+};
+
+describe.each([
+  ["1280", 1280],
+  ["767", 767],
+])("at %s px, the focus back after the cover goes", (_, width) => {
+  const ways = Object.entries(COVERS);
+  it.each(STARTS.map((start, i) => ({ ...start, way: ways[i % ways.length] ?? ["", COVERS["locked and unlocked"]] })))(
+    "from $what, $way.0",
+    async ({ route, control, way: [, cover] }) => {
+      const { page } = await open(route, (p) => p.setViewportSize({ width, height: 800 }));
+      await page.locator(control).first().focus();
+      const before = await focusedAt(page);
+      await cover(page);
+      await page.waitForSelector(".lock-overlay", { state: "detached" });
+      await expect.poll(() => focusedAt(page)).toBe(before);
+    },
+  );
+});
+
+describe("a focus let go on purpose", () => {
+  it("stays on the body when the value it left hides itself", async () => {
+    const { page } = await open(`/secrets/${encodeURIComponent(SECRET)}`);
+    await page.waitForSelector(`[data-field=''] button[aria-label='More actions']`);
+    await page.clock.install();
+    await page.locator(`[data-field=''] button[aria-label='More actions']`).focus();
+    await choose(page, "Reveal on screen");
+    await page.waitForSelector(`[data-field=''] [data-revealed]`);
+    expect(await focusedAt(page)).toBe("Hide value");
+
+    await page.mouse.click(2, 790);
+    expect(await focusedAt(page)).toBe("the page body");
+    await page.clock.runFor(20_000);
+    await page.waitForSelector(`[data-field=''] [data-revealed]`, { state: "detached" });
+    await page.waitForTimeout(300);
+    expect(await focusedAt(page)).toBe("the page body");
+  });
+
+  it("stays on the body when the Trash row it left goes in a poll", async () => {
+    const { page } = await open("/settings#trash", async (p) => {
+      await p.clock.install();
+      await p.addInitScript(() => {
+        const fake = window.__WENVARA_FAKE__;
+        const first = fake?.state.deleted[0];
+        if (fake && first) fake.state.deleted = ["one", "two"].map((name) => ({ ...first, name: `old/${name}` }));
+      });
+    });
+    await page.locator("[data-trash-row='old/one'] [data-trash-action=restore]").focus();
+    await page.mouse.click(2, 790);
+    expect(await focusedAt(page)).toBe("the page body");
+    await page.evaluate(() => {
+      const fake = window.__WENVARA_FAKE__;
+      if (fake) fake.state.deleted = fake.state.deleted.filter((item) => item.name !== "old/one");
+    });
+    await page.clock.runFor(16_000);
+    await page.waitForSelector("[data-trash-row='old/one']", { state: "detached" });
+    await page.waitForTimeout(300);
+    expect(await focusedAt(page)).toBe("the page body");
+  });
+});

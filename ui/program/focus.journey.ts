@@ -14,6 +14,7 @@ import {
   startProgram,
   unlock,
   until,
+  WAIT_MS,
   type Program,
 } from "./harness";
 import { SET_VISIBILITY } from "../browser/visibility";
@@ -157,8 +158,87 @@ function journeys(width: "wide" | "narrow") {
   });
 }
 
+/** The focused element named by its screen and its label or text, so a control drawn again still counts as the same. */
+const FOCUSED = `const active = document.activeElement;
+  if (active === null || active === document.body) return 'the page body';
+  const where = active.closest('[data-screen]')?.getAttribute('data-screen') ?? (active.closest('nav') ? 'nav' : 'elsewhere');
+  return where + ': ' + (active.getAttribute('aria-label') || (active.textContent || '').trim().slice(0, 40));`;
+const focused = (driver: WebDriver) => driver.executeScript(FOCUSED) as Promise<string>;
+
+/** What stands around an inner layer: the active secret's pane or the secret's page, and the open dialogs. */
+const AROUND = `return JSON.stringify({
+  pane: document.querySelector('[data-detail-pane]')?.getAttribute('data-detail-pane') ?? null,
+  page: document.querySelector("[data-screen='SecretDetailPage']") !== null,
+  dialogs: document.querySelectorAll('dialog[open]').length,
+});`;
+const around = (driver: WebDriver) => driver.executeScript(AROUND) as Promise<string>;
+
+/** Where a keyboard user may stand when the cover comes, and whether a Tab about the cover comes before the unlock. */
+const STARTS = [
+  { what: "Refresh", hash: "#/secrets", control: "[data-screen='SecretsPage'] .secrets-hero button", text: "Refresh", tabAbout: false },
+  { what: "a sidebar link", hash: "#/secrets", control: "nav.app-sidebar a[href='#/activity']", text: "", tabAbout: true },
+  { what: "a Settings tab", hash: "#/settings", control: "[role=tablist] [role=tab]:nth-child(2)", text: "", tabAbout: false },
+];
+
+/** Focuses the first element matching `css` whose text holds `text`. */
+async function focusControl(driver: WebDriver, css: string, text: string) {
+  await until(driver, `[...document.querySelectorAll(${JSON.stringify(css)})].some((e) => e.textContent.includes(${JSON.stringify(text)}))`, css);
+  await driver.executeScript("[...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1])).focus();", css, text);
+}
+
+function keyJourneys(width: "wide" | "narrow") {
+  it.each(STARTS)("locking and unlocking from $what gives the focus back to it", async ({ hash, control, text, tabAbout }) => {
+    const { driver } = program;
+    await go(driver, hash, control);
+    await focusControl(driver, control, text);
+    const before = await focused(driver);
+    expect(before).not.toBe("the page body");
+    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
+    await until(driver, focusIs(".lock-overlay input[type=password]"), "the focus on the passphrase field");
+    await pressKeys(driver, null, [DEMO_PASSPHRASE]);
+    if (tabAbout) {
+      await pressKeys(driver, null, [Key.TAB]);
+      expect(await driver.executeScript("return document.activeElement?.closest('.lock-overlay') !== null;")).toBe(true);
+      await pressKeys(driver, null, [Key.chord(Key.SHIFT, Key.TAB)]);
+      await until(driver, focusIs(".lock-overlay input[type=password]"), "the focus back on the passphrase field");
+    }
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+    await driver.wait(async () => (await focused(driver)) === before, WAIT_MS, `the focus back on ${before}`);
+  });
+
+  // The filter sits beside the list, which at 767 px has no pane behind it to close.
+  it.runIf(width === "wide")("Escape in the filter popover closes the popover only, not the pane behind it", async () => {
+    const { driver } = program;
+    await openPane(driver);
+    await focus(driver, ".secrets-filter > button");
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, "document.querySelector('.secrets-filter-pop')", "the filter popover");
+    await pressKeys(driver, null, [Key.TAB]);
+    const before = await around(driver);
+    await pressKeys(driver, null, [Key.ARROW_DOWN]);
+    expect(await around(driver)).toBe(before);
+    await pressKeys(driver, null, [Key.ESCAPE]);
+    await until(driver, "!document.querySelector('.secrets-filter-pop')", "the popover closed");
+    expect(await around(driver)).toBe(before);
+  });
+
+  it.runIf(width === "narrow")("Enter on a row opens the secret's page with the focus on it, and Back to Secrets the list with the focus on it", async () => {
+    const { driver } = program;
+    await go(driver, "#/secrets", `[data-secret='${SECRET}']`);
+    await focus(driver, `[data-secret='${SECRET}'] .secret-row-open`);
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, "document.querySelector(\"[data-screen='SecretDetailPage']\")", "the secret's page");
+    await driver.wait(async () => (await focused(driver)) === "SecretDetailPage: Back to Secrets", WAIT_MS, "the focus on Back to Secrets");
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, "document.querySelector(\"[data-screen='SecretsPage']\")", "the list");
+    await driver.wait(async () => (await focused(driver)).startsWith("SecretsPage:"), WAIT_MS, "the focus on the list's screen");
+  });
+}
+
 describe("at the window's usual width", () => {
   journeys("wide");
+  keyJourneys("wide");
 });
 
 describe("at 767 px wide", () => {
@@ -166,4 +246,5 @@ describe("at 767 px wide", () => {
     await program.driver.manage().window().setRect({ width: 767, height: 820 });
   });
   journeys("narrow");
+  keyJourneys("narrow");
 });
