@@ -1,6 +1,6 @@
-// Which rows of a long list of fixed-height rows are drawn: those in the scrolled window, a few
-// either side, and the rows around the focused one, so Tab always finds the next row in the page
-// and the focus never goes with a row that leaves the window.
+// Which rows of a long list are drawn: those in the scrolled window, a few either side, and the
+// rows around the focused one, so Tab always finds the next row in the page and the focus never
+// goes with a row that leaves the window. Rows have one fixed height, or each its own.
 import { useEffect, useState, type RefObject, type UIEvent } from "react";
 
 /** A run of drawn rows, `start` included and `end` not. */
@@ -24,8 +24,15 @@ export interface RowWindow {
 export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, focused }: RowWindow): RowRun[] {
   const clamp = (n: number) => Math.max(0, Math.min(count, n));
   const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
-  const runs: RowRun[] = [{ start: clamp(first - overscan), end: clamp(first + Math.ceil(viewport / rowHeight) + 1 + overscan) }];
-  if (focused !== null && focused >= 0 && focused < count) runs.push({ start: clamp(focused - 1), end: clamp(focused + 2) });
+  const window: RowRun = { start: clamp(first - overscan), end: clamp(first + Math.ceil(viewport / rowHeight) + 1 + overscan) };
+  return withKept(window, count, focused === null ? [] : [focused]);
+}
+
+/** The window's run with each kept row and its neighbours, merged in order. */
+function withKept(window: RowRun, count: number, kept: readonly number[]): RowRun[] {
+  const clamp = (n: number) => Math.max(0, Math.min(count, n));
+  const runs: RowRun[] = [window];
+  for (const row of kept) if (row >= 0 && row < count) runs.push({ start: clamp(row - 1), end: clamp(row + 2) });
   runs.sort((a, b) => a.start - b.start);
   const merged: RowRun[] = [];
   for (const run of runs) {
@@ -35,6 +42,51 @@ export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, 
     else merged.push({ ...run });
   }
   return merged;
+}
+
+/** Where each row starts in a list of rows of the given heights; the last entry is the list's height. */
+export function rowTops(heights: readonly number[]): number[] {
+  const tops = new Array<number>(heights.length + 1);
+  let top = 0;
+  heights.forEach((height, i) => {
+    tops[i] = top;
+    top += height;
+  });
+  tops[heights.length] = top;
+  return tops;
+}
+
+/** The row at height `y` of the list whose row tops are `tops` (the last row below the list). */
+function rowAt(tops: readonly number[], y: number): number {
+  let low = 0;
+  let high = tops.length - 2;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if ((tops[mid] ?? 0) <= y) low = mid;
+    else high = mid - 1;
+  }
+  return Math.max(0, low);
+}
+
+export interface VariedRowWindow {
+  /** The rows' tops, as `rowTops` gives them. */
+  tops: readonly number[];
+  scrollTop: number;
+  viewport: number;
+  /** Rows drawn beyond each edge of the window. */
+  overscan: number;
+  /** Rows kept with their neighbours whatever the window: the focused one, the active one. */
+  kept: readonly number[];
+}
+
+/** The runs of rows of varied heights to draw, in order and apart from each other. */
+export function windowedVariedRuns({ tops, scrollTop, viewport, overscan, kept }: VariedRowWindow): RowRun[] {
+  const count = tops.length - 1;
+  if (count <= 0) return [];
+  const first = rowAt(tops, Math.max(0, scrollTop));
+  const last = rowAt(tops, Math.max(0, scrollTop) + viewport);
+  const window: RowRun = { start: Math.max(0, first - overscan), end: Math.min(count, last + 1 + overscan) };
+  return withKept(window, count, kept);
 }
 
 /**
@@ -55,4 +107,65 @@ export function useScrollWindow(scroller: RefObject<HTMLElement | null>, rowHeig
     return () => observer.disconnect();
   }, [scroller]);
   return { scrollTop: firstRow * rowHeight, viewport, onScroll };
+}
+
+/** Heights of a list's entries by key, measured as they are drawn. */
+export interface MeasuredHeights {
+  heights: ReadonlyMap<string, number>;
+  /**
+   * Watches the entries drawn in `root` (the elements `selector` finds, keyed by `keyOf`), and
+   * lets go of those no longer drawn; called after each draw of the list.
+   */
+  observe: (root: Element | null) => void;
+}
+
+/**
+ * The heights of the drawn entries of a list of rows of varied heights, measured once drawn and
+ * again whenever one changes size (a wrapped line, a narrower pane, a late font); a new map only
+ * when a height changed. Without layout (no ResizeObserver) nothing is measured.
+ */
+export function useMeasuredHeights(selector: string, keyOf: (element: Element) => string | null): MeasuredHeights {
+  const [heights, setHeights] = useState<ReadonlyMap<string, number>>(() => new Map());
+  const [watch] = useState(() => {
+    const watched = new Set<Element>();
+    const observer =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver((sizes) => {
+            setHeights((previous) => {
+              let next: Map<string, number> | null = null;
+              for (const size of sizes) {
+                const key = keyOf(size.target);
+                const height = size.borderBoxSize[0]?.blockSize ?? size.target.getBoundingClientRect().height;
+                // A hidden list measures nothing.
+                if (key === null || height <= 0 || previous.get(key) === height) continue;
+                next ??= new Map(previous);
+                next.set(key, height);
+              }
+              return next ?? previous;
+            });
+          });
+    return {
+      observe(root: Element | null) {
+        if (observer === null) return;
+        for (const element of watched) {
+          if (element.isConnected && root?.contains(element)) continue;
+          observer.unobserve(element);
+          watched.delete(element);
+        }
+        if (root === null) return;
+        for (const element of root.querySelectorAll(selector)) {
+          if (watched.has(element)) continue;
+          watched.add(element);
+          observer.observe(element);
+        }
+      },
+      stop() {
+        observer?.disconnect();
+        watched.clear();
+      },
+    };
+  });
+  useEffect(() => watch.stop, [watch]);
+  return { heights, observe: watch.observe };
 }

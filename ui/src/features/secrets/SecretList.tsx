@@ -1,18 +1,40 @@
 import { ArrowDownAZ, ArrowUpAZ, ChevronDown, Filter, ListChecks, X } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from "react";
+import {
+  useCallback,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type FocusEvent,
+  type ReactNode,
+  type RefObject,
+} from "react";
 import { useNavigate } from "react-router";
 import { KindIcon } from "../../components/KindIcon";
 import { ProviderBadge } from "../../components/ProviderBadge";
 import { SkeletonRows } from "../../components/SkeletonRows";
 import { useTranslate, type TextKey } from "../../i18n";
 import { kindBadgeStyle } from "../../lib/kindBadges";
+import { focusPlace } from "../../lib/focusKeeper";
 import { secretPath } from "../../lib/openSecret";
+import { rowTops, useMeasuredHeights, useScrollWindow, windowedVariedRuns } from "../../lib/windowedRows";
 import { BulkBar } from "./BulkBar";
 import { HealthSummary } from "./HealthSummary";
+import { entryKeyOf, estimatedHeight, rowKey, secretListEntries } from "./secretListEntries";
 import { SecretRow } from "./SecretRow";
+import { secretRowPlace } from "./secretRowPlace";
 import { useSecretsView } from "./view/context";
 import { compareText, type SecretGroupData } from "./view/derive";
 import { facetCategories, sortColumns, type FacetCategory, type SortColumn } from "./view/viewState";
+
+/** The estimated height of the scroller until it is measured. */
+const SCROLLER_HEIGHT = 1200;
+/** The window moves by this many pixels of scrolling at a time; the overscan covers the rest. */
+const SCROLL_STEP = 24;
+const OVERSCAN = 6;
+const ENTRY_SELECTOR = "[data-secret], [data-group-header]";
 
 const sortLabelKeys: Record<SortColumn, TextKey> = {
   name: "secrets.table.name",
@@ -155,55 +177,63 @@ function ListToolbar() {
   );
 }
 
-function SecretGroup({ group, onOpen }: { group: SecretGroupData; onOpen: (name: string) => void }) {
+function GroupHeader({ group, headerId }: { group: SecretGroupData; headerId: string }) {
   const t = useTranslate();
-  const { view, dispatch, favorites, toggleFavorite, now } = useSecretsView();
+  const { view, dispatch } = useSecretsView();
   const collapsed = view.collapsedGroups.has(group.key);
   const axis = view.groupBy;
   let label: string;
   if (group.label === null) label = t("secrets.workspace.group.none");
   else if (axis === "kind") label = t(kindBadgeStyle(group.label).labelKey);
   else label = group.label;
-  const onStar = useCallback((name: string) => void toggleFavorite(name), [toggleFavorite]);
   return (
-    <section data-group={group.key}>
-      {axis !== "none" && (
-        <button
-          type="button"
-          className="secret-group-header flex w-full items-center gap-2"
-          aria-expanded={!collapsed}
-          onClick={() => dispatch({ type: "toggleCollapsed", key: group.key })}
-        >
-          <ChevronDown size={14} aria-hidden="true" style={{ transform: collapsed ? "rotate(-90deg)" : undefined }} />
-          {axis === "provider" && group.label !== null && <ProviderBadge slug={group.label} />}
-          {axis === "kind" && group.label !== null && <KindIcon kind={group.label} size={18} />}
-          <span>{label}</span>
-          <span className="text-paper-faint">{group.secrets.length}</span>
-        </button>
-      )}
-      {!collapsed &&
-        group.secrets.map((secret) => (
-          <SecretRow
-            key={secret.name}
-            secret={secret}
-            active={view.activeName === secret.name}
-            selectMode={view.selectMode}
-            selected={view.selected.has(secret.name)}
-            favorite={favorites.has(secret.name)}
-            now={now}
-            onOpen={onOpen}
-            onToggleFavorite={onStar}
-          />
-        ))}
-    </section>
+    <button
+      id={headerId}
+      type="button"
+      className="secret-group-header flex w-full items-center gap-2"
+      data-group-header={group.key}
+      aria-expanded={!collapsed}
+      onClick={() => dispatch({ type: "toggleCollapsed", key: group.key })}
+    >
+      <ChevronDown size={14} aria-hidden="true" style={{ transform: collapsed ? "rotate(-90deg)" : undefined }} />
+      {axis === "provider" && group.label !== null && <ProviderBadge slug={group.label} />}
+      {axis === "kind" && group.label !== null && <KindIcon kind={group.label} size={18} />}
+      <span>{label}</span>
+      <span className="text-paper-faint">{group.secrets.length}</span>
+    </button>
   );
 }
 
-export function SecretList() {
-  const t = useTranslate();
+/** Where the list of groups starts in the scrolled content, below the health summary. */
+function useListTop(scroller: RefObject<HTMLElement | null>, list: RefObject<HTMLElement | null>): number {
+  const [top, setTop] = useState(0);
+  // Read after every draw: what is above the list (the health summary) changes with the view.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- set only when it moved, so it settles
+  useLayoutEffect(() => {
+    const outer = scroller.current;
+    const inner = list.current;
+    if (!outer || !inner) return;
+    const measured = inner.getBoundingClientRect().top - outer.getBoundingClientRect().top + outer.scrollTop;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- known only once laid out; set again only when it moved
+    if (Math.abs(measured - top) >= 1) setTop(measured);
+  });
+  return top;
+}
+
+/** Space for entries not drawn, of the height they would take. */
+function Gap({ height }: { height: number }) {
+  if (height <= 0) return null;
+  return <div aria-hidden="true" style={{ height }} />;
+}
+
+/**
+ * The groups' headers and rows, drawn only near the scrolled window, the focused entry and the
+ * active row: a vault of thousands draws the rows on screen, each row measured once drawn.
+ */
+function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<HTMLElement | null>; scrollTop: number; viewport: number }) {
   const navigate = useNavigate();
-  const { secrets, groups, view, dispatch, isNarrow, visibleCount } = useSecretsView();
-  const selectMode = view.selectMode;
+  const { groups, view, dispatch, isNarrow, favorites, toggleFavorite, now } = useSecretsView();
+  const { selectMode, activeName } = view;
   const onOpen = useCallback(
     (name: string) => {
       if (selectMode) dispatch({ type: "toggleSelected", name });
@@ -212,29 +242,129 @@ export function SecretList() {
     },
     [selectMode, isNarrow, dispatch, navigate],
   );
+  const onStar = useCallback((name: string) => void toggleFavorite(name), [toggleFavorite]);
+  const idPrefix = useId();
+
+  const entries = useMemo(
+    () => secretListEntries(groups, view.groupBy !== "none", view.collapsedGroups),
+    [groups, view.groupBy, view.collapsedGroups],
+  );
+  const { heights, observe } = useMeasuredHeights(ENTRY_SELECTOR, entryKeyOf);
+  const tops = useMemo(() => rowTops(entries.list.map((entry) => heights.get(entry.key) ?? estimatedHeight(entry))), [entries, heights]);
+
+  const list = useRef<HTMLDivElement>(null);
+  const listTop = useListTop(scroller, list);
+  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+  const activeIndex = activeName === null ? -1 : (entries.index.get(rowKey(activeName)) ?? -1);
+  const focusedIndex = focusedKey === null ? -1 : (entries.index.get(focusedKey) ?? -1);
+  const runs = windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan: OVERSCAN, kept: [focusedIndex, activeIndex] });
+
+  // Each drawn entry is measured, and measured again as it changes size.
+  useLayoutEffect(() => observe(list.current));
+
+  // A newly active row (the arrows, a reveal request) is drawn above and scrolled into view.
+  const activeDrawn = activeIndex >= 0;
+  useLayoutEffect(() => {
+    if (activeName !== null && activeDrawn) focusPlace(secretRowPlace(activeName))?.scrollIntoView({ block: "nearest" });
+  }, [activeName, activeDrawn]);
+
+  const onFocus = (event: FocusEvent) => setFocusedKey(entryKeyOf(event.target));
+  const onBlur = (event: FocusEvent<HTMLElement>) => {
+    if (!event.currentTarget.contains(event.relatedTarget)) setFocusedKey(null);
+  };
+
+  // Each group with any entry drawn is a section of its header and its list of rows; the space of
+  // the entries left out goes before, between and after them.
+  const drawn = (index: number) => runs.some((run) => index >= run.start && index < run.end);
+  const space = (key: string, from: number, to: number) => <Gap key={key} height={(tops[to] ?? 0) - (tops[from] ?? 0)} />;
+  const body: ReactNode[] = [];
+  let done = 0;
+  entries.groups.forEach(({ group, start, rowsStart, end }, g) => {
+    if (!runs.some((run) => run.start < end && run.end > start)) return;
+    body.push(space(`gap-${g}`, done, start));
+    done = start;
+    const headerId = `${idPrefix}-group-${g}`;
+    const header = rowsStart > start;
+    const section: ReactNode[] = [];
+    if (header && drawn(start)) {
+      section.push(<GroupHeader key="header" group={group} headerId={headerId} />);
+      done = rowsStart;
+    }
+    const rows: ReactNode[] = [];
+    for (let index = rowsStart; index < end; index++) {
+      const entry = entries.list[index];
+      if (entry?.kind !== "row" || !drawn(index)) continue;
+      (rows.length === 0 ? section : rows).push(space(`gap-${index}`, done, index));
+      rows.push(
+        <SecretRow
+          key={entry.secret.name}
+          secret={entry.secret}
+          active={activeName === entry.secret.name}
+          selectMode={selectMode}
+          selected={view.selected.has(entry.secret.name)}
+          favorite={favorites.has(entry.secret.name)}
+          now={now}
+          onOpen={onOpen}
+          onToggleFavorite={onStar}
+          position={index - rowsStart + 1}
+          setSize={group.secrets.length}
+        />,
+      );
+      done = index + 1;
+    }
+    if (rows.length > 0) {
+      rows.push(space("gap-tail", done, end));
+      section.push(
+        <div key="rows" role="list" aria-labelledby={header && drawn(start) ? headerId : undefined}>
+          {rows}
+        </div>,
+      );
+    } else {
+      section.push(space("gap-tail", done, end));
+    }
+    done = end;
+    body.push(
+      <section key={`group-${group.key}`} data-group={group.key}>
+        {section}
+      </section>,
+    );
+  });
+  body.push(space("gap-end", done, entries.list.length));
+
+  return (
+    <div ref={list} onFocus={onFocus} onBlur={onBlur}>
+      {body}
+    </div>
+  );
+}
+
+export function SecretList() {
+  const t = useTranslate();
+  const { secrets, view, visibleCount } = useSecretsView();
+  const scroller = useRef<HTMLDivElement>(null);
+  const { scrollTop, viewport, onScroll } = useScrollWindow(scroller, SCROLL_STEP, SCROLLER_HEIGHT);
   const showHealth = view.query.trim() === "" && view.smartView === null;
 
-  const body = useMemo(() => {
-    if (secrets === null) return <SkeletonRows rows={6} />;
-    if (secrets.length === 0) return <div className="card p-4 text-sm text-paper-dim">{t("secrets.workspace.empty.vault")}</div>;
-    if (visibleCount === 0) {
-      return <div className="card p-4 text-sm text-paper-dim">{t("secrets.workspace.empty.filtered")}</div>;
-    }
-    return (
+  let body: ReactNode;
+  if (secrets === null) body = <SkeletonRows rows={6} />;
+  else if (secrets.length === 0) body = <div className="card p-4 text-sm text-paper-dim">{t("secrets.workspace.empty.vault")}</div>;
+  else if (visibleCount === 0) body = <div className="card p-4 text-sm text-paper-dim">{t("secrets.workspace.empty.filtered")}</div>;
+  else {
+    body = (
       <>
         {showHealth && <HealthSummary />}
-        {groups.map((group) => (
-          <SecretGroup key={group.key} group={group} onOpen={onOpen} />
-        ))}
+        <SecretGroups scroller={scroller} scrollTop={scrollTop} viewport={viewport} />
       </>
     );
-  }, [secrets, visibleCount, showHealth, groups, onOpen, t]);
+  }
 
   return (
     <div className="secrets-list">
       <ListToolbar />
-      {selectMode && <BulkBar />}
-      <div className="secrets-list-scroll">{body}</div>
+      {view.selectMode && <BulkBar />}
+      <div ref={scroller} onScroll={onScroll} className="secrets-list-scroll">
+        {body}
+      </div>
     </div>
   );
 }

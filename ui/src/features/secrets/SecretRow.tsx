@@ -6,6 +6,7 @@ import { useFocusPlace } from "../../lib/focusKeeper";
 import { kindBadgeStyle, rotationBadgeText } from "../../lib/kindBadges";
 import type { SecretMeta } from "../../lib/types";
 import { ExpiryChip } from "./ExpiryChip";
+import { secretRowLine } from "./secretRowLine";
 import { secretRowPlace } from "./secretRowPlace";
 
 export interface SecretRowProps {
@@ -17,12 +18,9 @@ export interface SecretRowProps {
   now: number;
   onOpen: (name: string) => void;
   onToggleFavorite: (name: string) => void;
-}
-
-function secondLine(secret: SecretMeta): string {
-  const purpose = (secret.purpose ?? "").trim();
-  if (purpose !== "") return purpose;
-  return [secret.inventory?.provider, secret.env].filter((part) => part !== null && part !== undefined && part !== "").join(" · ");
+  /** The row's place in its group, counted from 1, and the group's size, for screen readers. */
+  position: number;
+  setSize: number;
 }
 
 function rowHints(secret: SecretMeta) {
@@ -43,12 +41,14 @@ export const SecretRow = memo(function SecretRow({
   now,
   onOpen,
   onToggleFavorite,
+  position,
+  setSize,
 }: SecretRowProps) {
   const t = useTranslate();
   const plural = usePlural();
   const kindLabel = t(kindBadgeStyle(secret.kind).labelKey);
   const days = secret.rotation?.days_remaining;
-  const line = secondLine(secret);
+  const line = secretRowLine(secret);
   const hints = rowHints(secret);
   const marked = selectMode ? selected : active;
 
@@ -76,7 +76,15 @@ export const SecretRow = memo(function SecretRow({
   // it lies under the row (see .secret-row-open) and is named and described by what the row
   // shows, so the name stays plain text that the mouse can select.
   return (
-    <div ref={placeRef} className={`secret-list-item${marked ? " is-active" : ""}`} data-secret={secret.name} onClick={onRowClick}>
+    <div
+      ref={placeRef}
+      role="listitem"
+      aria-posinset={position}
+      aria-setsize={setSize}
+      className={`secret-list-item${marked ? " is-active" : ""}`}
+      data-secret={secret.name}
+      onClick={onRowClick}
+    >
       {selectMode &&
         (selected ? (
           <CheckSquare size={16} aria-hidden="true" className="secret-row-check" />
