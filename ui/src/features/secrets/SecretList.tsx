@@ -213,7 +213,10 @@ function useListTop(scroller: RefObject<HTMLElement | null>, list: RefObject<HTM
     const outer = scroller.current;
     const inner = list.current;
     if (!outer || !inner) return;
-    const measured = inner.getBoundingClientRect().top - outer.getBoundingClientRect().top + outer.scrollTop;
+    const box = outer.getBoundingClientRect();
+    // Nothing is laid out (a hidden page): the list stays where it was last seen.
+    if (box.height === 0) return;
+    const measured = inner.getBoundingClientRect().top - box.top + outer.scrollTop;
     // eslint-disable-next-line react-hooks/set-state-in-effect -- known only once laid out; set again only when it moved
     if (Math.abs(measured - top) >= 1) setTop(measured);
   });
