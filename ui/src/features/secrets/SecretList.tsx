@@ -34,6 +34,8 @@ const SCROLLER_HEIGHT = 1200;
 /** The window moves by this many pixels of scrolling at a time; the overscan covers the rest. */
 const SCROLL_STEP = 24;
 const OVERSCAN = 6;
+/** A list of up to this many headers and rows is drawn whole: it costs little, and every row stays in the page. */
+const DRAWN_WHOLE = 120;
 const ENTRY_SELECTOR = "[data-secret], [data-group-header]";
 
 const sortLabelKeys: Record<SortColumn, TextKey> = {
@@ -260,7 +262,10 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
   const [focusedKey, setFocusedKey] = useState<string | null>(null);
   const activeIndex = activeName === null ? -1 : (entries.index.get(rowKey(activeName)) ?? -1);
   const focusedIndex = focusedKey === null ? -1 : (entries.index.get(focusedKey) ?? -1);
-  const runs = windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan: OVERSCAN, kept: [focusedIndex, activeIndex] });
+  const runs =
+    entries.list.length <= DRAWN_WHOLE
+      ? [{ start: 0, end: entries.list.length }]
+      : windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan: OVERSCAN, kept: [focusedIndex, activeIndex] });
 
   // Each drawn entry is measured, and measured again as it changes size.
   useLayoutEffect(() => observe(list.current));
