@@ -216,6 +216,20 @@ describe("the focus in a Trash too long to draw whole", () => {
     expect(focused()).toBe(trashButton(nameOf(218), "Restore"));
   });
 
+  it("keeps an open confirmation drawn, with what was typed, when the focus and the page leave it", async () => {
+    await openLongTrash();
+    await scrollTo(200);
+    await pressFocused(trashButton(nameOf(205), "Purge now"));
+    fireEvent.change(within(trashRow(nameOf(205))).getByRole("textbox"), { target: { value: "old/2" } });
+    const refresh = screen.getByRole("button", { name: "Refresh" });
+    refresh.focus();
+    await scrollTo(0);
+    expect(drawn()).not.toContain(nameOf(204));
+    expect(within(trashRow(nameOf(205))).getByRole("textbox")).toHaveProperty("value", "old/2");
+    await scrollTo(200);
+    expect(focused()).toBe(refresh);
+  });
+
   it("keeps the focused row and the scrolled place when a poll takes rows away above them", async () => {
     const fake = await openLongTrash();
     await scrollTo(200);
