@@ -41,6 +41,28 @@ export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, 
 }
 
 /**
+ * What a windowed list draws, in order: each run's rows, after a gap standing for the rows left
+ * out before it, and a last gap for those after the last run. A gap of no rows is not drawn.
+ */
+export function drawRuns<T>(runs: readonly RowRun[], count: number, row: (position: number) => T | null, gap: (key: string, rows: number) => T): T[] {
+  const drawn: T[] = [];
+  let drawnTo = 0;
+  const gapOf = (key: string, rows: number) => {
+    if (rows > 0) drawn.push(gap(key, rows));
+  };
+  runs.forEach((run, i) => {
+    gapOf(`gap-${i}`, run.start - drawnTo);
+    for (let position = run.start; position < run.end; position++) {
+      const element = row(position);
+      if (element !== null) drawn.push(element);
+    }
+    drawnTo = run.end;
+  });
+  gapOf("gap-end", count - drawnTo);
+  return drawn;
+}
+
+/**
  * The scroll position and height of `scroller`, in whole rows so that a scroll within one row
  * draws nothing again. Without a measured height (no layout) the window is `fallbackHeight`.
  */

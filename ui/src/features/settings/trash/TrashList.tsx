@@ -1,6 +1,6 @@
 import { useLayoutEffect, useState, type FocusEvent, type ReactNode } from "react";
 import type { SecretMeta } from "../../../lib/types";
-import { usePageScrollWindow, windowedRuns } from "../../../lib/windowedRows";
+import { drawRuns, usePageScrollWindow, windowedRuns } from "../../../lib/windowedRows";
 import type { PurgeText } from "./purgeText";
 import { TrashRow, TrashRowItem, type TrashRowProps } from "./TrashRow";
 
@@ -93,38 +93,33 @@ export function TrashList({
     if (event.relatedTarget !== null && !event.currentTarget.contains(event.relatedTarget)) setFocused(null);
   };
 
-  const body: ReactNode[] = [];
-  let drawnTo = 0;
-  const gap = (key: string, count: number) => {
-    if (count > 0) body.push(<li key={key} role="none" aria-hidden="true" style={{ height: count * pitch - ROW_GAP }} />);
-  };
-  runs.forEach((run, i) => {
-    gap(`gap-${i}`, run.start - drawnTo);
-    for (let position = run.start; position < run.end; position++) {
+  const body = drawRuns<ReactNode>(
+    runs,
+    rows.length,
+    (position) => {
       const row = rows[position];
-      if (!row) continue;
+      if (!row) return null;
       const { item, purge } = row;
       const isOpen = confirming === item.name;
-      body.push(
+      return (
         <TrashRowItem key={item.name} name={item.name} position={position} count={rows.length} open={isOpen}>
           <TrashRow
-          name={item.name}
-          scope={item.scope}
-          deletedAt={item.deleted_at}
-          purgeKey={purge.key}
-          purgeDays={purge.values?.days}
-          purgeTone={purge.tone}
-          busy={working === item.name}
-          open={isOpen}
-          typed={isOpen ? typed : ""}
-          {...handlers}
+            name={item.name}
+            scope={item.scope}
+            deletedAt={item.deleted_at}
+            purgeKey={purge.key}
+            purgeDays={purge.values?.days}
+            purgeTone={purge.tone}
+            busy={working === item.name}
+            open={isOpen}
+            typed={isOpen ? typed : ""}
+            {...handlers}
           />
-        </TrashRowItem>,
+        </TrashRowItem>
       );
-    }
-    drawnTo = run.end;
-  });
-  gap("gap-end", rows.length - drawnTo);
+    },
+    (key, count) => <li key={key} role="none" aria-hidden="true" style={{ height: count * pitch - ROW_GAP }} />,
+  );
 
   return (
     <ul ref={setList} className="flex flex-col gap-2" onFocus={onFocus} onBlur={onBlur}>

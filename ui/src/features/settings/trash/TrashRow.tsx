@@ -33,7 +33,20 @@ export interface TrashRowProps {
  * screen are drawn, and its name for the focus keeper. Its content is drawn apart, so a row that
  * only moves (one before it gone) is not drawn again.
  */
-export function TrashRowItem({ name, position, count, open, children }: { name: string; position: number; count: number; open: boolean; children: ReactNode }) {
+export function TrashRowItem({
+  name,
+  position,
+  count,
+  open,
+  children,
+}: {
+  name: string;
+  position: number;
+  count: number;
+  /** Its confirmation is open: it is taller than the others. */
+  open: boolean;
+  children: ReactNode;
+}) {
   const placeRef = useFocusPlace<HTMLLIElement>(trashRowPlace(name));
   return (
     <li
@@ -50,8 +63,8 @@ export function TrashRowItem({ name, position, count, open, children }: { name: 
 }
 
 /**
- * One trashed secret's content. Every prop is a value or a callback the list keeps stable, so a change to
- * one row (its confirmation opened, it busy, it gone after a poll) redraws that row only.
+ * One trashed secret's content. Every prop is a value or a callback the list keeps stable, so a
+ * change to one row (its confirmation opened, it busy, it gone after a poll) redraws that row only.
  */
 export const TrashRow = memo(function TrashRow({
   name,
