@@ -124,6 +124,52 @@ describe("the focus kept when what held it goes", () => {
     await page.waitForSelector("text=Trash is empty.");
     await expect.poll(() => focusedAt(page)).toBe("Trash");
   });
+
+  it("Tab and Shift+Tab walk a Trash too long to draw whole without leaving its rows, and Restore far down goes to the next row", async () => {
+    const { page } = await open("/settings#trash", async (p) => {
+      await p.addInitScript(() => {
+        const fake = window.__WENVARA_FAKE__;
+        const first = fake?.state.deleted[0];
+        if (fake && first) fake.state.deleted = Array.from({ length: 400 }, (_, i) => ({ ...first, name: `old/${String(i).padStart(3, "0")}` }));
+      });
+    });
+    await page.waitForSelector("[data-trash-row='old/000']");
+    expect(await page.locator("[data-trash-row]").count()).toBeLessThan(60);
+    /** Scrolls the element the Trash scrolls in (the page around it) to `top`. */
+    const scrollTo = (top: number) =>
+      page.evaluate((y) => {
+        let node = document.querySelector("[data-trash-list]")?.parentElement ?? null;
+        while (node !== null && node.scrollHeight <= node.clientHeight) node = node.parentElement;
+        node?.scrollTo(0, y);
+      }, top);
+    await scrollTo(200 * 70);
+    await expect.poll(() => page.locator("[data-trash-row='old/000']").count()).toBe(0);
+    const last = await page.locator("[data-trash-row]").last().getAttribute("data-trash-row");
+    await page.locator(`[data-trash-row='${last}'] [data-trash-action=purge]`).focus();
+    const walk = async (key: string, presses: number) => {
+      const seen: string[] = [];
+      for (let i = 0; i < presses; i++) {
+        await page.keyboard.press(key);
+        seen.push(await focusedAt(page));
+      }
+      return seen;
+    };
+    // Past the rows first drawn and back beyond them, a row's control at every step.
+    const forward = await walk("Tab", 80);
+    expect(forward.filter((at) => !/^(Restore|Purge now) in old\/\d{3}$/.test(at))).toEqual([]);
+    const backward = await walk("Shift+Tab", 160);
+    expect(backward.filter((at) => !/^(Restore|Purge now) in old\/\d{3}$/.test(at))).toEqual([]);
+
+    const row = /in (old\/\d{3})$/.exec(backward.at(-1) ?? "")?.[1] ?? "";
+    await page.locator(`[data-trash-row='${row}'] [data-trash-action=restore]`).focus();
+    const next = `old/${String(Number(row.slice(4)) + 1).padStart(3, "0")}`;
+    // The page scrolled away from the focused row: its neighbours still stand ready.
+    await scrollTo(0);
+    await expect.poll(() => page.locator("[data-trash-row='old/000']").count()).toBe(1);
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(`[data-trash-row='${row}']`, { state: "detached" });
+    await expect.poll(() => focusedAt(page)).toBe(`Restore in ${next}`);
+  });
 });
 
 /** Where a keyboard user may stand when the cover comes: a control of each kind, on its screen. */

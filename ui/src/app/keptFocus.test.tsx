@@ -1,5 +1,6 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { TRASH_POLL_MS } from "../features/settings/trash/TrashTab";
 import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatusContext";
 import { renderAppAt } from "../test/appAt";
 import type { FakeBridge, FakeOptions } from "../test/fakeBridge";
@@ -146,5 +147,101 @@ describe("the focus kept when what held it goes", () => {
     await pressFocused(trashButton("old/one", "Restore"));
     expect(screen.getByText("Trash is empty.")).toBeTruthy();
     expect(focused()).toBe(screen.getByRole("group", { name: "Trash" }));
+  });
+});
+
+describe("the focus in a Trash too long to draw whole", () => {
+  const COUNT = 300;
+  /** A closed row and the gap after it, as the list places rows it has not drawn. */
+  const PITCH = 70;
+  const nameOf = (i: number) => `old/${String(i).padStart(3, "0")}`;
+  const drawn = () => [...document.querySelectorAll<HTMLElement>("[data-trash-row]")].map((r) => r.dataset.trashRow);
+
+  async function openLongTrash(): Promise<FakeBridge> {
+    const fake = await openAt("#/settings#trash");
+    const trashed = must(fake.state.deleted[0], "a trashed secret");
+    fake.state.deleted = Array.from({ length: COUNT }, (_, i) => ({ ...trashed, name: nameOf(i) }));
+    fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
+    await advance();
+    return fake;
+  }
+
+  /** Scrolls the page until row `first` is at the window's top (the page has no layout here). */
+  async function scrollTo(first: number) {
+    vi.spyOn(HTMLUListElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(0, -first * PITCH, 800, COUNT * PITCH));
+    fireEvent.scroll(document);
+    await advance();
+  }
+
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+
+  it.each([
+    ["Restore at the window's last row gives the focus to the next row's, which was not drawn", 200, 217, "Restore", 218],
+    ["Purge at the window's last row gives the focus to the next row's", 200, 217, "Purge now", 218],
+    ["Restore of the list's last row gives the focus to the previous row's", COUNT - 5, COUNT - 1, "Restore", COUNT - 2],
+  ])("%s", async (_, first, at, label, next) => {
+    await openLongTrash();
+    await scrollTo(first);
+    expect(drawn().at(-1)).toBe(nameOf(at));
+    if (label === "Restore") {
+      await pressFocused(trashButton(nameOf(at), "Restore"));
+    } else {
+      await pressFocused(trashButton(nameOf(at), "Purge now"));
+      fireEvent.change(within(trashRow(nameOf(at))).getByRole("textbox"), { target: { value: nameOf(at) } });
+      await pressFocused(trashButton(nameOf(at), "Purge permanently"));
+    }
+    expect(document.querySelector(`[data-trash-row="${nameOf(at)}"]`)).toBeNull();
+    expect(focused()).toBe(trashButton(nameOf(next), label));
+  });
+
+  it("draws the focused row's neighbours, beside it, wherever the page scrolls", async () => {
+    await openLongTrash();
+    await scrollTo(200);
+    const edge = trashButton(nameOf(217), "Purge now");
+    edge.focus();
+    await advance();
+    // Tab from the window's last control goes on to the next row, not out of the list.
+    expect(trashRow(nameOf(217)).nextElementSibling).toBe(trashRow(nameOf(218)));
+
+    await scrollTo(0);
+    expect(focused()).toBe(edge);
+    expect(drawn()).toEqual(expect.arrayContaining([nameOf(216), nameOf(217), nameOf(218)]));
+    expect(trashRow(nameOf(216)).nextElementSibling).toBe(trashRow(nameOf(217)));
+    expect(trashRow(nameOf(217)).getAttribute("aria-posinset")).toBe("218");
+
+    // Restored out of the window, its focus still goes to the next row's.
+    await pressFocused(trashButton(nameOf(217), "Restore"));
+    expect(focused()).toBe(trashButton(nameOf(218), "Restore"));
+  });
+
+  it("keeps an open confirmation drawn, with what was typed, when the focus and the page leave it", async () => {
+    await openLongTrash();
+    await scrollTo(200);
+    await pressFocused(trashButton(nameOf(205), "Purge now"));
+    fireEvent.change(within(trashRow(nameOf(205))).getByRole("textbox"), { target: { value: "old/2" } });
+    const refresh = screen.getByRole("button", { name: "Refresh" });
+    refresh.focus();
+    await scrollTo(0);
+    expect(drawn()).not.toContain(nameOf(204));
+    expect(within(trashRow(nameOf(205))).getByRole("textbox")).toHaveProperty("value", "old/2");
+    await scrollTo(200);
+    expect(focused()).toBe(refresh);
+  });
+
+  it("keeps the focused row and the scrolled place when a poll takes rows away above them", async () => {
+    const fake = await openLongTrash();
+    await scrollTo(200);
+    const restore = trashButton(nameOf(205), "Restore");
+    restore.focus();
+    await scrollTo(100);
+    fake.state.deleted = fake.state.deleted.slice(10);
+    await advance(TRASH_POLL_MS);
+    expect(trashRow(nameOf(205)).getAttribute("aria-posinset")).toBe("196");
+    expect(focused()).toBe(restore);
+    // The page's place is kept in rows: row 100 is now the one that was 110.
+    expect(drawn()).toEqual(expect.arrayContaining([nameOf(110), nameOf(115)]));
+    expect(trashRow(nameOf(205)).getAttribute("aria-setsize")).toBe(String(COUNT - 10));
   });
 });

@@ -1,7 +1,7 @@
 // Which rows of a long list are drawn: those in the scrolled window, a few either side, and the
 // rows around the focused one, so Tab always finds the next row in the page and the focus never
 // goes with a row that leaves the window. Rows have one fixed height, or each its own.
-import { useEffect, useState, type RefObject, type UIEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject, type UIEvent } from "react";
 
 /** A run of drawn rows, `start` included and `end` not. */
 export interface RowRun {
@@ -18,21 +18,24 @@ export interface RowWindow {
   overscan: number;
   /** The focused row, kept with its neighbours whatever the window. */
   focused: number | null;
+  /** Rows kept whatever the window, without their neighbours (one holding state of its own). */
+  kept?: readonly number[];
 }
 
 /** The runs of rows to draw, in order and apart from each other. */
-export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, focused }: RowWindow): RowRun[] {
+export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, focused, kept = [] }: RowWindow): RowRun[] {
   const clamp = (n: number) => Math.max(0, Math.min(count, n));
   const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
   const window: RowRun = { start: clamp(first - overscan), end: clamp(first + Math.ceil(viewport / rowHeight) + 1 + overscan) };
-  return withKept(window, count, focused === null ? [] : [focused]);
+  return withKept(window, count, focused === null ? [] : [focused], kept);
 }
 
-/** The window's run with each kept row and its neighbours, merged in order. */
-function withKept(window: RowRun, count: number, kept: readonly number[]): RowRun[] {
+/** The window's run with each kept row and its neighbours, and each row kept alone, merged in order. */
+function withKept(window: RowRun, count: number, kept: readonly number[], keptAlone: readonly number[] = []): RowRun[] {
   const clamp = (n: number) => Math.max(0, Math.min(count, n));
   const runs: RowRun[] = [window];
   for (const row of kept) if (row >= 0 && row < count) runs.push({ start: clamp(row - 1), end: clamp(row + 2) });
+  for (const row of keptAlone) if (row >= 0 && row < count) runs.push({ start: row, end: row + 1 });
   runs.sort((a, b) => a.start - b.start);
   const merged: RowRun[] = [];
   for (const run of runs) {
@@ -87,6 +90,28 @@ export function windowedVariedRuns({ tops, scrollTop, viewport, overscan, kept }
   const last = rowAt(tops, Math.max(0, scrollTop) + viewport);
   const window: RowRun = { start: Math.max(0, first - overscan), end: Math.min(count, last + 1 + overscan) };
   return withKept(window, count, kept);
+}
+
+/**
+ * What a windowed list draws, in order: each run's rows, after a gap standing for the rows left
+ * out before it, and a last gap for those after the last run. A gap of no rows is not drawn.
+ */
+export function drawRuns<T>(runs: readonly RowRun[], count: number, row: (position: number) => T | null, gap: (key: string, rows: number) => T): T[] {
+  const drawn: T[] = [];
+  let drawnTo = 0;
+  const gapOf = (key: string, rows: number) => {
+    if (rows > 0) drawn.push(gap(key, rows));
+  };
+  runs.forEach((run, i) => {
+    gapOf(`gap-${i}`, run.start - drawnTo);
+    for (let position = run.start; position < run.end; position++) {
+      const element = row(position);
+      if (element !== null) drawn.push(element);
+    }
+    drawnTo = run.end;
+  });
+  gapOf("gap-end", count - drawnTo);
+  return drawn;
 }
 
 /**
@@ -168,4 +193,63 @@ export function useMeasuredHeights(selector: string, keyOf: (element: Element) =
   });
   useEffect(() => watch.stop, [watch]);
   return { heights, observe: watch.observe };
+}
+
+/** The elements around `element` that clip it when they scroll, innermost first. */
+function scrollingAncestors(element: Element): Element[] {
+  const found: Element[] = [];
+  for (let node = element.parentElement; node !== null && node !== document.documentElement; node = node.parentElement) {
+    if (getComputedStyle(node).overflowY !== "visible") found.push(node);
+  }
+  return found;
+}
+
+/**
+ * The part of `list` on screen (given once it is on the page), for a list that scrolls with the page around it rather than in a
+ * box of its own: its top (from the list's top) and height, in whole rows of `rowHeight` so that a
+ * scroll within one row draws nothing again. The page's window and any ancestor that scrolls clip
+ * it. Without a layout (no height anywhere) the window is `fallbackHeight` from the top.
+ */
+export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number, fallbackHeight: number) {
+  const [span, setSpan] = useState({ firstRow: 0, rows: Math.ceil(fallbackHeight / rowHeight) });
+  const height = useRef(rowHeight);
+  const measure = useRef<() => void>(() => undefined);
+
+  useLayoutEffect(() => {
+    const element = list;
+    if (!element) return;
+    const clippers = scrollingAncestors(element);
+    measure.current = () => {
+      let top = 0;
+      let bottom = window.innerHeight;
+      for (const clipper of clippers) {
+        const box = clipper.getBoundingClientRect();
+        if (box.height === 0) continue;
+        top = Math.max(top, box.top);
+        bottom = Math.min(bottom, box.bottom);
+      }
+      if (bottom <= 0) return;
+      const own = element.getBoundingClientRect();
+      const pitch = height.current;
+      const firstRow = Math.floor(Math.max(0, top - own.top) / pitch);
+      const rows = Math.ceil(Math.max(0, bottom - Math.max(top, own.top)) / pitch);
+      setSpan((old) => (old.firstRow === firstRow && old.rows === rows ? old : { firstRow, rows }));
+    };
+    const onChange = () => measure.current();
+    onChange();
+    // Scroll events do not bubble: caught on their way down, they come from any scroller.
+    document.addEventListener("scroll", onChange, { capture: true, passive: true });
+    window.addEventListener("resize", onChange);
+    return () => {
+      document.removeEventListener("scroll", onChange, { capture: true });
+      window.removeEventListener("resize", onChange);
+    };
+  }, [list]);
+  // A new row height moves the rows under the same scroll position.
+  useLayoutEffect(() => {
+    height.current = rowHeight;
+    measure.current();
+  }, [rowHeight]);
+
+  return { scrollTop: span.firstRow * rowHeight, viewport: span.rows * rowHeight };
 }

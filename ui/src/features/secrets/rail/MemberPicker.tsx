@@ -1,6 +1,6 @@
 import { memo, useRef, useState, type FocusEvent, type ReactNode } from "react";
 import { useTranslate } from "../../../i18n";
-import { useScrollWindow, windowedRuns } from "../../../lib/windowedRows";
+import { drawRuns, useScrollWindow, windowedRuns } from "../../../lib/windowedRows";
 
 /** Every option is this tall (h-6), so the scrolled list knows where each one is. */
 const OPTION_HEIGHT = 24;
@@ -58,23 +58,16 @@ export function MemberPicker({
   const [focused, setFocused] = useState<number | null>(null);
   const runs = windowedRuns({ count: names.length, rowHeight: OPTION_HEIGHT, scrollTop, viewport, overscan: OVERSCAN, focused });
 
-  const body: ReactNode[] = [];
-  let drawnTo = 0;
-  const gap = (key: string, options: number) => {
-    if (options > 0) body.push(<div key={key} aria-hidden="true" className="flex-none" style={{ height: options * OPTION_HEIGHT }} />);
-  };
-  runs.forEach((run, i) => {
-    gap(`gap-${i}`, run.start - drawnTo);
-    for (let position = run.start; position < run.end; position++) {
+  const body = drawRuns<ReactNode>(
+    runs,
+    names.length,
+    (position) => {
       const name = names[position];
-      if (name === undefined) continue;
-      body.push(
-        <MemberOption key={name} name={name} position={position} picked={picked.has(name)} viaAnchor={viaAnchor.has(name)} onToggle={onToggle} />,
-      );
-    }
-    drawnTo = run.end;
-  });
-  gap("gap-end", names.length - drawnTo);
+      if (name === undefined) return null;
+      return <MemberOption key={name} name={name} position={position} picked={picked.has(name)} viaAnchor={viaAnchor.has(name)} onToggle={onToggle} />;
+    },
+    (key, options) => <div key={key} aria-hidden="true" className="flex-none" style={{ height: options * OPTION_HEIGHT }} />,
+  );
 
   return (
     <div

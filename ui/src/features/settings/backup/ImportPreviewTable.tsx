@@ -3,7 +3,7 @@ import { useTranslate } from "../../../i18n";
 import type { ImportPreviewItem } from "../../../lib/types";
 import type { ImportPlan } from "./importPlan";
 import { IMPORT_ROW_HEIGHT, ImportPreviewRow } from "./ImportPreviewRow";
-import { useScrollWindow, windowedRuns } from "../../../lib/windowedRows";
+import { drawRuns, useScrollWindow, windowedRuns } from "../../../lib/windowedRows";
 
 /** The scroller's height (max-h-[28rem]) until it is measured. */
 const SCROLLER_HEIGHT = 448;
@@ -45,20 +45,16 @@ export function ImportPreviewTable({ items, plan }: { items: readonly ImportPrev
   };
 
   // The rows drawn, with the space of those left out before each run and after the last.
-  const body: ReactNode[] = [];
-  let drawnTo = 0;
-  runs.forEach((run, i) => {
-    body.push(<Spacer key={`gap-${i}`} rows={run.start - drawnTo} />);
-    for (let position = run.start; position < run.end; position++) {
+  const body = drawRuns<ReactNode>(
+    runs,
+    items.length,
+    (position) => {
       const item = items[position];
-      if (!item) continue;
-      body.push(
-        <ImportPreviewRow key={item.index} position={position} item={item} row={plan.row(position)} onName={plan.setName} onChoice={plan.setChoice} />,
-      );
-    }
-    drawnTo = run.end;
-  });
-  body.push(<Spacer key="gap-end" rows={items.length - drawnTo} />);
+      if (!item) return null;
+      return <ImportPreviewRow key={item.index} position={position} item={item} row={plan.row(position)} onName={plan.setName} onChoice={plan.setChoice} />;
+    },
+    (key, rows) => <Spacer key={key} rows={rows} />,
+  );
 
   return (
     <div ref={scroller} onScroll={onScroll} className="max-h-[28rem] scroll-pt-8 overflow-auto rounded-md border border-ink-700">

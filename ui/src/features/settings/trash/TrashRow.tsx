@@ -1,8 +1,10 @@
 import { ShieldAlert, Trash2, Undo2 } from "lucide-react";
-import { memo } from "react";
+import { memo, type ReactNode } from "react";
 import { useI18n } from "../../../i18n";
 import { formatDateTime } from "../../../lib/dates";
+import { useFocusPlace } from "../../../lib/focusKeeper";
 import type { PurgeText, PurgeTone } from "./purgeText";
+import { trashRowPlace } from "./trashRowPlace";
 
 const TONE_CLASS = { normal: "", soon: "text-amber-400", pending: "text-bad" } as const;
 
@@ -27,8 +29,42 @@ export interface TrashRowProps {
 }
 
 /**
- * One trashed secret. Every prop is a value or a callback the list keeps stable, so a change to
- * one row (its confirmation opened, it busy, it gone after a poll) redraws that row only.
+ * A row's place in the list: its position told to screen readers, which only the rows near the
+ * screen are drawn, and its name for the focus keeper. Its content is drawn apart, so a row that
+ * only moves (one before it gone) is not drawn again.
+ */
+export function TrashRowItem({
+  name,
+  position,
+  count,
+  open,
+  children,
+}: {
+  name: string;
+  position: number;
+  count: number;
+  /** Its confirmation is open: it is taller than the others. */
+  open: boolean;
+  children: ReactNode;
+}) {
+  const placeRef = useFocusPlace<HTMLLIElement>(trashRowPlace(name));
+  return (
+    <li
+      ref={placeRef}
+      data-trash-row={name}
+      data-open={open ? "" : undefined}
+      aria-posinset={position + 1}
+      aria-setsize={count}
+      className="card flex flex-col gap-2 p-3"
+    >
+      {children}
+    </li>
+  );
+}
+
+/**
+ * One trashed secret's content. Every prop is a value or a callback the list keeps stable, so a
+ * change to one row (its confirmation opened, it busy, it gone after a poll) redraws that row only.
  */
 export const TrashRow = memo(function TrashRow({
   name,
@@ -48,7 +84,7 @@ export const TrashRow = memo(function TrashRow({
 }: TrashRowProps) {
   const { t, locale } = useI18n();
   return (
-    <li data-trash-row={name} className="card flex flex-col gap-2 p-3">
+    <>
       <div className="flex items-center gap-3">
         <div className="min-w-0 flex-1">
           <p className="truncate font-mono text-sm text-paper">
@@ -118,6 +154,6 @@ export const TrashRow = memo(function TrashRow({
           </div>
         </div>
       )}
-    </li>
+    </>
   );
 });

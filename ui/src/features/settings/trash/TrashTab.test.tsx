@@ -52,6 +52,8 @@ async function openTrash(): Promise<FakeBridge> {
 }
 
 const row = (i: number) => document.querySelector(`[data-trash-row="${nameOf(i)}"]`) as HTMLElement;
+/** The rows on the page, by index. */
+const drawnRows = () => [...document.querySelectorAll<HTMLElement>("[data-trash-row]")].map((r) => Number(r.dataset.trashRow?.split("/")[1]));
 /** The rows drawn while `change` runs, by index. */
 async function rowsDrawnBy(change: () => void | Promise<void>): Promise<number[]> {
   drawn.times = [];
@@ -101,8 +103,10 @@ describe("a Trash of hundreds of secrets", () => {
     ],
   ])("%s draws the rows it changes only", async (_, change, rows, left) => {
     const fake = await openTrash();
-    expect(drawn.times).toHaveLength(COUNT);
-    expect(await rowsDrawnBy(() => change(fake))).toEqual(rows);
-    expect(document.querySelectorAll("[data-trash-row]")).toHaveLength(left);
+    // Opening draws the rows near the screen only; a row gone brings the next one in at the end.
+    expect(new Set(drawn.times).size).toBeLessThan(COUNT / 10);
+    const entering = left < COUNT ? [Math.max(...drawnRows()) + 1] : [];
+    expect(await rowsDrawnBy(() => change(fake))).toEqual([...rows, ...entering]);
+    expect(row(0).getAttribute("aria-setsize")).toBe(String(left));
   });
 });

@@ -1,17 +1,18 @@
 import { Lock, Trash2, TriangleAlert } from "lucide-react";
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { RefreshButton } from "../../../components/RefreshButton";
 import { SkeletonRows } from "../../../components/SkeletonRows";
 import { useI18n } from "../../../i18n";
 import { listDeletedSecrets, purgeSecret, restoreSecret } from "../../../lib/commands";
-import { useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
+import { focusPlace, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta } from "../../../lib/types";
 import { purgeText } from "./purgeText";
-import { TrashRow } from "./TrashRow";
+import { TrashList } from "./TrashList";
+import { trashRowPlace } from "./trashRowPlace";
 
 export const TRASH_POLL_MS = 15_000;
 
@@ -20,31 +21,31 @@ type TrashAction = "restore" | "purge";
 /** How many rows on each side of a focused row's control stand ready to take its focus. */
 const TRASH_NEIGHBOURS = 10;
 
-/** Up to `count` rows from `row` on, one way, nearest first. */
-function rowsFrom(row: Element, count: number, step: (row: Element) => Element | null): Element[] {
-  const rows: Element[] = [];
-  for (let next = step(row); next !== null && rows.length < count; next = step(next)) rows.push(next);
-  return rows;
-}
-
 /**
  * Where the focus goes when a row's control goes (restored, purged, its confirmation closed): the
  * same kind of control on that row while the row stays (it is busy until the answer comes), else
  * on the next row, else on the previous, else the list itself. The order is the one shown when the
- * control took the focus; only the rows near it are named, so a Tab costs the same in any list.
+ * control took the focus, read from the list's rows rather than the page, which draws only those
+ * near the screen (and the focused row's neighbours); only the rows near it are named, so a Tab
+ * costs the same in any list.
  */
-function trashFocusPlan(focused: Element): FocusTarget[] {
+function trashFocusPlan(focused: Element, names: readonly string[], positions: ReadonlyMap<string, number>): FocusTarget[] {
   const list = focused.closest<HTMLElement>("[data-trash-list]");
   const row = focused.closest<HTMLElement>("[data-trash-row]");
-  if (list === null || row === null) return [];
+  const at = row?.dataset.trashRow === undefined ? undefined : positions.get(row.dataset.trashRow);
+  if (list === null || row === null || at === undefined) return [];
   const action: TrashAction = focused.closest("[data-trash-action=restore]") !== null ? "restore" : "purge";
-  const control = (r: Element) => (r.isConnected ? r.querySelector(`[data-trash-action=${action}]`) : null);
+  const control = (r: Element | undefined) => (r?.isConnected ? r.querySelector(`[data-trash-action=${action}]`) : null);
   const others = [
-    ...rowsFrom(row, TRASH_NEIGHBOURS, (r) => r.nextElementSibling),
-    ...rowsFrom(row, TRASH_NEIGHBOURS, (r) => r.previousElementSibling),
+    ...names.slice(at + 1, at + 1 + TRASH_NEIGHBOURS),
+    ...names.slice(Math.max(0, at - TRASH_NEIGHBOURS), at).reverse(),
   ];
   const gone = () => !row.isConnected;
-  return [() => control(row), ...others.map((other) => () => (gone() ? control(other) : null)), () => (gone() ? list : null)];
+  return [
+    () => control(row),
+    ...others.map((other) => () => (gone() ? control(focusPlace(trashRowPlace(other))) : null)),
+    () => (gone() ? list : null),
+  ];
 }
 
 /** Soft-deleted secrets: restore one, or purge it for good after its name is typed. */
@@ -58,7 +59,9 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
   const [confirming, setConfirming] = useState<string | null>(null);
   const [typed, setTyped] = useState("");
   const runs = useRef(createRunSequence());
-  const listRef = useFocusPlan<HTMLDivElement>(trashFocusPlan);
+  // Read when a control takes the focus: the rows as shown then.
+  const order = useRef<{ names: readonly string[]; positions: ReadonlyMap<string, number> }>({ names: [], positions: new Map() });
+  const listRef = useFocusPlan<HTMLDivElement>((focused) => trashFocusPlan(focused, order.current.names, order.current.positions));
 
   const load = useCallback(async () => {
     const run = runs.current.next();
@@ -124,6 +127,16 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
   // Read as of each list's arrival, so the days left move on with the polls; a row whose text
   // stays the same keeps its props and is not drawn again.
   const rows = useMemo(() => (items ?? []).map((item) => ({ item, purge: purgeText(item.purge_after) })), [items]);
+  const names = useMemo(() => rows.map(({ item }) => item.name), [rows]);
+  const positions = useMemo(() => new Map(names.map((name, position) => [name, position])), [names]);
+  // Before the focus keeper can move the focus on the new rows.
+  useLayoutEffect(() => {
+    order.current = { names, positions };
+  }, [names, positions]);
+  const handlers = useMemo(
+    () => ({ onRestore: restore, onOpenConfirm: openConfirm, onType: setTyped, onPurge: purge, onCancel: closeConfirm }),
+    [restore, openConfirm, purge, closeConfirm],
+  );
 
   if (locked) {
     return (
@@ -170,30 +183,7 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
           {items.length === 0 ? (
             <p className="text-sm text-paper-dim">{t("trash.empty")}</p>
           ) : (
-            <ul className="flex flex-col gap-2">
-              {rows.map(({ item, purge: purgeInfo }) => {
-                const open = confirming === item.name;
-                return (
-                  <TrashRow
-                    key={item.name}
-                    name={item.name}
-                    scope={item.scope}
-                    deletedAt={item.deleted_at}
-                    purgeKey={purgeInfo.key}
-                    purgeDays={purgeInfo.values?.days}
-                    purgeTone={purgeInfo.tone}
-                    busy={working === item.name}
-                    open={open}
-                    typed={open ? typed : ""}
-                    onRestore={restore}
-                    onOpenConfirm={openConfirm}
-                    onType={setTyped}
-                    onPurge={purge}
-                    onCancel={closeConfirm}
-                  />
-                );
-              })}
-            </ul>
+            <TrashList rows={rows} positions={positions} working={working} confirming={confirming} typed={typed} handlers={handlers} />
           )}
         </div>
       )}
