@@ -81,6 +81,9 @@ export function watchScreens(
   const host = window as unknown as { __screenChecks?: { idle: () => Promise<void> } };
   if (host.__screenChecks) return;
   let shown: string | null = null;
+  // The route the page was last told of. The address changes before its hashchange is sent, and a
+  // change of the page in between (a poll) would otherwise check the old screen under the new route.
+  let routed = location.hash || "#/";
   let running: Promise<void> = Promise.resolve();
   let pending = 0;
   let held: Event[] = [];
@@ -99,8 +102,7 @@ export function watchScreens(
     }
   };
   const arrive = () => {
-    const at = location.hash || "#/";
-    // While a change is held the address is ahead of the screen.
+    const at = routed;
     if (held.length > 0 || at === shown || !document.querySelector("[data-screen], [role=alertdialog]")) return;
     shown = at;
     pending += 1;
@@ -117,7 +119,10 @@ export function watchScreens(
     });
   };
   const hold = (event: Event) => {
-    if (replaying || pending === 0) return;
+    if (replaying || pending === 0) {
+      routed = (event instanceof HashChangeEvent ? new URL(event.newURL).hash : location.hash) || "#/";
+      return;
+    }
     event.stopImmediatePropagation();
     held.push(
       event instanceof HashChangeEvent
