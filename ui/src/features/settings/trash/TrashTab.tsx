@@ -80,12 +80,14 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
 
   usePolling(load, TRASH_POLL_MS);
 
-  const restore = useCallback(
-    async (name: string) => {
+  // One row's action at a time: the row shows it working, a failure is shown above the list, and
+  // the list is read again once the action went through.
+  const act = useCallback(
+    async (name: string, action: () => Promise<unknown>, done: () => void) => {
       setWorking(name);
       try {
-        await restoreSecret({ name });
-        toast.success(t("trash.toast.restored", { name }));
+        await action();
+        done();
         void load();
       } catch (failure) {
         setError(errorText(failure));
@@ -93,25 +95,31 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
         setWorking(null);
       }
     },
-    [t, load],
+    [load],
+  );
+
+  const restore = useCallback(
+    (name: string) =>
+      act(
+        name,
+        () => restoreSecret({ name }),
+        () => toast.success(t("trash.toast.restored", { name })),
+      ),
+    [t, act],
   );
 
   const purge = useCallback(
-    async (name: string, confirmedName: string) => {
-      setWorking(name);
-      try {
-        await purgeSecret({ name, confirmedName, reason: t("trash.purge.authReason", { name }) });
-        toast.success(t("trash.toast.purged", { name }));
-        setConfirming(null);
-        setTyped("");
-        void load();
-      } catch (failure) {
-        setError(errorText(failure));
-      } finally {
-        setWorking(null);
-      }
-    },
-    [t, load],
+    (name: string, confirmedName: string) =>
+      act(
+        name,
+        () => purgeSecret({ name, confirmedName, reason: t("trash.purge.authReason", { name }) }),
+        () => {
+          toast.success(t("trash.toast.purged", { name }));
+          setConfirming(null);
+          setTyped("");
+        },
+      ),
+    [t, act],
   );
 
   const openConfirm = useCallback((name: string) => {
