@@ -10,7 +10,7 @@ import {
   type UnlockMethod,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errors";
-import { canTakeFocus, useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
+import { useFocusPlan } from "../../lib/focusKeeper";
 import { generatePassphrase } from "../../lib/passphrase";
 import { copySensitive } from "../../lib/sensitiveCopy";
 import type { Capabilities, SecretKind } from "../../lib/types";
@@ -22,6 +22,8 @@ import {
   passphraseStepError,
   type WizardStep,
 } from "./wizard";
+import { stepFocusPlan } from "./stepFocus";
+import { CAPTION, FIELD, DoneRow, Field, Radio } from "./wizardParts";
 
 const STEP_NUMBER: Record<WizardStep, number> = {
   welcome: 1,
@@ -32,80 +34,10 @@ const STEP_NUMBER: Record<WizardStep, number> = {
   done: 5,
 };
 
-const CAPTION = "text-[11px] font-semibold tracking-wide text-paper-faint uppercase";
-const FIELD = "w-full rounded-md border border-ink-600 bg-ink-950 px-3 py-2 font-mono text-sm text-paper";
-
 function preferredMethod(caps: Capabilities): UnlockMethod {
   if (caps.biometric_keystore) return "biometric";
   if (caps.os_keystore_usable) return "keystore";
   return "interactive";
-}
-
-function Radio({
-  name,
-  checked,
-  onChange,
-  title,
-  detail,
-}: {
-  name: string;
-  checked: boolean;
-  onChange: () => void;
-  title: string;
-  detail?: string;
-}) {
-  return (
-    <label
-      className={`flex cursor-pointer items-start gap-3 rounded-lg border p-3 ${checked ? "border-accent" : "border-ink-600"}`}
-    >
-      <input type="radio" name={name} checked={checked} onChange={onChange} className="mt-1" />
-      <span className="flex flex-col gap-0.5">
-        <span className="text-sm text-paper">{title}</span>
-        {detail && <span className="text-xs text-paper-dim">{detail}</span>}
-      </span>
-    </label>
-  );
-}
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1">
-      <span className={CAPTION}>{label}</span>
-      {children}
-    </label>
-  );
-}
-
-function DoneRow({ good, children }: { good: boolean; children: ReactNode }) {
-  return (
-    <li className="flex items-start gap-2 text-sm">
-      <span className={good ? "text-accent" : "text-paper-faint"}>{good ? "✓" : "—"}</span>
-      <span>{children}</span>
-    </li>
-  );
-}
-
-/** The control of a step that takes the focus when the step shows: its first field, else its primary button. */
-function stepControl(card: Element): HTMLElement | null {
-  for (const field of card.querySelectorAll("input, select, textarea")) {
-    if (field instanceof HTMLInputElement && field.type === "radio" && !field.checked) continue;
-    if (canTakeFocus(field)) return field;
-  }
-  const primary = card.querySelector(".btn-primary");
-  return canTakeFocus(primary) ? primary : null;
-}
-
-/** A focus lost with its step (a step button pressed) goes to the step shown next. */
-function stepFocusPlan(focused: Element): FocusTarget[] {
-  const card = focused.closest("[data-step]");
-  const steps = card?.parentElement;
-  if (!steps) return [];
-  return [
-    () => {
-      const now = steps.querySelector(":scope > [data-step]");
-      return now !== null && now !== card ? stepControl(now) : null;
-    },
-  ];
 }
 
 /** The first-run setup: create or reopen the vault, choose how it unlocks, seed one secret. */
