@@ -268,6 +268,29 @@ TEST(ChildRuns, EndingThemEndsEachRunningChildsGroupAndStartsNoMore) {
   }
 }
 
+// Where SIGCHLD is ignored the leader is reaped behind our back as it ends on
+// SIGTERM, and no wait for it succeeds; what it left in its group that
+// ignores SIGTERM is still ended.
+TEST(ChildRuns, EndingThemEndsTheGroupThoughItsLeaderWasReapedBehindOurBack) {
+  wenvara_test::TempDir dir;
+  ChildRuns runs;
+  const fs::path g = dir.path() / "g";
+  write_script(dir.path() / "p",
+               "(trap '' TERM; exec sleep 600) & echo $! > '" + g.string() + "'\nwait");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &old), 0);
+  auto run = std::async(std::launch::async, [&] { return run_child(runs, dir.path() / "p", {}); });
+  const int grandchild = pid_in(g);
+  runs.end_all(20s);
+  const bool answered = run.wait_for(20s) == std::future_status::ready;
+  ::sigaction(SIGCHLD, &old, nullptr);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(gone(grandchild));
+  ::kill(grandchild, SIGKILL);
+}
+
 // A child no signal ends (in the kernel's uninterruptible sleep) cannot be
 // reaped; one that ignores SIGTERM stands in for it here.
 TEST(ChildRuns, AReapThatCannotFinishIsHandedToAReaper) {
