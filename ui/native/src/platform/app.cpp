@@ -132,6 +132,8 @@ void on_activate(GApplication* app, gpointer user_data) {
     state.shell->show_main_window();
     return;
   }
+  // Temporaries of saves cut short by an earlier run's end.
+  settings::remove_stray_temp_files();
   // Copies go to the X clipboard through this thread from now on.
   platform::attach_gtk_clipboard(state.services->clipboard);
   set_default_window_icon();
