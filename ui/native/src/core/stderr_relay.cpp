@@ -45,8 +45,12 @@ constexpr std::size_t kChunk = 65536;
 struct Backlog {
   std::mutex mutex;
   std::condition_variable changed;
+  // What waits for the reader: `bytes` from `head` on. Taken off the front
+  // by moving `head`, and compacted now and then, so that a large backlog is
+  // not moved for every write.
   std::string bytes;
-  // Bumped whenever `bytes` is dropped, so a write in progress does not
+  std::size_t head = 0;
+  // Bumped whenever the backlog is dropped, so a write in progress does not
   // take its chunk off what came after.
   unsigned generation = 0;
   bool writing = false;
@@ -58,9 +62,23 @@ struct Backlog {
   // again after nothing.
   Clock::time_point progress = Clock::now();
 
-  [[nodiscard]] bool delivered() const { return bytes.empty() && !writing; }
+  [[nodiscard]] std::size_t pending() const { return bytes.size() - head; }
+  [[nodiscard]] bool delivered() const { return pending() == 0 && !writing; }
   [[nodiscard]] bool stalled(Clock::time_point now) const {
     return !delivered() && now - progress >= kStall;
+  }
+  void drop() {
+    std::string().swap(bytes);
+    head = 0;
+    ++generation;
+  }
+  void take(std::size_t n) {
+    head += n;
+    if (head * 2 < bytes.size()) return;
+    bytes.erase(0, head);
+    head = 0;
+    // A burst's room goes back once it is delivered.
+    if (bytes.empty() && bytes.capacity() > kChunk) bytes.shrink_to_fit();
   }
 };
 
@@ -85,8 +103,8 @@ ssize_t write_some(int to, std::string_view chunk) {
   std::string chunk;
   std::unique_lock lock(backlog.mutex);
   for (;;) {
-    backlog.changed.wait(lock, [&] { return !backlog.bytes.empty(); });
-    chunk.assign(backlog.bytes, 0, std::min(backlog.bytes.size(), kChunk));
+    backlog.changed.wait(lock, [&] { return backlog.pending() > 0; });
+    chunk.assign(backlog.bytes, backlog.head, std::min(backlog.pending(), kChunk));
     const unsigned generation = backlog.generation;
     backlog.writing = true;
     lock.unlock();
@@ -95,12 +113,11 @@ ssize_t write_some(int to, std::string_view chunk) {
     backlog.writing = false;
     if (n < 0) {
       backlog.reader_gone = true;
-      backlog.bytes.clear();
-      ++backlog.generation;
+      backlog.drop();
     } else {
       backlog.progress = Clock::now();
       backlog.dropping = false;
-      if (generation == backlog.generation) backlog.bytes.erase(0, static_cast<std::size_t>(n));
+      if (generation == backlog.generation) backlog.take(static_cast<std::size_t>(n));
     }
     backlog.changed.notify_all();
   }
@@ -167,11 +184,10 @@ int poll_timeout(const Backlog& backlog, bool room, std::optional<Clock::time_po
     {
       std::lock_guard lock(backlog.mutex);
       if (backlog.stalled(now)) {
-        backlog.bytes.clear();
-        ++backlog.generation;
+        backlog.drop();
         backlog.dropping = true;
       }
-      room = backlog.bytes.size() < kBacklogBytes;
+      room = backlog.pending() < kBacklogBytes;
       timeout = poll_timeout(backlog, room, program_gone, now);
     }
     std::array<pollfd, 2> ready{pollfd{room ? from : -1, POLLIN, 0}, pollfd{life, POLLIN, 0}};
