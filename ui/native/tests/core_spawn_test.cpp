@@ -355,9 +355,11 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   struct sigaction old_pipe {};
   ::sigaction(SIGPIPE, &ignore, &old_pipe);
 
+  // The shell's own fork blocks every signal for a moment, so the mask is
+  // read by what it execs, with no fork in between.
   const std::vector<std::string> args{
-      "-c", "/bin/grep -E '^Sig(Blk|Ign)' /proc/$$/status; test -e /proc/$$/fd/" +
-                std::to_string(leaked) + " && echo leaked; exit 0"};
+      "-c", "test -e /proc/$$/fd/" + std::to_string(leaked) +
+                " && echo leaked; exec /bin/grep -E '^Sig(Blk|Ign)' /proc/self/status"};
   auto r = run_child(runs, "/bin/sh", args);
   sigset_t after;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &after);
@@ -366,14 +368,15 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   ::close(leaked);
   ASSERT_TRUE(r) << r.error();
-  std::istringstream lines(r->out);
-  std::string blk_key, blk, ign_key, ign, rest;
-  lines >> blk_key >> blk >> ign_key >> ign >> rest;
+  const bool leaked_to_child = r->out.starts_with("leaked\n");
+  EXPECT_FALSE(leaked_to_child) << "a descriptor of ours leaked";
+  std::istringstream lines(leaked_to_child ? r->out.substr(7) : r->out);
+  std::string blk_key, blk, ign_key, ign;
+  lines >> blk_key >> blk >> ign_key >> ign;
   EXPECT_EQ(blk_key + blk, "SigBlk:0000000000000000");
   ASSERT_EQ(ign_key, "SigIgn:");
   // How this test was started may ignore other signals; SIGPIPE must not be.
   EXPECT_EQ(std::stoull(ign, nullptr, 16) & (1ULL << (SIGPIPE - 1)), 0U) << ign;
-  EXPECT_EQ(rest, "") << "a descriptor of ours leaked";
   EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
   EXPECT_EQ(sigismember(&after, SIGTERM), 1) << "the start unblocked the caller's own";
 }
