@@ -268,6 +268,29 @@ TEST(ChildRuns, EndingThemEndsEachRunningChildsGroupAndStartsNoMore) {
   }
 }
 
+// Where SIGCHLD is ignored the leader is reaped behind our back as it ends on
+// SIGTERM, and no wait for it succeeds; what it left in its group that
+// ignores SIGTERM is still ended.
+TEST(ChildRuns, EndingThemEndsTheGroupThoughItsLeaderWasReapedBehindOurBack) {
+  wenvara_test::TempDir dir;
+  ChildRuns runs;
+  const fs::path g = dir.path() / "g";
+  write_script(dir.path() / "p",
+               "(trap '' TERM; exec sleep 600) & echo $! > '" + g.string() + "'\nwait");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &old), 0);
+  auto run = std::async(std::launch::async, [&] { return run_child(runs, dir.path() / "p", {}); });
+  const int grandchild = pid_in(g);
+  runs.end_all(20s);
+  const bool answered = run.wait_for(20s) == std::future_status::ready;
+  ::sigaction(SIGCHLD, &old, nullptr);
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(gone(grandchild));
+  ::kill(grandchild, SIGKILL);
+}
+
 // A child no signal ends (in the kernel's uninterruptible sleep) cannot be
 // reaped; one that ignores SIGTERM stands in for it here.
 TEST(ChildRuns, AReapThatCannotFinishIsHandedToAReaper) {
@@ -332,9 +355,11 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   struct sigaction old_pipe {};
   ::sigaction(SIGPIPE, &ignore, &old_pipe);
 
+  // The shell's own fork blocks every signal for a moment, so the mask is
+  // read by what it execs, with no fork in between.
   const std::vector<std::string> args{
-      "-c", "/bin/grep -E '^Sig(Blk|Ign)' /proc/$$/status; test -e /proc/$$/fd/" +
-                std::to_string(leaked) + " && echo leaked; exit 0"};
+      "-c", "test -e /proc/$$/fd/" + std::to_string(leaked) +
+                " && echo leaked; exec /bin/grep -E '^Sig(Blk|Ign)' /proc/self/status"};
   auto r = run_child(runs, "/bin/sh", args);
   sigset_t after;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &after);
@@ -343,14 +368,15 @@ TEST(Spawning, TheChildInheritsNoMaskIgnoredPipeSignalOrDescriptor) {
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   ::close(leaked);
   ASSERT_TRUE(r) << r.error();
-  std::istringstream lines(r->out);
-  std::string blk_key, blk, ign_key, ign, rest;
-  lines >> blk_key >> blk >> ign_key >> ign >> rest;
+  const bool leaked_to_child = r->out.starts_with("leaked\n");
+  EXPECT_FALSE(leaked_to_child) << "a descriptor of ours leaked";
+  std::istringstream lines(leaked_to_child ? r->out.substr(7) : r->out);
+  std::string blk_key, blk, ign_key, ign;
+  lines >> blk_key >> blk >> ign_key >> ign;
   EXPECT_EQ(blk_key + blk, "SigBlk:0000000000000000");
   ASSERT_EQ(ign_key, "SigIgn:");
   // How this test was started may ignore other signals; SIGPIPE must not be.
   EXPECT_EQ(std::stoull(ign, nullptr, 16) & (1ULL << (SIGPIPE - 1)), 0U) << ign;
-  EXPECT_EQ(rest, "") << "a descriptor of ours leaked";
   EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
   EXPECT_EQ(sigismember(&after, SIGTERM), 1) << "the start unblocked the caller's own";
 }

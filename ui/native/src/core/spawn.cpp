@@ -269,8 +269,16 @@ void end_group(const ExitWatch& watch, std::chrono::milliseconds grace) {
     // a zombie, its pid and so the group's id are ours, and the group keeps
     // its entry among the run groups for a handler that ends the program.
     const auto ended = watch.wait_ended_until(deadline);
-    // A failed wait leaves nothing to reap, and the pid may be another's.
-    if (!ended) return;
+    if (!ended) {
+      // The leader was reaped behind our back (SIGCHLD ignored): nothing to
+      // reap, but the group may hold more, and while it holds any its id
+      // cannot be another's.
+      while (Clock::now() < deadline && group_running(pid)) {
+        std::this_thread::sleep_for(kGroupLookInterval);
+      }
+      if (group_running(pid)) ::kill(-pid, SIGKILL);
+      return;
+    }
     if (*ended) {
       // What else the group holds may end on SIGTERM too, within the grace.
       while (Clock::now() < deadline && group_running(pid)) {

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 
 #include "core/child_environment.hpp"
 #include "core/end_signals.hpp"
+#include "core/inherited_start.hpp"
 #include "core/panic_log.hpp"
 #include "core/stderr_print.hpp"
 #include "core/stderr_relay.hpp"
@@ -23,6 +23,7 @@
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
 #include "platform/end_signal_watch.hpp"
+#include "platform/exit_hook.hpp"
 #include "platform/gtk_clipboard.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
@@ -39,14 +40,11 @@ using platform::GtkShell;
 constexpr int kPanicExitCode = 101;
 constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
-// How long the last lines may take to reach standard error at the end; a
-// reader that stopped reading gets none of them.
-constexpr std::chrono::milliseconds kStderrDrainBound{1000};
-
 [[noreturn]] void exit_process(int code) {
+  // What is written reaches standard error's reader through the relay,
+  // which outlives the process for that.
   std::fflush(stdout);
   std::fflush(stderr);
-  core::drain_stderr(kStderrDrainBound);
   // Command workers may still be running; leave without static destructors
   // running underneath them.
   std::_Exit(code);
@@ -132,6 +130,8 @@ void on_activate(GApplication* app, gpointer user_data) {
     state.shell->show_main_window();
     return;
   }
+  // Temporaries of saves cut short by an earlier run's end.
+  settings::remove_stray_temp_files();
   // Copies go to the X clipboard through this thread from now on.
   platform::attach_gtk_clipboard(state.services->clipboard);
   set_default_window_icon();
@@ -159,12 +159,17 @@ void quit_on_end_signal(AppState& state) {
 }  // namespace
 
 void run(int argc, char** argv) {
+  // Before any descriptor is opened: none of ours may land on 0-2.
+  core::occupy_standard_fds();
+  core::reset_inherited_signals();
+  // Forks, so before any thread: no write to standard error may hold the
+  // program, and none is lost when it ends abruptly.
+  core::relay_stderr();
   // Caught from the start, before any thread: a signal that came before the
   // loop watches would otherwise end the program without its way out.
   core::EndSignals end_signals;
-  // Before any thread logs: no write to standard error may hold the program.
-  core::relay_stderr();
   core::install_panic_evidence_hook();
+  platform::run_exit_hook();
   // The web engine's garbage collector starts a marking thread per core for
   // every collection, and they end again when idle. For a page that sits
   // idle and wakes every few seconds to poll, that churn was a large share of

@@ -42,7 +42,7 @@ struct UserConfig {
 // left when they were cut short (the process ended between creating and
 // renaming one): only regular files of this user named as a save names
 // them, and only those not changed for a minute, so a save in progress in
-// another process keeps its own.
+// another process keeps its own. The program's start calls it too.
 void remove_stray_temp_files();
 
 }  // namespace wenvara_ui_lib::settings

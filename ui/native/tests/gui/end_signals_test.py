@@ -284,14 +284,14 @@ def let_the_page_quit(home):
     return end
 
 
-def run_case(program, home, case):
-    name, start, tool_script, hook, end, want_codes = case[:6]
-    check = case[6] if len(case) > 6 else None
-    many = hook is MANY_HOOK
+def prepare_home(home, tool_script, hook):
+    """Writes the stand-in tool and the hook into `home` and gives the
+    program's environment and the file the tool runs record themselves in."""
     tool_dir = os.path.join(home, "bin")
     runs = os.path.join(home, "runs")
-    if os.path.exists(runs):
-        os.remove(runs)
+    for leftover in (runs, runs + ".answered"):
+        if os.path.exists(leftover):
+            os.remove(leftover)
     with open(os.path.join(home, ".tovrik", "install.json"), "w") as f:
         f.write("{}")  # an installed vault: the main window stays on its layout
     tool = os.path.join(tool_dir, "tovrik")
@@ -305,8 +305,16 @@ def run_case(program, home, case):
                PATH=tool_dir + os.pathsep + os.environ["PATH"],
                WENVARA_TEST_HOOK_SCRIPT=hook_file)
     for variable in ("WENVARA_BACKGROUND", "LOCALAPPDATA", "ProgramFiles", "TOVRIK_VAULT_DIR",
-                     "TOVRIK_VAULT_PATH"):
+                     "TOVRIK_VAULT_PATH", "WENVARA_TEST_HOOK_EXIT"):
         env.pop(variable, None)
+    return env, runs
+
+
+def run_case(program, home, case):
+    name, start, tool_script, hook, end, want_codes = case[:6]
+    check = case[6] if len(case) > 6 else None
+    many = hook is MANY_HOOK
+    env, runs = prepare_home(home, tool_script, hook)
 
     started = start(program, env)
     try:
