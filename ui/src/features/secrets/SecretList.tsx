@@ -2,7 +2,6 @@ import { ArrowDownAZ, ArrowUpAZ, ChevronDown, Filter, ListChecks, X } from "luci
 import {
   useCallback,
   useEffect,
-  useId,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -179,18 +178,21 @@ function ListToolbar() {
   );
 }
 
-function GroupHeader({ group, headerId }: { group: SecretGroupData; headerId: string }) {
+/** A group's name, as its header shows it. */
+function groupName(t: ReturnType<typeof useTranslate>, group: SecretGroupData, axis: string): string {
+  if (group.label === null) return t("secrets.workspace.group.none");
+  if (axis === "kind") return t(kindBadgeStyle(group.label).labelKey);
+  return group.label;
+}
+
+function GroupHeader({ group }: { group: SecretGroupData }) {
   const t = useTranslate();
   const { view, dispatch } = useSecretsView();
   const collapsed = view.collapsedGroups.has(group.key);
   const axis = view.groupBy;
-  let label: string;
-  if (group.label === null) label = t("secrets.workspace.group.none");
-  else if (axis === "kind") label = t(kindBadgeStyle(group.label).labelKey);
-  else label = group.label;
+  const label = groupName(t, group, axis);
   return (
     <button
-      id={headerId}
       type="button"
       className="secret-group-header flex w-full items-center gap-2"
       data-group-header={group.key}
@@ -248,7 +250,7 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
     [selectMode, isNarrow, dispatch, navigate],
   );
   const onStar = useCallback((name: string) => void toggleFavorite(name), [toggleFavorite]);
-  const idPrefix = useId();
+  const t = useTranslate();
 
   const entries = useMemo(
     () => secretListEntries(groups, view.groupBy !== "none", view.collapsedGroups),
@@ -291,11 +293,10 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
     if (!runs.some((run) => run.start < end && run.end > start)) return;
     body.push(space(`gap-${g}`, done, start));
     done = start;
-    const headerId = `${idPrefix}-group-${g}`;
     const header = rowsStart > start;
     const section: ReactNode[] = [];
     if (header && drawn(start)) {
-      section.push(<GroupHeader key="header" group={group} headerId={headerId} />);
+      section.push(<GroupHeader key="header" group={group} />);
       done = rowsStart;
     }
     const rows: ReactNode[] = [];
@@ -323,7 +324,8 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
     if (rows.length > 0) {
       rows.push(space("gap-tail", done, end));
       section.push(
-        <div key="rows" role="list" aria-labelledby={header && drawn(start) ? headerId : undefined}>
+        // Named by the group itself, not by its header, which the window may leave out.
+        <div key="rows" role="list" aria-label={header ? groupName(t, group, view.groupBy) : undefined}>
           {rows}
         </div>,
       );

@@ -124,6 +124,24 @@ describe("a secrets list of thousands", () => {
     expect(fake.callsOf("soft_delete_secret").map((a) => a.name)).toEqual([bulkName(1), far]);
   });
 
+  it("names each group's list the same whether its header is drawn or scrolled out of the window", async () => {
+    await openLarge("#/secrets?group=kind");
+    const tokenList = () => document.querySelector<HTMLElement>("[data-group=token] [role=list]");
+    /** The list's name as assistive technology reads it: its label, else the text of what labels it. */
+    const told = () => {
+      const list = tokenList();
+      const by = list?.getAttribute("aria-labelledby");
+      const name = list?.getAttribute("aria-label") ?? (by ? document.getElementById(by)?.textContent : null) ?? null;
+      return { header: document.querySelector("[data-group-header=token]") !== null, name };
+    };
+    const atTop = told();
+    expect(atTop).toEqual({ header: true, name: expect.stringMatching(/^token/) });
+    // Far down the group of thousands: its header is left out of the window, its rows are not.
+    scrollTo(1500 * 54);
+    await settle();
+    expect(told()).toEqual({ header: false, name: atTop.name });
+  });
+
   it("folds a group of thousands and draws the groups after it in its place", async () => {
     await openLarge("#/secrets?group=kind");
     const header = (kind: string) => document.querySelector<HTMLElement>(`[data-group-header="${kind}"]`);
