@@ -1,5 +1,6 @@
-// Which rows of a long list are drawn: those in the scrolled window, a few either side, and the
-// rows around the focused one, so Tab always finds the next row in the page and the focus never
+// Which rows of a long list are drawn: those in the scrolled window, a screen's height either side
+// (the window follows a scroll a frame late: a jump of a screen lands on rows already drawn), and
+// the rows around the focused one, so Tab always finds the next row in the page and the focus never
 // goes with a row that leaves the window. Rows have one fixed height, or each its own.
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject, type UIEvent } from "react";
 
@@ -14,7 +15,7 @@ export interface RowWindow {
   rowHeight: number;
   scrollTop: number;
   viewport: number;
-  /** Rows drawn beyond each edge of the window. */
+  /** Pixels drawn beyond each edge of the window (the scroll hooks give it). */
   overscan: number;
   /** The focused row, kept with its neighbours whatever the window. */
   focused: number | null;
@@ -25,8 +26,8 @@ export interface RowWindow {
 /** The runs of rows to draw, in order and apart from each other. */
 export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, focused, kept = [] }: RowWindow): RowRun[] {
   const clamp = (n: number) => Math.max(0, Math.min(count, n));
-  const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
-  const window: RowRun = { start: clamp(first - overscan), end: clamp(first + Math.ceil(viewport / rowHeight) + 1 + overscan) };
+  const top = Math.max(0, scrollTop);
+  const window: RowRun = { start: clamp(Math.floor((top - overscan) / rowHeight)), end: clamp(Math.ceil((top + viewport + overscan) / rowHeight) + 1) };
   return withKept(window, count, focused === null ? [] : [focused], kept);
 }
 
@@ -76,7 +77,7 @@ export interface VariedRowWindow {
   tops: readonly number[];
   scrollTop: number;
   viewport: number;
-  /** Rows drawn beyond each edge of the window. */
+  /** Pixels drawn beyond each edge of the window (the scroll hooks give it). */
   overscan: number;
   /** Rows kept with their neighbours whatever the window: the focused one, the active one. */
   kept: readonly number[];
@@ -86,9 +87,8 @@ export interface VariedRowWindow {
 export function windowedVariedRuns({ tops, scrollTop, viewport, overscan, kept }: VariedRowWindow): RowRun[] {
   const count = tops.length - 1;
   if (count <= 0) return [];
-  const first = rowAt(tops, Math.max(0, scrollTop));
-  const last = rowAt(tops, Math.max(0, scrollTop) + viewport);
-  const window: RowRun = { start: Math.max(0, first - overscan), end: Math.min(count, last + 1 + overscan) };
+  const top = Math.max(0, scrollTop);
+  const window: RowRun = { start: rowAt(tops, top - overscan), end: Math.min(count, rowAt(tops, top + viewport + overscan) + 1) };
   return withKept(window, count, kept);
 }
 
@@ -116,7 +116,8 @@ export function drawRuns<T>(runs: readonly RowRun[], count: number, row: (positi
 
 /**
  * The scroll position and height of `scroller`, in whole rows so that a scroll within one row
- * draws nothing again. Without a measured height (no layout) the window is `fallbackHeight`.
+ * draws nothing again, and the overscan: the scroller's height. Without a measured height (no
+ * layout) the window is `fallbackHeight`.
  */
 export function useScrollWindow(scroller: RefObject<HTMLElement | null>, rowHeight: number, fallbackHeight: number) {
   const [firstRow, setFirstRow] = useState(0);
@@ -131,7 +132,7 @@ export function useScrollWindow(scroller: RefObject<HTMLElement | null>, rowHeig
     observer.observe(element);
     return () => observer.disconnect();
   }, [scroller]);
-  return { scrollTop: firstRow * rowHeight, viewport, onScroll };
+  return { scrollTop: firstRow * rowHeight, viewport, overscan: viewport, onScroll };
 }
 
 /** Heights of a list's entries by key, measured as they are drawn. */
@@ -208,10 +209,11 @@ function scrollingAncestors(element: Element): Element[] {
  * The part of `list` on screen (given once it is on the page), for a list that scrolls with the page around it rather than in a
  * box of its own: its top (from the list's top) and height, in whole rows of `rowHeight` so that a
  * scroll within one row draws nothing again. The page's window and any ancestor that scrolls clip
- * it. Without a layout (no height anywhere) the window is `fallbackHeight` from the top.
+ * it. Without a layout (no height anywhere) the window is `fallbackHeight` from the top. The
+ * overscan is the height of the screen the list scrolls in, however little of the list shows.
  */
 export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number, fallbackHeight: number) {
-  const [span, setSpan] = useState({ firstRow: 0, rows: Math.ceil(fallbackHeight / rowHeight) });
+  const [span, setSpan] = useState({ firstRow: 0, rows: Math.ceil(fallbackHeight / rowHeight), screen: fallbackHeight });
   const height = useRef(rowHeight);
   const measure = useRef<() => void>(() => undefined);
 
@@ -233,7 +235,8 @@ export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number,
       const pitch = height.current;
       const firstRow = Math.floor(Math.max(0, top - own.top) / pitch);
       const rows = Math.ceil(Math.max(0, bottom - Math.max(top, own.top)) / pitch);
-      setSpan((old) => (old.firstRow === firstRow && old.rows === rows ? old : { firstRow, rows }));
+      const screen = bottom - top;
+      setSpan((old) => (old.firstRow === firstRow && old.rows === rows && old.screen === screen ? old : { firstRow, rows, screen }));
     };
     const onChange = () => measure.current();
     onChange();
@@ -251,5 +254,5 @@ export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number,
     measure.current();
   }, [rowHeight]);
 
-  return { scrollTop: span.firstRow * rowHeight, viewport: span.rows * rowHeight };
+  return { scrollTop: span.firstRow * rowHeight, viewport: span.rows * rowHeight, overscan: span.screen };
 }

@@ -23,16 +23,23 @@ import { BulkBar } from "./BulkBar";
 import { HealthSummary } from "./HealthSummary";
 import { entryKeyOf, estimatedHeight, rowKey, secretListEntries } from "./secretListEntries";
 import { SecretRow } from "./SecretRow";
+import { useEndKept } from "./useEndKept";
 import { secretRowPlace } from "./secretRowPlace";
 import { useSecretsView } from "./view/context";
 import { compareText, type SecretGroupData } from "./view/derive";
 import { facetCategories, sortColumns, type FacetCategory, type SortColumn } from "./view/viewState";
 
+/** The scrolled window, as the scroll hook gives it. */
+interface ScrollWindow {
+  scrollTop: number;
+  viewport: number;
+  overscan: number;
+}
+
 /** The estimated height of the scroller until it is measured. */
 const SCROLLER_HEIGHT = 1200;
 /** The window moves by this many pixels of scrolling at a time; the overscan covers the rest. */
 const SCROLL_STEP = 24;
-const OVERSCAN = 6;
 /** A list of up to this many headers and rows is drawn whole: it costs little, and every row stays in the page. */
 const DRAWN_WHOLE = 120;
 const ENTRY_SELECTOR = "[data-secret], [data-group-header]";
@@ -237,7 +244,7 @@ function Gap({ height }: { height: number }) {
  * The groups' headers and rows, drawn only near the scrolled window, the focused entry and the
  * active row: a vault of thousands draws the rows on screen, each row measured once drawn.
  */
-function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<HTMLElement | null>; scrollTop: number; viewport: number }) {
+function SecretGroups({ scroller, window: { scrollTop, viewport, overscan } }: { scroller: RefObject<HTMLElement | null>; window: ScrollWindow }) {
   const navigate = useNavigate();
   const { groups, view, dispatch, isNarrow, favorites, toggleFavorite, now } = useSecretsView();
   const { selectMode, activeName } = view;
@@ -267,10 +274,11 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
   const runs =
     entries.list.length <= DRAWN_WHOLE
       ? [{ start: 0, end: entries.list.length }]
-      : windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan: OVERSCAN, kept: [focusedIndex, activeIndex] });
+      : windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan, kept: [focusedIndex, activeIndex] });
 
   // Each drawn entry is measured, and measured again as it changes size.
   useLayoutEffect(() => observe(list.current));
+  useEndKept(scroller, entries, tops);
 
   // A newly active row (the arrows, a reveal request) is drawn above and scrolled into view.
   const activeDrawn = activeIndex >= 0;
@@ -352,7 +360,7 @@ export function SecretList() {
   const t = useTranslate();
   const { secrets, view, visibleCount } = useSecretsView();
   const scroller = useRef<HTMLDivElement>(null);
-  const { scrollTop, viewport, onScroll } = useScrollWindow(scroller, SCROLL_STEP, SCROLLER_HEIGHT);
+  const { scrollTop, viewport, overscan, onScroll } = useScrollWindow(scroller, SCROLL_STEP, SCROLLER_HEIGHT);
   const showHealth = view.query.trim() === "" && view.smartView === null;
 
   let body: ReactNode;
@@ -363,7 +371,7 @@ export function SecretList() {
     body = (
       <>
         {showHealth && <HealthSummary />}
-        <SecretGroups scroller={scroller} scrollTop={scrollTop} viewport={viewport} />
+        <SecretGroups scroller={scroller} window={{ scrollTop, viewport, overscan }} />
       </>
     );
   }
