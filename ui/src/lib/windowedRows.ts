@@ -3,6 +3,7 @@
 // the rows around the focused one, so Tab always finds the next row in the page and the focus never
 // goes with a row that leaves the window. Rows have one fixed height, or each its own.
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject, type UIEvent } from "react";
+import { flushSync } from "react-dom";
 
 /** A run of drawn rows, `start` included and `end` not. */
 export interface RowRun {
@@ -122,7 +123,12 @@ export function drawRuns<T>(runs: readonly RowRun[], count: number, row: (positi
 export function useScrollWindow(scroller: RefObject<HTMLElement | null>, rowHeight: number, fallbackHeight: number) {
   const [firstRow, setFirstRow] = useState(0);
   const [viewport, setViewport] = useState(fallbackHeight);
-  const onScroll = (event: UIEvent<HTMLElement>) => setFirstRow(Math.floor(event.currentTarget.scrollTop / rowHeight));
+  // Drawn before the frame the scroll shows is painted: a jump past the overscan (End, Home, a
+  // dragged scroll bar) shows no rows left out.
+  const onScroll = (event: UIEvent<HTMLElement>) => {
+    const row = Math.floor(event.currentTarget.scrollTop / rowHeight);
+    flushSync(() => setFirstRow(row));
+  };
   useEffect(() => {
     const element = scroller.current;
     if (!element || typeof ResizeObserver === "undefined") return;
@@ -215,13 +221,13 @@ function scrollingAncestors(element: Element): Element[] {
 export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number, fallbackHeight: number) {
   const [span, setSpan] = useState({ firstRow: 0, rows: Math.ceil(fallbackHeight / rowHeight), screen: fallbackHeight });
   const height = useRef(rowHeight);
-  const measure = useRef<() => void>(() => undefined);
+  const measure = useRef<(scrolled?: boolean) => void>(() => undefined);
 
   useLayoutEffect(() => {
     const element = list;
     if (!element) return;
     const clippers = scrollingAncestors(element);
-    measure.current = () => {
+    measure.current = (scrolled = false) => {
       let top = 0;
       let bottom = window.innerHeight;
       for (const clipper of clippers) {
@@ -236,15 +242,19 @@ export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number,
       const firstRow = Math.floor(Math.max(0, top - own.top) / pitch);
       const rows = Math.ceil(Math.max(0, bottom - Math.max(top, own.top)) / pitch);
       const screen = bottom - top;
-      setSpan((old) => (old.firstRow === firstRow && old.rows === rows && old.screen === screen ? old : { firstRow, rows, screen }));
+      const next = (old: typeof span) => (old.firstRow === firstRow && old.rows === rows && old.screen === screen ? old : { firstRow, rows, screen });
+      // As a scroll of the list's own: drawn before the frame it shows is painted.
+      if (scrolled) flushSync(() => setSpan(next));
+      else setSpan(next);
     };
     const onChange = () => measure.current();
+    const onScroll = () => measure.current(true);
     onChange();
     // Scroll events do not bubble: caught on their way down, they come from any scroller.
-    document.addEventListener("scroll", onChange, { capture: true, passive: true });
+    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
     window.addEventListener("resize", onChange);
     return () => {
-      document.removeEventListener("scroll", onChange, { capture: true });
+      document.removeEventListener("scroll", onScroll, { capture: true });
       window.removeEventListener("resize", onChange);
     };
   }, [list]);

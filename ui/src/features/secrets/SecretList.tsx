@@ -278,7 +278,7 @@ function SecretGroups({ scroller, window: { scrollTop, viewport, overscan } }: {
 
   // Each drawn entry is measured, and measured again as it changes size.
   useLayoutEffect(() => observe(list.current));
-  useEndKept(scroller, entries, tops);
+  useEndKept(scroller, tops);
 
   // A newly active row (the arrows, a reveal request) is drawn above and scrolled into view.
   const activeDrawn = activeIndex >= 0;

@@ -1,31 +1,46 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
 
+/** A key pressed in a field moves its caret, not the list. */
+function inField(target: EventTarget | null): boolean {
+  return target instanceof HTMLElement && (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName));
+}
+
 /**
- * Keeps the end of a list of measured rows in view once a scroll reached it: the rows a jump to
- * the end draws are measured after it, and rows taller than their estimate would otherwise push
- * the last one out of the window. A scroll away from the end, or another list, lets it go.
+ * Keeps the end of a list of measured rows in view once End or a scroll down took it there: the
+ * rows a jump to the end draws are measured after it (while a smooth scroll is still on its way
+ * to the end it first aimed at), and rows taller than their estimate would otherwise leave the
+ * last one below the window. A scroll up lets the end go.
  */
-export function useEndKept(scroller: RefObject<HTMLElement | null>, list: object, layout: object) {
-  const keptFor = useRef<object | null>(null);
-  const current = useRef(list);
-  useLayoutEffect(() => {
-    current.current = list;
-  }, [list]);
+export function useEndKept(scroller: RefObject<HTMLElement | null>, layout: object) {
+  const kept = useRef(false);
 
   useEffect(() => {
     const element = scroller.current;
     if (!element) return;
+    let last = element.scrollTop;
     const onScroll = () => {
+      const top = element.scrollTop;
       // Without a layout (no height) there is no end to keep.
-      const atEnd = element.clientHeight > 0 && element.scrollTop > 0 && element.scrollTop + element.clientHeight >= element.scrollHeight - 1;
-      keptFor.current = atEnd ? current.current : null;
+      const atEnd = element.clientHeight > 0 && top > 0 && top + element.clientHeight >= element.scrollHeight - 1;
+      if (top < last) kept.current = false;
+      else if (atEnd) kept.current = true;
+      last = top;
+    };
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "End" && !event.altKey && !event.metaKey && !inField(event.target)) kept.current = element.clientHeight > 0;
     };
     element.addEventListener("scroll", onScroll, { passive: true });
-    return () => element.removeEventListener("scroll", onScroll);
+    element.addEventListener("keydown", onKey);
+    return () => {
+      element.removeEventListener("scroll", onScroll);
+      element.removeEventListener("keydown", onKey);
+    };
   }, [scroller]);
 
   useLayoutEffect(() => {
     const element = scroller.current;
-    if (element && keptFor.current === list) element.scrollTo({ top: element.scrollHeight, behavior: "instant" });
-  }, [scroller, list, layout]);
+    if (element && kept.current && element.scrollTop + element.clientHeight < element.scrollHeight - 1) {
+      element.scrollTo({ top: element.scrollHeight, behavior: "instant" });
+    }
+  }, [scroller, layout]);
 }
