@@ -7,9 +7,8 @@ function inField(target: EventTarget | null): boolean {
 
 /**
  * Keeps the end of a list of measured rows in view once End or a scroll down took it there: the
- * rows a jump to the end draws are measured after it (while a smooth scroll is still on its way
- * to the end it first aimed at), and rows taller than their estimate would otherwise leave the
- * last one below the window. A scroll up lets the end go.
+ * rows a jump to the end draws are measured after it, and rows taller than their estimate would
+ * otherwise leave the last one below the window. A scroll up lets the end go.
  */
 export function useEndKept(scroller: RefObject<HTMLElement | null>, layout: object) {
   const kept = useRef(false);
@@ -26,8 +25,13 @@ export function useEndKept(scroller: RefObject<HTMLElement | null>, layout: obje
       else if (atEnd) kept.current = true;
       last = top;
     };
+    // End goes to the end at once rather than by a smooth scroll, which would aim at the end
+    // the estimates gave and go on there after the end moved.
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "End" && !event.altKey && !event.metaKey && !inField(event.target)) kept.current = element.clientHeight > 0;
+      if (event.key !== "End" || event.altKey || event.metaKey || inField(event.target) || element.clientHeight === 0) return;
+      event.preventDefault();
+      kept.current = true;
+      element.scrollTo({ top: element.scrollHeight, behavior: "instant" });
     };
     element.addEventListener("scroll", onScroll, { passive: true });
     element.addEventListener("keydown", onKey);
