@@ -17,7 +17,7 @@ export function largeVault(count: number): string {
   for (let i = seed.secrets.length; i < count; i++) {
     seed.secrets.push({
       name: `svc-${String(i).padStart(5, "0")}`,
-      kind: KINDS[i % KINDS.length],
+      kind: KINDS[Math.floor(i / 3) % KINDS.length],
       value: `value-${i}`,
       purpose: i % 3 === 0 ? `${LONG_PURPOSE} (${i})` : i % 3 === 1 ? `Service ${i}` : undefined,
       tags: [],
