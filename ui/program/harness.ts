@@ -135,7 +135,8 @@ function stopChild(child: ChildProcess): Promise<void> {
   });
 }
 
-export async function startProgram(): Promise<Program> {
+/** `vault`: the sample vault the stand-in daemon starts from, instead of its own. */
+export async function startProgram(options: { vault?: string } = {}): Promise<Program> {
   const program = required("WENVARA_PROGRAM");
   const invokeTool = required("WENVARA_INVOKE");
   const home = mkdtempSync(path.join(tmpdir(), "wenvara-program-"));
@@ -167,7 +168,8 @@ export async function startProgram(): Promise<Program> {
     rmSync(home, { recursive: true, force: true });
   };
   try {
-    const daemon = spawn("python3", [VAULT_DAEMON, socket, "--log", log], { env, stdio: ["ignore", "pipe", "inherit"] });
+    const seed = options.vault === undefined ? [] : ["--vault", options.vault];
+    const daemon = spawn("python3", [VAULT_DAEMON, socket, "--log", log, ...seed], { env, stdio: ["ignore", "pipe", "inherit"] });
     children.push(daemon);
     await lineFrom(daemon, "ready", "the stand-in daemon");
 

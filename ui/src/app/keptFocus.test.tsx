@@ -178,8 +178,8 @@ describe("the focus in a Trash too long to draw whole", () => {
   });
 
   it.each([
-    ["Restore at the window's last row gives the focus to the next row's, which was not drawn", 200, 217, "Restore", 218],
-    ["Purge at the window's last row gives the focus to the next row's", 200, 217, "Purge now", 218],
+    ["Restore at the window's last row gives the focus to the next row's, which was not drawn", 200, 222, "Restore", 223],
+    ["Purge at the window's last row gives the focus to the next row's", 200, 222, "Purge now", 223],
     ["Restore of the list's last row gives the focus to the previous row's", COUNT - 5, COUNT - 1, "Restore", COUNT - 2],
   ])("%s", async (_, first, at, label, next) => {
     await openLongTrash();
@@ -199,21 +199,21 @@ describe("the focus in a Trash too long to draw whole", () => {
   it("draws the focused row's neighbours, beside it, wherever the page scrolls", async () => {
     await openLongTrash();
     await scrollTo(200);
-    const edge = trashButton(nameOf(217), "Purge now");
+    const edge = trashButton(nameOf(222), "Purge now");
     edge.focus();
     await advance();
     // Tab from the window's last control goes on to the next row, not out of the list.
-    expect(trashRow(nameOf(217)).nextElementSibling).toBe(trashRow(nameOf(218)));
+    expect(trashRow(nameOf(222)).nextElementSibling).toBe(trashRow(nameOf(223)));
 
     await scrollTo(0);
     expect(focused()).toBe(edge);
-    expect(drawn()).toEqual(expect.arrayContaining([nameOf(216), nameOf(217), nameOf(218)]));
-    expect(trashRow(nameOf(216)).nextElementSibling).toBe(trashRow(nameOf(217)));
-    expect(trashRow(nameOf(217)).getAttribute("aria-posinset")).toBe("218");
+    expect(drawn()).toEqual(expect.arrayContaining([nameOf(221), nameOf(222), nameOf(223)]));
+    expect(trashRow(nameOf(221)).nextElementSibling).toBe(trashRow(nameOf(222)));
+    expect(trashRow(nameOf(222)).getAttribute("aria-posinset")).toBe("223");
 
     // Restored out of the window, its focus still goes to the next row's.
-    await pressFocused(trashButton(nameOf(217), "Restore"));
-    expect(focused()).toBe(trashButton(nameOf(218), "Restore"));
+    await pressFocused(trashButton(nameOf(222), "Restore"));
+    expect(focused()).toBe(trashButton(nameOf(223), "Restore"));
   });
 
   it("keeps an open confirmation drawn, with what was typed, when the focus and the page leave it", async () => {

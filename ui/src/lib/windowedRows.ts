@@ -1,7 +1,9 @@
-// Which rows of a long list are drawn: those in the scrolled window, a few either side, and the
-// rows around the focused one, so Tab always finds the next row in the page and the focus never
+// Which rows of a long list are drawn: those in the scrolled window, a screen's height either side
+// (the window follows a scroll a frame late: a jump of a screen lands on rows already drawn), and
+// the rows around the focused one, so Tab always finds the next row in the page and the focus never
 // goes with a row that leaves the window. Rows have one fixed height, or each its own.
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject, type UIEvent } from "react";
+import { flushSync } from "react-dom";
 
 /** A run of drawn rows, `start` included and `end` not. */
 export interface RowRun {
@@ -14,7 +16,7 @@ export interface RowWindow {
   rowHeight: number;
   scrollTop: number;
   viewport: number;
-  /** Rows drawn beyond each edge of the window. */
+  /** Pixels drawn beyond each edge of the window (the scroll hooks give it). */
   overscan: number;
   /** The focused row, kept with its neighbours whatever the window. */
   focused: number | null;
@@ -25,8 +27,8 @@ export interface RowWindow {
 /** The runs of rows to draw, in order and apart from each other. */
 export function windowedRuns({ count, rowHeight, scrollTop, viewport, overscan, focused, kept = [] }: RowWindow): RowRun[] {
   const clamp = (n: number) => Math.max(0, Math.min(count, n));
-  const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
-  const window: RowRun = { start: clamp(first - overscan), end: clamp(first + Math.ceil(viewport / rowHeight) + 1 + overscan) };
+  const top = Math.max(0, scrollTop);
+  const window: RowRun = { start: clamp(Math.floor((top - overscan) / rowHeight)), end: clamp(Math.ceil((top + viewport + overscan) / rowHeight) + 1) };
   return withKept(window, count, focused === null ? [] : [focused], kept);
 }
 
@@ -76,7 +78,7 @@ export interface VariedRowWindow {
   tops: readonly number[];
   scrollTop: number;
   viewport: number;
-  /** Rows drawn beyond each edge of the window. */
+  /** Pixels drawn beyond each edge of the window (the scroll hooks give it). */
   overscan: number;
   /** Rows kept with their neighbours whatever the window: the focused one, the active one. */
   kept: readonly number[];
@@ -86,9 +88,8 @@ export interface VariedRowWindow {
 export function windowedVariedRuns({ tops, scrollTop, viewport, overscan, kept }: VariedRowWindow): RowRun[] {
   const count = tops.length - 1;
   if (count <= 0) return [];
-  const first = rowAt(tops, Math.max(0, scrollTop));
-  const last = rowAt(tops, Math.max(0, scrollTop) + viewport);
-  const window: RowRun = { start: Math.max(0, first - overscan), end: Math.min(count, last + 1 + overscan) };
+  const top = Math.max(0, scrollTop);
+  const window: RowRun = { start: rowAt(tops, top - overscan), end: Math.min(count, rowAt(tops, top + viewport + overscan) + 1) };
   return withKept(window, count, kept);
 }
 
@@ -116,12 +117,18 @@ export function drawRuns<T>(runs: readonly RowRun[], count: number, row: (positi
 
 /**
  * The scroll position and height of `scroller`, in whole rows so that a scroll within one row
- * draws nothing again. Without a measured height (no layout) the window is `fallbackHeight`.
+ * draws nothing again, and the overscan: the scroller's height. Without a measured height (no
+ * layout) the window is `fallbackHeight`.
  */
 export function useScrollWindow(scroller: RefObject<HTMLElement | null>, rowHeight: number, fallbackHeight: number) {
   const [firstRow, setFirstRow] = useState(0);
   const [viewport, setViewport] = useState(fallbackHeight);
-  const onScroll = (event: UIEvent<HTMLElement>) => setFirstRow(Math.floor(event.currentTarget.scrollTop / rowHeight));
+  // Drawn before the frame the scroll shows is painted: a jump past the overscan (End, Home, a
+  // dragged scroll bar) shows no rows left out.
+  const onScroll = (event: UIEvent<HTMLElement>) => {
+    const row = Math.floor(event.currentTarget.scrollTop / rowHeight);
+    flushSync(() => setFirstRow(row));
+  };
   useEffect(() => {
     const element = scroller.current;
     if (!element || typeof ResizeObserver === "undefined") return;
@@ -131,7 +138,7 @@ export function useScrollWindow(scroller: RefObject<HTMLElement | null>, rowHeig
     observer.observe(element);
     return () => observer.disconnect();
   }, [scroller]);
-  return { scrollTop: firstRow * rowHeight, viewport, onScroll };
+  return { scrollTop: firstRow * rowHeight, viewport, overscan: viewport, onScroll };
 }
 
 /** Heights of a list's entries by key, measured as they are drawn. */
@@ -208,18 +215,19 @@ function scrollingAncestors(element: Element): Element[] {
  * The part of `list` on screen (given once it is on the page), for a list that scrolls with the page around it rather than in a
  * box of its own: its top (from the list's top) and height, in whole rows of `rowHeight` so that a
  * scroll within one row draws nothing again. The page's window and any ancestor that scrolls clip
- * it. Without a layout (no height anywhere) the window is `fallbackHeight` from the top.
+ * it. Without a layout (no height anywhere) the window is `fallbackHeight` from the top. The
+ * overscan is the height of the screen the list scrolls in, however little of the list shows.
  */
 export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number, fallbackHeight: number) {
-  const [span, setSpan] = useState({ firstRow: 0, rows: Math.ceil(fallbackHeight / rowHeight) });
+  const [span, setSpan] = useState({ firstRow: 0, rows: Math.ceil(fallbackHeight / rowHeight), screen: fallbackHeight });
   const height = useRef(rowHeight);
-  const measure = useRef<() => void>(() => undefined);
+  const measure = useRef<(scrolled?: boolean) => void>(() => undefined);
 
   useLayoutEffect(() => {
     const element = list;
     if (!element) return;
     const clippers = scrollingAncestors(element);
-    measure.current = () => {
+    measure.current = (scrolled = false) => {
       let top = 0;
       let bottom = window.innerHeight;
       for (const clipper of clippers) {
@@ -233,15 +241,20 @@ export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number,
       const pitch = height.current;
       const firstRow = Math.floor(Math.max(0, top - own.top) / pitch);
       const rows = Math.ceil(Math.max(0, bottom - Math.max(top, own.top)) / pitch);
-      setSpan((old) => (old.firstRow === firstRow && old.rows === rows ? old : { firstRow, rows }));
+      const screen = bottom - top;
+      const next = (old: typeof span) => (old.firstRow === firstRow && old.rows === rows && old.screen === screen ? old : { firstRow, rows, screen });
+      // As a scroll of the list's own: drawn before the frame it shows is painted.
+      if (scrolled) flushSync(() => setSpan(next));
+      else setSpan(next);
     };
     const onChange = () => measure.current();
+    const onScroll = () => measure.current(true);
     onChange();
     // Scroll events do not bubble: caught on their way down, they come from any scroller.
-    document.addEventListener("scroll", onChange, { capture: true, passive: true });
+    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
     window.addEventListener("resize", onChange);
     return () => {
-      document.removeEventListener("scroll", onChange, { capture: true });
+      document.removeEventListener("scroll", onScroll, { capture: true });
       window.removeEventListener("resize", onChange);
     };
   }, [list]);
@@ -251,5 +264,5 @@ export function usePageScrollWindow(list: HTMLElement | null, rowHeight: number,
     measure.current();
   }, [rowHeight]);
 
-  return { scrollTop: span.firstRow * rowHeight, viewport: span.rows * rowHeight };
+  return { scrollTop: span.firstRow * rowHeight, viewport: span.rows * rowHeight, overscan: span.screen };
 }

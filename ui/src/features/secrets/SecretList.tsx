@@ -2,7 +2,6 @@ import { ArrowDownAZ, ArrowUpAZ, ChevronDown, Filter, ListChecks, X } from "luci
 import {
   useCallback,
   useEffect,
-  useId,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -24,16 +23,23 @@ import { BulkBar } from "./BulkBar";
 import { HealthSummary } from "./HealthSummary";
 import { entryKeyOf, estimatedHeight, rowKey, secretListEntries } from "./secretListEntries";
 import { SecretRow } from "./SecretRow";
+import { useEndKept } from "./useEndKept";
 import { secretRowPlace } from "./secretRowPlace";
 import { useSecretsView } from "./view/context";
 import { compareText, type SecretGroupData } from "./view/derive";
 import { facetCategories, sortColumns, type FacetCategory, type SortColumn } from "./view/viewState";
 
+/** The scrolled window, as the scroll hook gives it. */
+interface ScrollWindow {
+  scrollTop: number;
+  viewport: number;
+  overscan: number;
+}
+
 /** The estimated height of the scroller until it is measured. */
 const SCROLLER_HEIGHT = 1200;
 /** The window moves by this many pixels of scrolling at a time; the overscan covers the rest. */
 const SCROLL_STEP = 24;
-const OVERSCAN = 6;
 /** A list of up to this many headers and rows is drawn whole: it costs little, and every row stays in the page. */
 const DRAWN_WHOLE = 120;
 const ENTRY_SELECTOR = "[data-secret], [data-group-header]";
@@ -179,18 +185,21 @@ function ListToolbar() {
   );
 }
 
-function GroupHeader({ group, headerId }: { group: SecretGroupData; headerId: string }) {
+/** A group's name, as its header shows it. */
+function groupName(t: ReturnType<typeof useTranslate>, group: SecretGroupData, axis: string): string {
+  if (group.label === null) return t("secrets.workspace.group.none");
+  if (axis === "kind") return t(kindBadgeStyle(group.label).labelKey);
+  return group.label;
+}
+
+function GroupHeader({ group }: { group: SecretGroupData }) {
   const t = useTranslate();
   const { view, dispatch } = useSecretsView();
   const collapsed = view.collapsedGroups.has(group.key);
   const axis = view.groupBy;
-  let label: string;
-  if (group.label === null) label = t("secrets.workspace.group.none");
-  else if (axis === "kind") label = t(kindBadgeStyle(group.label).labelKey);
-  else label = group.label;
+  const label = groupName(t, group, axis);
   return (
     <button
-      id={headerId}
       type="button"
       className="secret-group-header flex w-full items-center gap-2"
       data-group-header={group.key}
@@ -235,7 +244,7 @@ function Gap({ height }: { height: number }) {
  * The groups' headers and rows, drawn only near the scrolled window, the focused entry and the
  * active row: a vault of thousands draws the rows on screen, each row measured once drawn.
  */
-function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<HTMLElement | null>; scrollTop: number; viewport: number }) {
+function SecretGroups({ scroller, window: { scrollTop, viewport, overscan } }: { scroller: RefObject<HTMLElement | null>; window: ScrollWindow }) {
   const navigate = useNavigate();
   const { groups, view, dispatch, isNarrow, favorites, toggleFavorite, now } = useSecretsView();
   const { selectMode, activeName } = view;
@@ -248,7 +257,7 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
     [selectMode, isNarrow, dispatch, navigate],
   );
   const onStar = useCallback((name: string) => void toggleFavorite(name), [toggleFavorite]);
-  const idPrefix = useId();
+  const t = useTranslate();
 
   const entries = useMemo(
     () => secretListEntries(groups, view.groupBy !== "none", view.collapsedGroups),
@@ -265,10 +274,11 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
   const runs =
     entries.list.length <= DRAWN_WHOLE
       ? [{ start: 0, end: entries.list.length }]
-      : windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan: OVERSCAN, kept: [focusedIndex, activeIndex] });
+      : windowedVariedRuns({ tops, scrollTop: scrollTop - listTop, viewport, overscan, kept: [focusedIndex, activeIndex] });
 
   // Each drawn entry is measured, and measured again as it changes size.
   useLayoutEffect(() => observe(list.current));
+  useEndKept(scroller, tops);
 
   // A newly active row (the arrows, a reveal request) is drawn above and scrolled into view.
   const activeDrawn = activeIndex >= 0;
@@ -291,11 +301,10 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
     if (!runs.some((run) => run.start < end && run.end > start)) return;
     body.push(space(`gap-${g}`, done, start));
     done = start;
-    const headerId = `${idPrefix}-group-${g}`;
     const header = rowsStart > start;
     const section: ReactNode[] = [];
     if (header && drawn(start)) {
-      section.push(<GroupHeader key="header" group={group} headerId={headerId} />);
+      section.push(<GroupHeader key="header" group={group} />);
       done = rowsStart;
     }
     const rows: ReactNode[] = [];
@@ -323,7 +332,8 @@ function SecretGroups({ scroller, scrollTop, viewport }: { scroller: RefObject<H
     if (rows.length > 0) {
       rows.push(space("gap-tail", done, end));
       section.push(
-        <div key="rows" role="list" aria-labelledby={header && drawn(start) ? headerId : undefined}>
+        // Named by the group itself, not by its header, which the window may leave out.
+        <div key="rows" role="list" aria-label={header ? groupName(t, group, view.groupBy) : undefined}>
           {rows}
         </div>,
       );
@@ -350,7 +360,7 @@ export function SecretList() {
   const t = useTranslate();
   const { secrets, view, visibleCount } = useSecretsView();
   const scroller = useRef<HTMLDivElement>(null);
-  const { scrollTop, viewport, onScroll } = useScrollWindow(scroller, SCROLL_STEP, SCROLLER_HEIGHT);
+  const { scrollTop, viewport, overscan, onScroll } = useScrollWindow(scroller, SCROLL_STEP, SCROLLER_HEIGHT);
   const showHealth = view.query.trim() === "" && view.smartView === null;
 
   let body: ReactNode;
@@ -361,7 +371,7 @@ export function SecretList() {
     body = (
       <>
         {showHealth && <HealthSummary />}
-        <SecretGroups scroller={scroller} scrollTop={scrollTop} viewport={viewport} />
+        <SecretGroups scroller={scroller} window={{ scrollTop, viewport, overscan }} />
       </>
     );
   }

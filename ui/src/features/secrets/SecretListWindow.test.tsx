@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { createAppRouter } from "../../app/routes";
 import { I18nProvider } from "../../i18n";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { estimatedHeight } from "./secretListEntries";
 
 // A vault of a few thousand secrets: the list draws the rows of its window, and what the user
 // does with rows outside it (the arrows, Tab, the selection, the groups) still reaches them.
@@ -122,6 +123,40 @@ describe("a secrets list of thousands", () => {
     fireEvent.click(within(screen.getByRole("dialog", { name: "Move 2 secrets to the trash?" })).getByRole("button", { name: "Move to trash" }));
     await settle();
     expect(fake.callsOf("soft_delete_secret").map((a) => a.name)).toEqual([bulkName(1), far]);
+  });
+
+  it("has the rows a screen beyond either edge of the window drawn before a jump reaches them", async () => {
+    const fake = await openLarge("#/secrets?group=none");
+    const base = fake.state.secrets.find((s) => s.name === bulkName(0));
+    if (!base) throw new Error("no bulk secret");
+    // Every bulk row is estimated alike until measured; the list has no layout here, so its
+    // window is the scroller's fallback height.
+    const pitch = estimatedHeight({ kind: "row", key: "", secret: base });
+    const screenHeight = 1200;
+    const top = 1500 * pitch;
+    scrollTo(top);
+    await settle();
+    // List index i is bulk row i - 1 (one secret sorts before them).
+    const rowAtPixel = (y: number) => bulkName(Math.floor(y / pitch) - 1);
+    expect(drawn()).toEqual(expect.arrayContaining([rowAtPixel(top - screenHeight + 1), rowAtPixel(top + 2 * screenHeight - 1)]));
+  });
+
+  it("names each group's list the same whether its header is drawn or scrolled out of the window", async () => {
+    await openLarge("#/secrets?group=kind");
+    const tokenList = () => document.querySelector<HTMLElement>("[data-group=token] [role=list]");
+    /** The list's name as assistive technology reads it: its label, else the text of what labels it. */
+    const told = () => {
+      const list = tokenList();
+      const by = list?.getAttribute("aria-labelledby");
+      const name = list?.getAttribute("aria-label") ?? (by ? document.getElementById(by)?.textContent : null) ?? null;
+      return { header: document.querySelector("[data-group-header=token]") !== null, name };
+    };
+    const atTop = told();
+    expect(atTop).toEqual({ header: true, name: expect.stringMatching(/^token/) });
+    // Far down the group of thousands: its header is left out of the window, its rows are not.
+    scrollTo(1500 * 54);
+    await settle();
+    expect(told()).toEqual({ header: false, name: atTop.name });
   });
 
   it("folds a group of thousands and draws the groups after it in its place", async () => {

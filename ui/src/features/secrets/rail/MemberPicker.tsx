@@ -6,7 +6,6 @@ import { drawRuns, useScrollWindow, windowedRuns } from "../../../lib/windowedRo
 const OPTION_HEIGHT = 24;
 /** The list's height (max-h-48) until it is measured. */
 const LIST_HEIGHT = 192;
-const OVERSCAN = 6;
 
 /** One secret of the picker; drawn again only when its own state changes. */
 const MemberOption = memo(function MemberOption({
@@ -54,9 +53,9 @@ export function MemberPicker({
 }) {
   const t = useTranslate();
   const scroller = useRef<HTMLDivElement>(null);
-  const { scrollTop, viewport, onScroll } = useScrollWindow(scroller, OPTION_HEIGHT, LIST_HEIGHT);
+  const { scrollTop, viewport, overscan, onScroll } = useScrollWindow(scroller, OPTION_HEIGHT, LIST_HEIGHT);
   const [focused, setFocused] = useState<number | null>(null);
-  const runs = windowedRuns({ count: names.length, rowHeight: OPTION_HEIGHT, scrollTop, viewport, overscan: OVERSCAN, focused });
+  const runs = windowedRuns({ count: names.length, rowHeight: OPTION_HEIGHT, scrollTop, viewport, overscan, focused });
 
   const body = drawRuns<ReactNode>(
     runs,

@@ -7,7 +7,6 @@ import { drawRuns, useScrollWindow, windowedRuns } from "../../../lib/windowedRo
 
 /** The scroller's height (max-h-[28rem]) until it is measured. */
 const SCROLLER_HEIGHT = 448;
-const OVERSCAN = 4;
 
 function rowPosition(target: EventTarget | null): number | null {
   const row = target instanceof Element ? target.closest<HTMLElement>("tr[data-position]") : null;
@@ -35,9 +34,9 @@ function Spacer({ rows }: { rows: number }) {
 export function ImportPreviewTable({ items, plan }: { items: readonly ImportPreviewItem[]; plan: ImportPlan }) {
   const t = useTranslate();
   const scroller = useRef<HTMLDivElement>(null);
-  const { scrollTop, viewport, onScroll } = useScrollWindow(scroller, IMPORT_ROW_HEIGHT, SCROLLER_HEIGHT);
+  const { scrollTop, viewport, overscan, onScroll } = useScrollWindow(scroller, IMPORT_ROW_HEIGHT, SCROLLER_HEIGHT);
   const [focused, setFocused] = useState<number | null>(null);
-  const runs = windowedRuns({ count: items.length, rowHeight: IMPORT_ROW_HEIGHT, scrollTop, viewport, overscan: OVERSCAN, focused });
+  const runs = windowedRuns({ count: items.length, rowHeight: IMPORT_ROW_HEIGHT, scrollTop, viewport, overscan, focused });
 
   const onFocus = (event: FocusEvent) => setFocused(rowPosition(event.target));
   const onBlur = (event: FocusEvent<HTMLElement>) => {

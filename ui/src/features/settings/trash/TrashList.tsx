@@ -9,7 +9,6 @@ const ROW_PITCH = 70;
 const ROW_GAP = 8;
 /** The page's height until it is measured. */
 const FALLBACK_HEIGHT = 900;
-const OVERSCAN = 6;
 
 export interface TrashListRow {
   item: SecretMeta;
@@ -67,7 +66,7 @@ export function TrashList({
   const [list, setList] = useState<HTMLUListElement | null>(null);
   const [focused, setFocused] = useState<FocusedRow | null>(null);
   const pitch = useRowPitch(list);
-  const { scrollTop, viewport } = usePageScrollWindow(list, pitch, FALLBACK_HEIGHT);
+  const { scrollTop, viewport, overscan } = usePageScrollWindow(list, pitch, FALLBACK_HEIGHT);
 
   // A row gone (restored, purged, dropped by a poll) leaves its place to the row after it.
   const focusedAt = focused === null ? null : (positions.get(focused.name) ?? Math.min(focused.position, rows.length - 1));
@@ -77,7 +76,7 @@ export function TrashList({
     rowHeight: pitch,
     scrollTop,
     viewport,
-    overscan: OVERSCAN,
+    overscan,
     focused: focusedAt,
     kept: open === undefined ? [] : [open],
   });
