@@ -14,11 +14,12 @@
 // ../shared/conformance/real-exports, each previewed (parse_path, the preview
 // object and its reply text) in a child process. Prints the child's peak
 // resident memory, less that of an idle child, against the bound of four times the bytes read (the
-// file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file,
-// and the time; then the string-heavy exports as people keep them
-// (libs/tovrik-import/tests/legitimate_exports.hpp) up to the largest file and
+// file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file
+// and 256 bytes for each custom field and URL, and the time; then the string-heavy exports as
+// people keep them (libs/tovrik-import/tests/legitimate_exports.hpp) up to the largest file and
 // member, the dense exports (dense_exports.hpp) up to the most entries, the
-// long texts a reader puts together (long_text_exports.hpp), and the archive
+// long texts a reader puts together (long_text_exports.hpp), the exports swept
+// over custom fields and URLs an entry (density_exports.hpp), and the archive
 // whose member lies about its size. Then the time to
 // read the 128 MiB at_limit.1pux fixture.
 //
@@ -41,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dense_exports.hpp"
+#include "density_exports.hpp"
 #include "hostile_exports.hpp"
 #include "import/preview.hpp"
 #include "legitimate_exports.hpp"
@@ -151,15 +153,15 @@ std::string_view outcome_name(int code) {
 // The idle child's peak: what every child starts from, the parent's pages.
 std::size_t g_idle_kib = 0;
 
-void measure(const std::string& name, const fs::path& path, std::size_t member,
-             std::size_t entries) {
+void measure(const std::string& name, const fs::path& path, std::size_t member, std::size_t entries,
+             std::size_t fields = 0) {
   namespace hostile = tovrik_import::hostile;
   const std::size_t file = fs::file_size(path);
   const std::size_t read = file + member;
   const auto start = std::chrono::steady_clock::now();
   const hostile::Run run = hostile::in_child([&] { return preview_outcome(path); });
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const std::size_t bound = hostile::bound_kib(read, entries);
+  const std::size_t bound = hostile::bound_kib(read, entries, fields);
   const std::size_t taken = run.peak_kib - std::min(run.peak_kib, g_idle_kib);
   std::printf("%-46s %10zu %10zu %7zu %9.1f %9.1f  %-4s %7.2f s  %s\n", name.c_str(), file, read,
               entries, static_cast<double>(taken) / 1024, static_cast<double>(bound) / 1024,
@@ -182,7 +184,7 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
       if (onepux != (bytes == (std::size_t{128} << 20))) continue;
       const fs::path path = dir / shape.file_name;
       const hostile::Written written = hostile::write_shape(shape, path);
-      measure(shape.name, path, written.member, written.entries);
+      measure(shape.name, path, written.member, written.entries, written.fields);
       fs::remove(path);
     }
   }
@@ -192,10 +194,13 @@ void memory_report(const fs::path& dir, const fs::path& json_path, const fs::pat
   for (hostile::Shape& s :
        tovrik_import::long_text::shapes(std::size_t{127} << 20, std::size_t{250} << 20))
     more.push_back(std::move(s));
+  for (hostile::Shape& s : tovrik_import::density::shapes(
+           {{0, 0}, {2, 0}, {10, 2}, {20, 2}, {40, 0}, {0, 12}, {40, 12}}, 50'000))
+    more.push_back(std::move(s));
   for (const hostile::Shape& shape : more) {
     const fs::path path = dir / shape.file_name;
     const hostile::Written written = hostile::write_shape(shape, path);
-    measure(shape.name, path, written.member, written.entries);
+    measure(shape.name, path, written.member, written.entries, written.fields);
     fs::remove(path);
   }
   measure("synthetic Bitwarden JSON, 20,000 items", json_path, 0, kItems);

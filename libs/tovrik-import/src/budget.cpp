@@ -5,7 +5,8 @@
 namespace tovrik_import {
 namespace {
 
-// A reading may take four times the bytes read, 64 MiB and 1 KiB an entry.
+// A reading may take four times the bytes read, 64 MiB, 1 KiB an entry and
+// 256 bytes a custom field or URL.
 // The bytes read stay in memory while the readers work, so three times them
 // are left for what the readers make. Of the 64 MiB the program's own pages
 // and the allocator's slack take the rest.
@@ -15,6 +16,10 @@ constexpr std::uint64_t kFixedBytes = std::uint64_t{40} << 20;
 // lists) with a short title and value; anything longer is charged. The rest
 // of the kibibyte goes to the batch and the preview made of the drafts.
 constexpr std::uint64_t kEntryBytes = 768;
+// A custom field or URL: its record, its name, label and value or URL, and
+// its parsed form. The rest of the 256 bytes goes to its line in the preview
+// and the reply.
+constexpr std::uint64_t kFieldBytes = 192;
 
 // glibc's allocator: an 8-byte header, 16-byte steps, 32 bytes at least.
 constexpr std::size_t kHeader = 8;
@@ -33,6 +38,11 @@ void Budget::entry() noexcept {
   left_ += kEntryBytes;
 }
 
+void Budget::fields(std::uint64_t n) noexcept {
+  fields_ += n;
+  left_ += kFieldBytes * n;
+}
+
 bool Budget::charge(std::uint64_t bytes) noexcept {
   if (spent_ || bytes > left_) {
     spent_ = true;
@@ -40,6 +50,10 @@ bool Budget::charge(std::uint64_t bytes) noexcept {
   }
   left_ -= bytes;
   return true;
+}
+
+void Budget::refund(std::uint64_t bytes) noexcept {
+  left_ += bytes;
 }
 
 std::size_t block_bytes(std::size_t size) noexcept {

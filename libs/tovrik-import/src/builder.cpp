@@ -131,6 +131,20 @@ void Builder::add_tag(std::string tag) {
   budget_.charge(growth_bytes(draft_.tags, capacity) + heap_bytes(draft_.tags.back()));
 }
 
+namespace {
+
+// Moves a list into a block of its own size: a list doubles as it grows, and
+// a kept draft would carry up to half of each block unused.
+template <class T>
+void fit(std::vector<T>& list, Budget& budget) {
+  if (list.capacity() == list.size()) return;
+  const std::size_t before = block_bytes(list.capacity() * sizeof(T));
+  list.shrink_to_fit();
+  budget.refund(before - block_bytes(list.capacity() * sizeof(T)));
+}
+
+}  // namespace
+
 std::variant<ItemDraft, SkippedItem> Builder::finish() && {
   // A URL's field refers to the URL rather than holding a second copy. URLs
   // are trimmed and never blank, and a taken name gets no field, so the rules
@@ -147,6 +161,9 @@ std::variant<ItemDraft, SkippedItem> Builder::finish() && {
     draft_.note.reset();
   }
   if (!draft_.value) return SkippedItem{std::move(draft_.title), SkipReason::NoValue};
+  fit(draft_.fields, budget_);
+  fit(draft_.urls, budget_);
+  fit(draft_.tags, budget_);
   return std::move(draft_);
 }
 

@@ -91,6 +91,14 @@ void split_each(std::string_view text, std::string_view separators, F&& f) {
   }
 }
 
+// The name of a `name: value` line of a fields cell, trimmed; empty when the
+// line holds no field.
+std::string_view field_key(std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return {};
+  return chars::trim(line.substr(0, colon));
+}
+
 // False when the row holds more fields than an entry may, or the budget is spent.
 bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_separator,
               Drafts& out, Budget& budget) {
@@ -125,6 +133,13 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
     kind = SecretKind::SecureNote;
   }
 
+  // The fields and URLs the row holds, kept or not, are allowed for.
+  std::uint64_t held = 0;
+  split_each(cell(Url), url_separator,
+             [&](std::string_view piece) { held += chars::trim(piece).empty() ? 0 : 1; });
+  split_each(fields, "\n", [&](std::string_view line) { held += field_key(line).empty() ? 0 : 1; });
+  budget.fields(held);
+
   Builder b(title, kind, budget);
   if (from_host) chars::lower_in_place(b.draft().title);
   b.field("username", FieldKind::Text, std::nullopt, cell(Username));
@@ -137,11 +152,9 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
   });
   split_each(fields, "\n", [&](std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return;
-    const std::string_view key = chars::trim(line.substr(0, colon));
+    const std::string_view key = field_key(line);
     if (key.empty()) return;
-    b.field(slugify(key), FieldKind::Password, key, chars::trim(line.substr(colon + 1)));
+    b.field(slugify(key), FieldKind::Password, key, chars::trim(line.substr(line.find(':') + 1)));
   });
   b.note(cell(Notes));
   return keep(out, std::move(b).finish(), budget);
@@ -188,6 +201,7 @@ std::expected<Drafts, ImportError> read(std::string_view bytes, Format format) {
       return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
     }
   }
+  out.fields_held = budget.fields_held();
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrik_import::hostile {
@@ -121,11 +122,13 @@ inline std::string onepux_export(const std::string& items) {
 }
 
 // A shape's file: its bytes, the bytes of its 1PUX member (0 for other
-// formats) and the entries it holds, counted up to the most a file may hold.
+// formats), the entries it holds, counted up to the most a file may hold, and
+// the custom fields and URLs of those entries.
 struct Made {
   std::string bytes;
   std::size_t member = 0;
   std::size_t entries = 0;
+  std::size_t fields = 0;
 };
 
 // What reading a shape's file must give; whatever it gives, within the bound.
@@ -261,12 +264,13 @@ inline std::string lying_archive() {
 // that keeps a shape past the parse, so that the counts are what refuse it.
 inline std::vector<Shape> shapes(std::size_t bytes) {
   const std::string pad(64, 'x');
-  auto onepux = [](std::string member, std::size_t entries) {
+  // `fields`: the custom fields and URLs of the entries.
+  auto onepux = [](std::string member, std::size_t entries, std::size_t fields = 0) {
     const std::size_t n = member.size();
-    return Made{zip_archive("export.data", member), n, counted(entries)};
+    return Made{zip_archive("export.data", member), n, counted(entries), fields};
   };
-  auto plain = [](std::string text, std::size_t entries) {
-    return Made{std::move(text), 0, counted(entries)};
+  auto plain = [](std::string text, std::size_t entries, std::size_t fields = 0) {
+    return Made{std::move(text), 0, counted(entries), fields};
   };
   const std::string small_item =
       R"({"overview":{"title":")" + pad + R"("},"details":{"password":"p"}})";
@@ -327,11 +331,11 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
              "", bytes - 80, &n));
          return onepux(std::move(text), n);
        }},
-      {"1PUX 50,000 items x 31 padded login fields", "login_fields.1pux", Outcome::TooLarge,
+      {"1PUX 50,000 items x 31 padded login fields", "login_fields.1pux", Outcome::Read,
        [=] {
          // 71.6 MiB of member at 128 MiB.
          const std::size_t field = std::max<std::size_t>(48, bytes * 9 / 16 / (50'000 * 31));
-         return onepux(padded_login_fields(50'000, field), 50'000);
+         return onepux(padded_login_fields(50'000, field), 50'000, 50'000 * 31);
        }},
       {"Bitwarden {\"items\":[0,0,...]}", "dense.json", Outcome::TooLarge,
        [=] { return plain(repeated(R"({"items":[)", "0", ",", "]}", bytes), 0); }},
@@ -355,10 +359,11 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
        }},
       {"Bitwarden 45,000 logins as exported", "logins.json", Outcome::Read,
        [=] { return plain(exported_logins(45'000), 45'000); }},
-      {"Bitwarden zeros, then 50,000 x 8 escaped URLs", "escaped_urls.json", Outcome::TooLarge,
+      {"Bitwarden zeros, then 50,000 x 8 escaped URLs", "escaped_urls.json", Outcome::Read,
        [=] {
          // 254 MiB beside the other JSON shapes' 64 MiB, the most a file may be.
-         return plain(escaped_urls_json(std::min(bytes * 4, std::size_t{254} << 20)), 50'000);
+         return plain(escaped_urls_json(std::min(bytes * 4, std::size_t{254} << 20)), 50'000,
+                      50'000 * 8);
        }},
       {"CSV one line of commas", "commas.csv", Outcome::TooLarge,
        [=] { return plain(repeated("name,password\n", "", ",", "\n", bytes), 1); }},
@@ -386,7 +391,7 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                           "\n", "\n"),
                       50'000);
        }},
-      {"1Password CSV, 50,000 rows x 8 URL lines", "urls.csv", Outcome::TooLarge,
+      {"1Password CSV, 50,000 rows x 8 URL lines", "urls.csv", Outcome::Read,
        [=] {
          return plain(numbered(
                           "title,website,username,password\n", 50'000,
@@ -399,12 +404,38 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                                    "\",u,p";
                           },
                           "\n", "\n"),
-                      50'000);
+                      50'000, 50'000 * 8);
        }},
-      {"Bitwarden CSV, 50,000 rows x 31 fields lines", "fields.csv", Outcome::TooLarge,
-       [=] { return plain(bitwarden_csv_fields(50'000), 50'000); }},
+      {"Bitwarden JSON, 50,000 logins x 60 one-letter fields, 12 one-letter URLs",
+       "tiny_fields.json", Outcome::Read,
+       [=] {
+         // Each field and URL its own letter, so that none is a repeat.
+         static constexpr std::string_view kLetters =
+             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+         const std::string fields = numbered(
+             "", 60,
+             [](std::size_t f) {
+               const std::string c(1, kLetters[f]);
+               return R"({"name":")" + c + R"(","value":")" + c + R"("})";
+             },
+             ",", "");
+         const std::string uris = numbered(
+             "", 12,
+             [](std::size_t u) { return R"({"uri":")" + std::string(1, kLetters[u]) + R"("})"; },
+             ",", "");
+         return plain(numbered(R"({"items":[)", 50'000,
+                               [&](std::size_t i) {
+                                 return R"({"type":1,"name":"t)" + std::to_string(i) +
+                                        R"(","fields":[)" + fields +
+                                        R"(],"login":{"password":"p","uris":[)" + uris + "]}}";
+                               },
+                               ",", "]}"),
+                      50'000, 50'000 * 72);
+       }},
+      {"Bitwarden CSV, 50,000 rows x 31 fields lines", "fields.csv", Outcome::Read,
+       [=] { return plain(bitwarden_csv_fields(50'000), 50'000, 50'000 * 31); }},
       {"Bitwarden CSV, 50,001 rows x 31 fields lines", "fields_over.csv", Outcome::TooLarge,
-       [=] { return plain(bitwarden_csv_fields(50'001), 50'001); }},
+       [=] { return plain(bitwarden_csv_fields(50'001), 50'001, 50'000 * 31); }},
       {"1PUX member declaring 128 MiB, 131 KiB of random bytes", "lying.1pux", Outcome::Malformed,
        [] {
          return Made{lying_archive(), 0, 0};
@@ -416,6 +447,7 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
 struct Written {
   std::size_t member = 0;
   std::size_t entries = 0;
+  std::size_t fields = 0;
 };
 
 // Writes a shape's file in a child process, so that its making does not
@@ -428,17 +460,17 @@ inline Written write_shape(const Shape& shape, const std::filesystem::path& path
     ::close(fds[0]);
     const Made made = shape.make();
     std::ofstream(path, std::ios::binary) << made.bytes;
-    const std::uint64_t sizes[2] = {made.member, made.entries};
+    const std::uint64_t sizes[3] = {made.member, made.entries, made.fields};
     const bool sent = ::write(fds[1], sizes, sizeof sizes) == sizeof sizes;
     ::_exit(sent ? 0 : 1);
   }
   ::close(fds[1]);
-  std::uint64_t sizes[2] = {0, 0};
-  if (::read(fds[0], sizes, sizeof sizes) != sizeof sizes) sizes[0] = sizes[1] = 0;
+  std::uint64_t sizes[3] = {0, 0, 0};
+  if (::read(fds[0], sizes, sizeof sizes) != sizeof sizes) sizes[0] = sizes[1] = sizes[2] = 0;
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  return {sizes[0], sizes[1]};
+  return {sizes[0], sizes[1], sizes[2]};
 }
 
 struct Run {
@@ -461,9 +493,9 @@ inline Run in_child(const std::function<int()>& body) {
 }
 
 // The memory a preview may take: four times what it reads, plus 64 MiB, plus
-// 1 KiB for each entry of the file.
-inline std::size_t bound_kib(std::size_t bytes_read, std::size_t entries) {
-  return (4 * bytes_read + (std::size_t{64} << 20) + entries * 1024) / 1024;
+// 1 KiB for each entry of the file and 256 bytes for each custom field and URL.
+inline std::size_t bound_kib(std::size_t bytes_read, std::size_t entries, std::size_t fields) {
+  return (4 * bytes_read + (std::size_t{64} << 20) + entries * 1024 + fields * 256) / 1024;
 }
 
 // What reading a shape's file in a child took, against what it may take.
@@ -471,6 +503,7 @@ struct Measured {
   Run run;
   std::size_t read = 0;  // bytes: the file and its member
   std::size_t entries = 0;
+  std::size_t fields = 0;
   std::size_t bound_kib = 0;
 };
 
@@ -484,7 +517,8 @@ inline Measured measure_shape(
   Measured m;
   m.read = std::filesystem::file_size(path) + written.member;
   m.entries = written.entries;
-  m.bound_kib = bound_kib(m.read, m.entries);
+  m.fields = written.fields;
+  m.bound_kib = bound_kib(m.read, m.entries, m.fields);
   m.run = in_child([&] { return read_it(path, m.entries); });
   return m;
 }

@@ -1,8 +1,9 @@
 // Files shaped to make a reader build far more than their bytes are refused
 // as too large, or read; exports as people keep them are read; an archive
 // whose member lies about its size is refused as malformed: each within four
-// times the bytes read plus 64 MiB plus 1 KiB an entry, measured as the peak
-// resident memory of a child process that reads it.
+// times the bytes read plus 64 MiB plus 1 KiB an entry plus 256 bytes a custom
+// field and URL, measured as the peak resident memory of a child process that
+// reads it.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 class HostileExports : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
-  const hostile::Shape& shape = hostile::all_shapes()[GetParam()];
+  const hostile::Shape& shape = hostile::shapes_with_extremes()[GetParam()];
   const wenvara_test::TempDir dir;
   const hostile::Measured m =
       hostile::measure_shape(shape, dir.path(), [](const auto& path, std::size_t entries) {
@@ -37,9 +38,11 @@ TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
   hostile::expect_within_bound(shape, m);
 }
 
+// The readers alone at the sparsest and densest entries; the whole preview
+// is measured at every density (import_preview_memory_test.cpp).
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileExports,
-                         ::testing::Range(std::size_t{0}, hostile::all_shapes().size()),
-                         &hostile::shape_param_name);
+                         ::testing::Range(std::size_t{0}, hostile::shapes_with_extremes().size()),
+                         &hostile::extremes_param_name);
 
 // `n` copies of `unit` joined by `separator`.
 std::string times(std::size_t n, const std::string& unit, const std::string& separator) {

@@ -2,7 +2,8 @@
 // reply text) over the hostile export shapes, each run through the program's
 // dispatcher in a child process against the stand-in daemon: refused as too
 // large, or previewed, within four times the bytes read plus 64 MiB plus
-// 1 KiB an entry of peak resident memory.
+// 1 KiB an entry plus 256 bytes a custom field and URL of peak resident
+// memory. Every density of custom fields and URLs is swept here.
 
 #include <gtest/gtest.h>
 

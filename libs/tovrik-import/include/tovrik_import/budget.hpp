@@ -26,12 +26,20 @@ class Budget {
   // Allows for the bookkeeping of one more entry: the small structures any
   // entry needs, so that many tiny entries of a small file still fit.
   void entry() noexcept;
+  // Allows for `n` more custom fields or URLs the file holds: a kept field's
+  // record, name, label and value block, or a URL with its field.
+  void fields(std::uint64_t n) noexcept;
+  // The custom fields and URLs allowed for so far.
+  [[nodiscard]] std::uint64_t fields_held() const noexcept { return fields_; }
   // Takes `bytes`; false, and spent from then on, when they are not left.
   bool charge(std::uint64_t bytes) noexcept;
+  // Gives back `bytes` charged for a block since freed.
+  void refund(std::uint64_t bytes) noexcept;
   [[nodiscard]] bool spent() const noexcept { return spent_; }
 
  private:
   std::uint64_t left_ = 0;
+  std::uint64_t fields_ = 0;
   bool spent_ = false;
 };
 

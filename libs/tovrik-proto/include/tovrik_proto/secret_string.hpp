@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -57,9 +58,18 @@ class SecretString {
   ~SecretString() { release(); }
 
   void append(std::string_view text) { append(text.data(), text.size()); }
+  // `data` may point into this string's own bytes: as the string grows they
+  // move with it, and are copied from their new place.
   void append(const char* data, std::size_t n) {
     if (n == 0) return;
-    if (n > capacity_ - size_) grow(size_ + n);
+    if (n > capacity_ - size_) {
+      const std::less_equal<const char*> at_or_before;
+      const bool own =
+          data_ != nullptr && at_or_before(data_, data) && at_or_before(data + n, data_ + size_);
+      const std::size_t offset = own ? static_cast<std::size_t>(data - data_) : 0;
+      grow(size_ + n);
+      if (own) data = data_ + offset;
+    }
     std::memcpy(data_ + size_, data, n);
     size_ += n;
   }

@@ -60,12 +60,22 @@ void answer_panic(const Invocation& inv, const std::exception_ptr& failure);
   return Reply::error_text(e.text);
 }
 
+// The length, or a little more, of a result's reply text where it is known
+// beforehand (none by default): the text is then written into one block of
+// that size instead of one that doubles beside its old copy. A result type
+// gives its own as an overload found with it.
+template <class T>
+std::size_t reply_size_hint(const T& /*value*/) {
+  return 0;
+}
+
 template <class T>
 Reply encode_result(const T& value) {
   if constexpr (std::is_same_v<T, Null>) {
     return Reply::null();
   } else {
     tovrik_proto::SecretString json;
+    json.reserve(reply_size_hint(value));
     tovrik_proto::json::Writer writer(json);
     tovrik_proto::codec::write(writer, value);
     return Reply::success(std::move(json));

@@ -1,5 +1,7 @@
 #include "import/import.hpp"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -57,7 +59,13 @@ UiIpcError to_ui_error(const tovrik_import::ImportError& error) {
 
 asio::awaitable<std::expected<tovrik_import::ImportBatch, UiIpcError>> parse(
     core::Services& svc, std::string path, std::optional<tovrik_import::Format> format) {
-  auto job = [path = std::move(path), format] { return tovrik_import::parse_path(path, format); };
+  auto job = [path = std::move(path), format] {
+    auto batch = tovrik_import::parse_path(path, format);
+    // What the reading freed (the file's bytes, its parsed form) goes back to
+    // the system rather than staying in the pool thread's arena.
+    ::malloc_trim(0);
+    return batch;
+  };
   auto outcome = co_await core::try_blocking(svc.runtime, "import", std::move(job));
   // What a job that threw said stays out of the answer: it may quote the file.
   if (!outcome) {

@@ -1,5 +1,7 @@
 #include "import/preview.hpp"
 
+#include <malloc.h>
+
 #include <map>
 #include <utility>
 
@@ -187,8 +189,10 @@ std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
 std::size_t max_reply_bytes(const tovrik_import::ImportBatch& batch) {
   constexpr std::size_t kFixed = std::size_t{16} << 20;
   constexpr std::size_t kEntry = 512;
+  constexpr std::size_t kField = 64;
   const std::size_t entries = batch.items.size() + batch.skipped.size();
-  return kFixed + static_cast<std::size_t>(batch.bytes_read) + kEntry * entries;
+  return kFixed + static_cast<std::size_t>(batch.bytes_read) + kEntry * entries +
+         kField * static_cast<std::size_t>(batch.fields_held);
 }
 
 void write_preview(Writer& w, const ImportPreview& p) {
@@ -257,12 +261,15 @@ ImportPreview build_preview(tovrik_import::ImportBatch&& batch,
 std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
     tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
     const std::unordered_set<std::string>& trashed, std::string today) {
+  const std::size_t bytes = reply_bytes(batch, live, trashed, tovrik_import::date_tag(today));
   // Refused rather than built and sent: the page could not take it in.
-  if (reply_bytes(batch, live, trashed, tovrik_import::date_tag(today)) > max_reply_bytes(batch)) {
+  if (bytes > max_reply_bytes(batch)) {
     return std::unexpected(
         tovrik_import::ImportError{tovrik_import::ImportError::Kind::TooLarge, {}});
   }
-  return build_preview(std::move(batch), live, trashed, std::move(today));
+  ImportPreview p = build_preview(std::move(batch), live, trashed, std::move(today));
+  p.reply_bytes = bytes;
+  return p;
 }
 
 asio::awaitable<std::expected<ImportPreview, UiIpcError>> preview(
@@ -292,6 +299,9 @@ asio::awaitable<std::expected<ImportPreview, UiIpcError>> preview(
 
   const std::optional<tovrik_import::FileReading> file = batch->file;
   auto p = preview_of(std::move(*batch), live, trashed, tovrik_import::today_utc());
+  // The batch, wiped and freed as the preview was made, goes back to the
+  // system rather than staying in this thread's arena beside the reply.
+  ::malloc_trim(0);
   if (!p) co_return std::unexpected(to_ui_error(p.error()));
   remember(svc, *canonical_path, file);
   co_return std::move(*p);

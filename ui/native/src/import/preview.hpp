@@ -47,7 +47,14 @@ struct ImportPreview {
   std::vector<tovrik_import::SkippedItem> skipped;
   PreviewCounts counts;
   std::string import_tag;
+  // reply_bytes() of the batch it was made of (0 when not known).
+  std::size_t reply_bytes = 0;
 };
+
+// The room its reply text takes, so that the text is written into one block.
+[[nodiscard]] inline std::size_t reply_size_hint(const ImportPreview& p) {
+  return p.reply_bytes;
+}
 
 // The preview of a parsed batch against the live and trashed names. The
 // batch is used up: its texts move into the preview and the rest of each item
