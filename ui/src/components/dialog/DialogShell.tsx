@@ -71,6 +71,10 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
         event.preventDefault();
         onClose();
       }}
+      // Escape is the dialog's: its cancel still follows, but the page's own keys never hear it.
+      onKeyDown={(event) => {
+        if (event.key === "Escape") event.stopPropagation();
+      }}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}
