@@ -71,9 +71,12 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
         event.preventDefault();
         onClose();
       }}
-      // Escape is the dialog's: its cancel still follows, but the page's own keys never hear it.
+      // Escape and the arrows the dialog itself answers are its own: its cancel still follows
+      // Escape and the arrows still move in it, but the page's own keys never hear them. A key a
+      // layer inside it took (prevented) is that layer's to keep.
       onKeyDown={(event) => {
-        if (event.key === "Escape") event.stopPropagation();
+        if (event.defaultPrevented) return;
+        if (event.key === "Escape" || event.key === "ArrowDown" || event.key === "ArrowUp") event.stopPropagation();
       }}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
