@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { allowFocusOnBody } from "./focusGuard";
 import { journeyHarness } from "./harness";
+import { FOCUSED_CONTROL, MOST_STOPS } from "./tabWalk";
 
 // Shift+Tab reaches every control Tab reaches, in the reverse order, on every screen and at both
 // widths: a control shown only while its neighbour has the focus is one Tab reaches from that
@@ -22,24 +23,7 @@ const ROUTES = [
   ...SETTINGS_TABS.map((tab) => `/settings#${tab}`),
 ];
 
-/** Past this many stops a walk has gone round without noticing: the journey fails on it. */
-const MOST_STOPS = 600;
-
-/** What has the focus, told apart from its neighbours: its kind, its name and the row it is in. */
-const focusedControl = (page: Page) =>
-  page.evaluate(() => {
-    const active = document.activeElement;
-    if (active === null || active === document.body || active === document.documentElement) return null;
-    const label =
-      active.getAttribute("aria-label") ??
-      active.getAttribute("title") ??
-      active.getAttribute("placeholder") ??
-      (active.textContent ?? "").trim().slice(0, 40);
-    const row = active.closest("[data-secret], [data-trash-row], [data-field], [data-space], [data-project]");
-    const where = row === null ? "" : ` in ${[...row.attributes].find((a) => a.name.startsWith("data-"))?.value ?? ""}`;
-    const kind = active.getAttribute("role") ?? active.tagName.toLowerCase();
-    return `${kind} "${label}"${where}`;
-  });
+const focusedControl = (page: Page) => page.evaluate<string | null>(FOCUSED_CONTROL);
 
 /** The controls one key reaches one after another from the page's edge, until it leaves the page or comes round. */
 async function walk(page: Page, key: "Tab" | "Shift+Tab"): Promise<string[]> {
