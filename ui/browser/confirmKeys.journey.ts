@@ -20,6 +20,8 @@ interface Confirmation {
   before?: (page: Page) => Promise<void>;
   /** The control that opens the confirmation; the focus comes back to it on Escape. */
   opener: string;
+  /** The keys that open it from its focused opener; Enter unless said. */
+  open?: (page: Page) => Promise<void>;
   /** What stands while the confirmation is open. */
   shown: string;
   /** Makes the confirmation ready to go ahead, from where its opening left the focus. */
@@ -28,7 +30,7 @@ interface Confirmation {
   command: string;
   /** What Escape keeps: an element still there after it. */
   kept?: string;
-  /** Its Enter is walked by the journey of where the focus goes once the secrets it trashed are gone. */
+  /** Its Enter takes away the row its opener was on: where the focus goes then is the focus journeys' to walk. */
   enterElsewhere?: true;
 }
 
@@ -90,6 +92,20 @@ const CONFIRMATIONS: Confirmation[] = [
     enterElsewhere: true,
   },
   {
+    what: "a space's delete, from its menu in the rail",
+    route: "/secrets",
+    opener: ".rail-row[data-has-menu] .rail-row-more",
+    open: async (page) => {
+      await page.keyboard.press("Enter");
+      await page.locator("role=menuitem[name='Delete Space']").focus();
+      await page.keyboard.press("Enter");
+    },
+    shown: "dialog[open]",
+    ready: toConfirmButton,
+    command: "space_delete",
+    enterElsewhere: true,
+  },
+  {
     what: "the daemon's restart",
     route: "/settings#security",
     opener: "button:has-text('Restart daemon now')",
@@ -144,11 +160,11 @@ const heard = (page: Page) => page.evaluate(() => (window as unknown as { __hear
 const calls = (page: Page, command: string) =>
   command === "" ? Promise.resolve(0) : page.evaluate((cmd) => window.__WENVARA_FAKE__?.callsOf(cmd).length ?? 0, command);
 
-async function openConfirmation(page: Page, { before, opener, shown }: Confirmation) {
+async function openConfirmation(page: Page, { before, opener, open: openIt, shown }: Confirmation) {
   await before?.(page);
   const control = page.locator(opener).first();
   await control.focus();
-  await page.keyboard.press("Enter");
+  await (openIt ?? ((p: Page) => p.keyboard.press("Enter")))(page);
   await page.waitForSelector(shown);
   return control;
 }
