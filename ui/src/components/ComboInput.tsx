@@ -42,6 +42,7 @@ export function ComboInput({ value, onChange, suggestions, placeholder, ariaLabe
       case "ArrowDown":
       case "ArrowUp": {
         event.preventDefault();
+        event.stopPropagation();
         setOpen(true);
         const from = showing ? active : -1;
         setHighlight(event.key === "ArrowDown" ? Math.min(from + 1, last) : Math.max(from - 1, 0));

@@ -48,6 +48,7 @@ export function ProviderPicker({ value, onChange, inUse, detected = null, ariaLa
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
+      event.stopPropagation();
       setOpen(true);
       setHighlight((h) => Math.max(0, Math.min(options.length - 1, h + (event.key === "ArrowDown" ? 1 : -1))));
     } else if (event.key === "Enter" && open) {

@@ -71,6 +71,13 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
         event.preventDefault();
         onClose();
       }}
+      // Escape and the arrows the dialog itself answers are its own: its cancel still follows
+      // Escape and the arrows still move in it, but the page's own keys never hear them. A key a
+      // layer inside it took (prevented) is that layer's to keep.
+      onKeyDown={(event) => {
+        if (event.defaultPrevented) return;
+        if (event.key === "Escape" || event.key === "ArrowDown" || event.key === "ArrowUp") event.stopPropagation();
+      }}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}

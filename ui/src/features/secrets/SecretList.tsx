@@ -59,9 +59,15 @@ function FilterPopover({ onClose, opener }: { onClose: () => void; opener: RefOb
   const { facets, view, dispatch } = useSecretsView();
   const anySelected = facetCategories.some((cat) => view.facetFilters[cat].size > 0);
   // Escape closes the popover only, before the workspace would close the pane behind it, and the
-  // focus goes back to its button.
+  // focus goes back to its button. The arrows are the popover's while it is open, from its button
+  // as from a chip: the list behind it does not move.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
+      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        event.preventDefault();
+        event.stopPropagation();
+        return;
+      }
       if (event.key !== "Escape") return;
       event.stopPropagation();
       onClose();

@@ -1,5 +1,5 @@
 import { Pencil, Plus } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslate } from "../../../i18n";
 import {
   editSecretField,
@@ -9,6 +9,7 @@ import {
   setSecretField,
   updateSecretValue,
 } from "../../../lib/commands";
+import { answerConfirmKeys } from "../../../lib/confirmKeys";
 import { fieldDisplayLabel, secretPlaceholder, sortedFields } from "../../../lib/fields";
 import type { RevealCopy } from "../../../lib/revealCopy";
 import type { RevealState } from "../../../lib/revealTiming";
@@ -72,6 +73,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const [large, setLarge] = useState<{ field?: string; before: RevealState | null; opened: boolean } | null>(null);
   const handledAddField = useRef<string | null>(null);
   const card = useRef<HTMLElement>(null);
+  const cancelButton = useRef<HTMLButtonElement>(null);
   // The line whose menu opened large type: its menu button gets the focus back when it closes.
   const largeOpener = useRef<string | undefined>(undefined);
 
@@ -166,6 +168,18 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     if (draftsChanged(drafts)) setAskDiscard(true);
     else setMode("view");
   };
+
+  const discardEdit = () => {
+    setAskDiscard(false);
+    setMode("view");
+  };
+  // The question goes as a dialog would: the focus back on the Cancel that asked it.
+  const keepEditing = () => {
+    setAskDiscard(false);
+    cancelButton.current?.focus();
+  };
+  const discardKeys = (event: KeyboardEvent<HTMLElement>) =>
+    answerConfirmKeys(event, { canConfirm: true, onConfirm: discardEdit, onCancel: keepEditing });
 
   const copyPlaceholder = (field?: string) => {
     const text = secretPlaceholder(name, field);
@@ -295,8 +309,8 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           <div className="field-edit-banner">
             <span className="field-edit-badge">{t("secrets.fields.editingBadge")}</span>
             <span className="field-edit-banner-text">{t("secrets.fields.editingHint")}</span>
-            <div className="field-edit-banner-actions">
-              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" disabled={busy} onClick={cancelEdit}>
+            <div className="field-edit-banner-actions" onKeyDown={askDiscard ? discardKeys : undefined}>
+              <button ref={cancelButton} type="button" className="btn-ghost px-3 py-1.5 text-sm" disabled={busy} onClick={cancelEdit}>
                 {t("common.cancel")}
               </button>
               <button type="button" className="btn-primary" disabled={busy} onClick={() => void save()}>
@@ -305,19 +319,12 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
             </div>
           </div>
           {askDiscard && (
-            <div className="field-discard" role="alert">
+            <div className="field-discard" role="alert" onKeyDown={discardKeys}>
               <span>{t("secrets.fields.discardAsk")}</span>
-              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={() => setAskDiscard(false)}>
+              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={keepEditing}>
                 {t("secrets.fields.keepEditing")}
               </button>
-              <button
-                type="button"
-                className="btn-danger rounded-md px-3 py-1.5 text-sm"
-                onClick={() => {
-                  setAskDiscard(false);
-                  setMode("view");
-                }}
-              >
+              <button type="button" className="btn-danger rounded-md px-3 py-1.5 text-sm" onClick={discardEdit}>
                 {t("secrets.fields.discard")}
               </button>
             </div>

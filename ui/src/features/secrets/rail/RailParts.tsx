@@ -151,6 +151,9 @@ export function RailMenu({ items, label }: { items: RailMenuItem[]; label: strin
                 data-destructive={item.destructive ? "" : undefined}
                 onClick={() => {
                   close();
+                  // The menu's button, not the item going with the menu, is what opened the
+                  // dialog an item may open: the focus goes back to it when that dialog closes.
+                  button.current?.focus();
                   item.onSelect();
                 }}
               >

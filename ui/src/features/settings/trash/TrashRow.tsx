@@ -2,6 +2,7 @@ import { ShieldAlert, Trash2, Undo2 } from "lucide-react";
 import { memo, type ReactNode } from "react";
 import { useI18n } from "../../../i18n";
 import { formatDateTime } from "../../../lib/dates";
+import { answerConfirmKeys } from "../../../lib/confirmKeys";
 import { useFocusPlace } from "../../../lib/focusKeeper";
 import type { PurgeText, PurgeTone } from "./purgeText";
 import { trashRowPlace } from "./trashRowPlace";
@@ -123,7 +124,12 @@ export const TrashRow = memo(function TrashRow({
         )}
       </div>
       {open && (
-        <div className="flex flex-col gap-2 border-t border-ink-700 pt-2">
+        <div
+          className="flex flex-col gap-2 border-t border-ink-700 pt-2"
+          onKeyDown={(event) =>
+            answerConfirmKeys(event, { canConfirm: !busy && typed === name, onConfirm: () => void onPurge(name, typed), onCancel })
+          }
+        >
           <p className="text-sm text-paper-dim">
             {t("trash.confirm.beforeName")} <code className="font-mono text-paper">{name}</code>{" "}
             {t("trash.confirm.afterName")}

@@ -110,3 +110,35 @@ describe("a Trash of hundreds of secrets", () => {
     expect(row(0).getAttribute("aria-setsize")).toBe(String(left));
   });
 });
+
+describe("a purge confirmation's keys", () => {
+  const opened = async () => {
+    const fake = await openTrash();
+    const purge = within(row(7)).getByRole("button", { name: "Purge now" });
+    purge.focus();
+    fireEvent.click(purge);
+    await flush();
+    const input = within(row(7)).getByPlaceholderText(nameOf(7));
+    return { fake, input };
+  };
+
+  it.each<[string, string, string, number, boolean]>([
+    ["Enter with the name typed purges it", nameOf(7), "Enter", 1, false],
+    ["Enter before the name is typed does nothing", "trashed/00", "Enter", 0, true],
+    ["Escape cancels with the name typed", nameOf(7), "Escape", 0, false],
+    ["Escape cancels with nothing typed", "", "Escape", 0, false],
+  ])("%s", async (_, typed, key, purges, staysOpen) => {
+    const { fake, input } = await opened();
+    fireEvent.change(input, { target: { value: typed } });
+    const heard = vi.fn();
+    window.addEventListener("keydown", heard);
+    fireEvent.keyDown(input, { key });
+    await flush();
+    window.removeEventListener("keydown", heard);
+    expect(fake.callsOf("purge_secret")).toHaveLength(purges);
+    expect(heard).not.toHaveBeenCalled();
+    expect(screen.queryByPlaceholderText(nameOf(7)) !== null).toBe(staysOpen);
+    // A cancelled confirmation gives the focus back to the row's Purge now.
+    if (key === "Escape") expect(document.activeElement).toBe(within(row(7)).getByRole("button", { name: "Purge now" }));
+  });
+});
