@@ -83,6 +83,10 @@ describe("settings", () => {
     const dialog = page.locator("dialog[open]:has-text('Re-stash device-only')");
     await dialog.waitFor();
     await dialog.locator("input").fill("correct horse battery staple");
+    allowFocusOnBody(
+      page,
+      "the dialog shows its outcome, which holds no control, for a moment and then closes by itself, giving the focus back to its opener",
+    );
     await dialog.locator("button[type=submit]").click();
     await page.waitForSelector("text=Keystore entry refreshed");
     await dialog.waitFor({ state: "detached" });
