@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { holdStatusPoll, journeyHarness } from "./harness";
+import { allowFocusOnBody } from "./focusGuard";
 
 const journeys = journeyHarness();
 
