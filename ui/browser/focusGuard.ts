@@ -20,11 +20,12 @@ import { expect } from "vitest";
  *   place for the focus.
  * - After a key: a control, or the element the key was pressed on when it is still one the user
  *   may stand on (the body, when the key came there: a key on the body has not dropped the focus).
- * - After a click (CLICK_PLACE): a control, or the click's own place: the nearest element around
- *   the pressed point that can take the focus, which the browser focuses on the press, else the
- *   body (a click on text or a blank area lets the focus go). That place must still be where the
- *   user may stand; a click whose control then goes (a button that removes its row) leaves the
- *   focus to the page, which must give it to a control.
+ * - After a click (CLICK_PLACE): a control, or the click's own place: where the browser put the
+ *   focus for the press, before the page answered the click (the pressed element when it can take
+ *   the focus in Chromium; in WebKit a pressed button does not take it, and the focus stays where
+ *   it was), else the body (a click on text or a blank area lets the focus go). That place must
+ *   still be where the user may stand; a click whose focused control then goes (a button that
+ *   removes its row) leaves the focus to the page, which must give it to a control.
  */
 export const FOCUS_GUARD = `(() => {
   if (window.__testFocusGuard) return;
@@ -91,10 +92,16 @@ export const FOCUS_GUARD = `(() => {
   addEventListener('pointerdown', (event) => {
     if (!event.isTrusted) return;
     guard.clicks++;
-    // CLICK_PLACE: where the browser puts the focus for this press.
+    // CLICK_PLACE: where the browser puts the focus for this press, until the click says.
     let place = event.target instanceof Element ? event.target : null;
     while (place !== null && !focusable(place)) place = place.parentElement;
     guard.last = { kind: 'click', target: event.target instanceof Element ? event.target : null, place };
+  }, true);
+  // The click comes after the press has moved the focus, before the page answers it: the focus
+  // then stands where the browser put it (Chromium focuses a pressed button, WebKit does not).
+  addEventListener('click', (event) => {
+    if (!event.isTrusted || guard.last === null || guard.last.kind !== 'click') return;
+    guard.last.place = onBody(document.activeElement) ? null : document.activeElement;
   }, true);
 })();`;
 
