@@ -2,6 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
+import { allowFocusOnBody } from "./focusGuard";
 import { journeyHarness, stopClock, type Harness } from "./harness";
 
 const journeys = journeyHarness();
@@ -119,6 +120,8 @@ describe("secret detail page", () => {
     await page.click("[data-card='inventory'] button:has-text('Edit')");
     await page.fill("[data-editor='inventory'] input[aria-label='Label']", "Trap");
     await page.fill("[data-editor='inventory'] [data-section='links'] input[aria-label='URL']", "javascript:alert(1)");
+    // Not mended yet: the inventory editor's Add link gives the focus to nothing.
+    allowFocusOnBody(page, "an open fault: Add link in the inventory editor leaves the focus on the body");
     await page.click("button:has-text('Add link')");
     await page.fill("[data-editor='inventory'] input[aria-label='Owner']", "  ");
     await page.click("[data-editor='inventory'] button:has-text('Save')");

@@ -61,7 +61,10 @@ function journeys(wide: boolean) {
     if (wide) await until(driver, focusIs(`[data-secret='${second}'] .secret-row-open`), "the focus on the next row");
   });
 
-  it("the import wizard gives the focus to each new step's first control", async () => {
+  // The stand-in vault keeps what the first import added, so the same export has nothing left to
+  // add at the second width: the wizard is walked once, at the usual width (the browser journeys
+  // walk it at both).
+  it.runIf(wide)("the import wizard gives the focus to each new step's first control", async () => {
     const { driver } = program;
     await go(driver, "#/settings#backup", "[data-tab='backup']");
     await byText(driver, "button", "Choose export file");
