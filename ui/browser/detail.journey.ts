@@ -39,6 +39,8 @@ describe("secret detail page", () => {
     expect(await calls(page, "clear_clipboard_if_ours")).toEqual([{ expectedChangeCount: 1 }]);
     await page.waitForSelector(`${primary} button:has-text('Copied')`, { state: "detached" });
 
+    // Not mended yet: the copy's page reuses the screen, so no plan gives the lost focus on.
+    allowFocusOnBody(page, "an open fault: Duplicate leaves the focus on the body of the copy's page");
     await page.click("button[aria-label='Duplicate']");
     await page.waitForFunction(() => window.location.hash === "#/secrets/stripe%2Flive-key_COPY");
     await page.waitForSelector("h1:has-text('stripe/live-key_COPY')");

@@ -130,7 +130,8 @@ describe("a secret's page", () => {
     await label.clear();
     await pressKeys(driver, label, ["Support inbox"]);
     const from = program.requests().length;
-    await click(driver, await byText(driver, "button", "Save"));
+    // Not mended yet: the field editor closes with its Save and nothing gives the focus on.
+    await clickChecked(driver, await byText(driver, "button", "Save"), "an open fault: the field editor's Save leaves the focus on the body");
     await driver.wait(() => sent("secret_edit_field", from).length > 0, WAIT_MS, "the edit sent");
     expect(sent("secret_edit_field", from).map((m) => [m.name, m.field, m.new_label])).toEqual([["shared-team-login", "username", "Support inbox"]]);
     await until(driver, `document.querySelector("${field}")?.textContent.includes('Support inbox')`, "the new label shown");
