@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Gate } from "../src/test/fakeBridge";
 import { FIXTURE_NOW } from "../src/test/fixture";
+import { allowFocusOnBody } from "./focusGuard";
 import { journeyHarness, stopClock } from "./harness";
 
 const journeys = journeyHarness();
@@ -98,6 +99,7 @@ describe("adding a secret", () => {
       const gate = window.__WENVARA_FAKE__?.gate("add_secret_with_fields");
       Object.assign(window, { addGate: gate });
     });
+    allowFocusOnBody(page, "the journey holds the request: the button works, disabled, until it is let go, and the page has not settled; the journey's last check sees where the focus lands");
     await saveButton(page).click();
     await page.waitForSelector(`${dialog} footer button.btn-primary:has-text('Storing…'):disabled`);
     await page.evaluate(() => (window as unknown as { addGate: Gate }).addGate.close());

@@ -89,7 +89,7 @@ describe("the focus kept when what held it goes", () => {
     await expect.poll(() => isFocused(page, menu)).toBe(true);
   });
 
-  it("Restore and Purge by keyboard give the focus to the next row's same control, else the previous row's, else the list", async () => {
+  it("Restore and Purge by keyboard give the focus to the next row's same control, else the previous row's, else the Trash's Refresh", async () => {
     const { page } = await open("/settings#trash", async (p) => {
       await p.addInitScript(() => {
         const fake = window.__WENVARA_FAKE__;
@@ -122,7 +122,7 @@ describe("the focus kept when what held it goes", () => {
     await button("one", "Restore").focus();
     await page.keyboard.press("Enter");
     await page.waitForSelector("text=Trash is empty.");
-    await expect.poll(() => focusedAt(page)).toBe("Trash");
+    await expect.poll(() => focusedAt(page)).toBe("Refresh");
   });
 
   it("Tab and Shift+Tab walk a Trash too long to draw whole without leaving its rows, and Restore far down goes to the next row", async () => {

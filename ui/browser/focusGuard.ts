@@ -1,46 +1,121 @@
-// A key a journey presses must never leave the focus on the page's body: there a keyboard user
-// has lost their place. The page side notes each key as the page receives it (and forgets it at
-// the next press of a pointer); the journey side asks, once the page has answered the key, whether
-// the focus sits on the body after a key pressed elsewhere. Both the browser journeys and the
-// program journeys use it.
-import type { Locator, Page } from "playwright-core";
+// After every key and click a journey sends, once the page has answered it, the focus must be on a
+// visible control: a keyboard user who finds it on the body, on a container that takes no key, on
+// something hidden or behind a modal layer has lost their place. A click may let it go elsewhere,
+// but only where the browser itself puts it for that click (see CLICK_PLACE below). The page side
+// notes each trusted key and press of a pointer as the page receives them; the journey side asks,
+// once the page has answered, whether the focus stands where it may. Both the browser journeys and
+// the program journeys use it.
+import type { Locator, Mouse, Page } from "playwright-core";
 import { expect } from "vitest";
 
-/** Notes, in the page, each key pressed and where the focus was when it came. */
+/**
+ * Notes, in the page, the last key or press of a pointer and where the focus was (for a key) or
+ * where the browser gives it (for a click) when it came. It also holds the rule of a good focus
+ * (`window.__testFocusGuard.fault()`), so the browser and the program ask the same question.
+ *
+ * - A control: a native control or link, or an element whose role takes keys (a tab, an option, a
+ *   row of a grid...), drawn (a box, not `visibility: hidden`), not inside `[inert]`, `[hidden]` or
+ *   a closed dialog, and inside the topmost open modal layer when one is open (a native modal
+ *   dialog or an `aria-modal` cover that takes the pointer): a control behind the lock cover is no
+ *   place for the focus.
+ * - After a key: a control, or the element the key was pressed on when it is still one the user
+ *   may stand on (the body, when the key came there: a key on the body has not dropped the focus).
+ * - After a click (CLICK_PLACE): a control, or the click's own place: where the browser put the
+ *   focus for the press, before the page answered the click (the pressed element when it can take
+ *   the focus in Chromium; in WebKit a pressed button does not take it, and the focus stays where
+ *   it was), else the body (a click on text or a blank area lets the focus go). That place must
+ *   still be where the user may stand; a click whose focused control then goes (a button that
+ *   removes its row) leaves the focus to the page, which must give it to a control.
+ */
 export const FOCUS_GUARD = `(() => {
   if (window.__testFocusGuard) return;
-  const guard = { keys: 0, last: null };
-  window.__testFocusGuard = guard;
-  const onBody = () => [null, document.body, document.documentElement].includes(document.activeElement);
+  const ROLES = new Set(['button', 'link', 'tab', 'option', 'menuitem', 'menuitemcheckbox', 'menuitemradio', 'checkbox',
+    'radio', 'switch', 'textbox', 'searchbox', 'combobox', 'slider', 'spinbutton', 'separator', 'treeitem', 'row',
+    'gridcell', 'listbox', 'grid', 'tree', 'treegrid', 'menu', 'menubar', 'tablist', 'radiogroup', 'scrollbar']);
+  const NATIVE = 'button, input:not([type=hidden]), select, textarea, a[href], summary, [contenteditable=""], [contenteditable="true"]';
+  const onBody = (e) => e === null || e === document.body || e === document.documentElement;
   const name = (e) => {
+    if (onBody(e)) return 'the page body';
     const label = e.getAttribute('aria-label') || e.getAttribute('title') || (e.textContent || '').trim().slice(0, 40);
-    return e.tagName.toLowerCase() + (label ? ' "' + label + '"' : '');
+    const cls = typeof e.className === 'string' && e.className.trim() !== '' ? '.' + e.className.trim().split(/\\s+/).slice(0, 2).join('.') : '';
+    return e.tagName.toLowerCase() + cls + (label ? ' "' + label + '"' : '');
   };
+  const focusable = (e) => e instanceof HTMLElement && (e.matches(NATIVE) || e.hasAttribute('tabindex'));
+  // The topmost open modal layer: the last open native modal dialog or aria-modal cover that
+  // holds the pointer too (a cover fading out lets it through: the page behind is live again).
+  const modalLayer = () => {
+    const layers = [...document.querySelectorAll('dialog[open], [aria-modal="true"]')]
+      .filter((d) => (d.tagName !== 'DIALOG' || d.matches(':modal')) && d.getClientRects().length > 0 && getComputedStyle(d).pointerEvents !== 'none');
+    return layers.at(-1) ?? null;
+  };
+  // Why the user can not stand on the element, or null when they can.
+  const unfit = (e) => {
+    if (!e.isConnected) return 'gone from the page';
+    if (e.closest('[inert], [hidden], dialog:not([open])') !== null) return 'inert or hidden';
+    if (e.matches(':disabled')) return 'disabled';
+    const box = e.getBoundingClientRect();
+    if (box.width === 0 && box.height === 0) return 'not drawn';
+    if (getComputedStyle(e).visibility === 'hidden') return 'not drawn';
+    const layer = modalLayer();
+    if (layer !== null && !layer.contains(e)) return 'behind ' + name(layer);
+    return null;
+  };
+  const isControl = (e) => e.matches(NATIVE) || ROLES.has(e.getAttribute('role') || '');
+  const guard = { keys: 0, clicks: 0, last: null };
+  guard.fault = () => {
+    const last = guard.last;
+    if (last === null) return null;
+    const active = document.activeElement;
+    const what = last.kind === 'key' ? last.key + ' pressed on ' + name(last.from) : 'a click on ' + name(last.target);
+    if (!onBody(active)) {
+      const why = unfit(active);
+      if (why === null && isControl(active)) return null;
+      if (why === null && active === last.place) return null;
+      return what + ' left the focus on ' + name(active) + (why === null ? ', which is no control' : ', ' + why);
+    }
+    if (last.place === null) return null;
+    return what + ' left the focus on the page body';
+  };
+  window.__testFocusGuard = guard;
   const keyName = (event) => (event.ctrlKey ? 'Control+' : '') + (event.shiftKey && event.key.length > 1 ? 'Shift+' : '') + event.key;
   addEventListener('keydown', (event) => {
     if (!event.isTrusted) return;
     guard.keys++;
-    // A key pressed on the body has not dropped the focus there; an earlier key may have.
-    if (!onBody()) guard.last = { key: keyName(event), from: name(document.activeElement) };
+    // Only a key with the focus somewhere can lose it; one on the body keeps its earlier record.
+    const from = document.activeElement;
+    if (onBody(from)) {
+      if (guard.last === null || guard.last.place === null) guard.last = { kind: 'key', key: keyName(event), from: null, place: null };
+      return;
+    }
+    guard.last = { kind: 'key', key: keyName(event), from, place: from };
   }, true);
   addEventListener('pointerdown', (event) => {
-    if (event.isTrusted) guard.last = null;
+    if (!event.isTrusted) return;
+    guard.clicks++;
+    // CLICK_PLACE: where the browser puts the focus for this press, until the click says.
+    let place = event.target instanceof Element ? event.target : null;
+    while (place !== null && !focusable(place)) place = place.parentElement;
+    guard.last = { kind: 'click', target: event.target instanceof Element ? event.target : null, place };
+  }, true);
+  // The click comes after the press has moved the focus, before the page answers it: the focus
+  // then stands where the browser put it (Chromium focuses a pressed button, WebKit does not).
+  addEventListener('click', (event) => {
+    if (!event.isTrusted || guard.last === null || guard.last.kind !== 'click') return;
+    guard.last.place = onBody(document.activeElement) ? null : document.activeElement;
   }, true);
 })();`;
 
-/** In the page: the drop when the last key left the focus on the body, else null. */
-export const FOCUS_DROP = `(() => {
-  const guard = window.__testFocusGuard;
-  if (!guard || guard.last === null) return null;
-  if (![null, document.body, document.documentElement].includes(document.activeElement)) return null;
-  return guard.last.key + ' pressed on ' + guard.last.from + ' left the focus on the page body';
-})()`;
+/** In the page: why the focus stands where it may not after the last key or click, else null. */
+export const FOCUS_DROP = "(window.__testFocusGuard ? window.__testFocusGuard.fault() : null)";
 
-/** In the page: forgets the last key, whose drop a journey means. */
+/** In the page: forgets the last key or click, whose outcome a journey means. */
 export const FOCUS_EXCUSE = "window.__testFocusGuard && (window.__testFocusGuard.last = null);";
 
 /** In the page: how many keys the page has received. */
 export const KEYS_SEEN = "window.__testFocusGuard ? window.__testFocusGuard.keys : -1";
+
+/** In the page: how many presses of a pointer the page has received. */
+export const CLICKS_SEEN = "window.__testFocusGuard ? window.__testFocusGuard.clicks : -1";
 
 /** Why a journey lets the first unlock leave the focus on the body. */
 export const FIRST_UNLOCK =
@@ -49,8 +124,8 @@ export const FIRST_UNLOCK =
 const excuses = new WeakMap<Page, string>();
 
 /**
- * Lets the next key action of the page leave the focus on the body: only where a journey means
- * it, with the reason.
+ * Lets the next key or click of the page leave the focus where it may not: only where a journey
+ * means it, with the reason.
  */
 export function allowFocusOnBody(page: Page, reason: string): void {
   if (reason.trim() === "") throw new Error("a focus left on the body needs a reason");
@@ -70,13 +145,13 @@ async function dropOf(page: Page): Promise<string | null> {
   }
 }
 
-/** Waits until the last key has left the focus on an element (or the page went); fails after a while. */
+/** Waits until the last key or click has left the focus where it may be (or the page went); fails after a while. */
 export async function expectFocusKept(page: Page, what: string): Promise<void> {
   await expect.poll(() => dropOf(page), { message: what }).toBeNull();
 }
 
-async function keyAction(page: Page, what: string, act: () => Promise<void>): Promise<void> {
-  // What the keys before left behind, once the page had time to answer them.
+async function guarded(page: Page, what: string, act: () => Promise<void>): Promise<void> {
+  // What the keys and clicks before left behind, once the page had time to answer them.
   const before = await dropOf(page);
   if (before !== null) throw new Error(`before ${what}: ${before}`);
   const excuse = excuses.get(page);
@@ -89,22 +164,37 @@ async function keyAction(page: Page, what: string, act: () => Promise<void>): Pr
   await expectFocusKept(page, `after ${what}`);
 }
 
-type KeyMethod = (key: string, options?: object) => Promise<void>;
+type Action = (...args: never[]) => Promise<unknown>;
 
-/** Checks every key the page's keyboard and its locators press (the locators' kind once for all). */
-export function guardKeys(page: Page): void {
-  const keyboard = page.keyboard;
-  for (const method of ["press", "type"] as const) {
-    const original = keyboard[method].bind(keyboard) as KeyMethod;
-    keyboard[method] = ((key: string, options?: object) => keyAction(page, `${method}("${key}")`, () => original(key, options))) as never;
+/** Wraps the named methods of `owner` so each call is checked; `pageOf` finds the page of the call. */
+function guardMethods(owner: Record<string, unknown>, methods: readonly string[], pageOf: (self: unknown) => Page, label: (args: unknown[]) => string): void {
+  for (const method of methods) {
+    const original = owner[method] as Action | undefined;
+    if (original === undefined) continue;
+    owner[method] = function (this: unknown, ...args: never[]) {
+      let result: unknown;
+      return guarded(pageOf(this), `${method}(${label(args)})`, async () => {
+        result = await original.apply(this, args);
+      }).then(() => result);
+    };
   }
+}
+
+const KEYS = ["press", "pressSequentially", "type"] as const;
+const CLICKS = ["click", "dblclick", "tap", "check", "uncheck", "setChecked"] as const;
+
+/**
+ * Checks every key and click the page's keyboard, mouse and locators send (the locators' kind once
+ * for all): a journey gets the check without asking for it.
+ */
+export function guardKeys(page: Page): void {
+  const quoted = (args: unknown[]) => (typeof args[0] === "string" ? `"${args[0]}"` : "");
+  guardMethods(page.keyboard as unknown as Record<string, unknown>, ["press", "type"], () => page, quoted);
+  guardMethods(page.mouse as unknown as Record<string, unknown>, ["click", "dblclick"] satisfies (keyof Mouse)[], () => page, () => "");
+  guardMethods(page as unknown as Record<string, unknown>, ["click", "dblclick", "tap", "check", "uncheck"], () => page, quoted);
   const locators = Object.getPrototypeOf(page.locator("body")) as Record<string, unknown> & { __focusGuarded?: true };
   if (locators.__focusGuarded) return;
   locators.__focusGuarded = true;
-  for (const method of ["press", "pressSequentially", "type"]) {
-    const original = locators[method] as KeyMethod;
-    locators[method] = function (this: Locator, key: string, options?: object) {
-      return keyAction(this.page(), `${method}("${key}")`, () => original.call(this, key, options));
-    };
-  }
+  guardMethods(locators, KEYS, (self) => (self as Locator).page(), quoted);
+  guardMethods(locators, CLICKS, (self) => (self as Locator).page(), () => "");
 }

@@ -63,6 +63,37 @@ describe("the lock cover", () => {
     expect(await roundTheCover(page)).toEqual([]);
   });
 
+  // A control of each region of the window holds the focus when Ctrl+L locks: none may keep it
+  // behind the cover, where keys would still reach it.
+  const REGIONS: [string, string][] = [
+    ["the header", ".app-header button[aria-label='Toggle sidebar']"],
+    ["the sidebar", ".app-sidebar a[href='#/activity']"],
+    ["the screen", "[data-screen-region] .secret-row-open"],
+    ["the pane", "[data-detail-pane] button"],
+  ];
+  // Below 900 px the pane gives way to the secret's own page, a screen of its own.
+  const STARTS = [...REGIONS.map(([region, css]) => [1280, region, css] as const), ...REGIONS.slice(0, 3).map(([region, css]) => [767, region, css] as const)];
+  it.each(STARTS)(
+    "at %d px takes the focus from %s into the cover on Ctrl+L",
+    async (width, region, css) => {
+      const { page } = await journeys.open("/secrets", {
+        fake: { locked: false, fixture: { approvals: [], revealRequests: [] } },
+        beforeLoad: (p) => p.setViewportSize({ width, height: 800 }),
+      });
+      await page.waitForSelector(".secret-row-open");
+      if (region === "the pane") {
+        // A secret open beside the list, so the pane has controls too.
+        await page.locator(".secret-row-open").first().press("Enter");
+        await page.waitForSelector("[data-detail-pane] button");
+      }
+      await page.locator(css).first().focus();
+      await page.keyboard.press("Control+l");
+      await page.waitForSelector(".lock-overlay input[type='password']");
+      await expect.poll(() => outsideCover(page)).toBeNull();
+      expect(await roundTheCover(page)).toEqual([]);
+    },
+  );
+
   it("keeps the focus inside it when the window opens locked", async () => {
     const { page } = await journeys.open("/", {
       fake: { locked: true, fixture: { approvals: [], revealRequests: [] } },

@@ -2,6 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
+import { allowFocusOnBody } from "./focusGuard";
 import { holdStatusPoll, journeyHarness, type Harness } from "./harness";
 
 const journeys = journeyHarness();
@@ -67,6 +68,8 @@ describe("secrets workspace", () => {
   it("shows a reveal request, and Show makes its secret active", async () => {
     const { page } = await open("/secrets");
     await page.waitForSelector(".reveal-request-row");
+    // Not mended yet: the request's row goes with its button and nothing gives the focus on.
+    allowFocusOnBody(page, "an open fault: Show on a reveal request leaves the focus on the body");
     await page.click(".reveal-request-row button:has-text('Show')");
     await page.waitForSelector(".secrets-workspace[data-detail]");
     expect(await hash(page)).toContain("sel=github%2Flogin");

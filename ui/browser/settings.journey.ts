@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
 import { holdStatusPoll, journeyHarness } from "./harness";
+import { allowFocusOnBody } from "./focusGuard";
 
 const journeys = journeyHarness();
 
@@ -83,6 +84,10 @@ describe("settings", () => {
     const dialog = page.locator("dialog[open]:has-text('Re-stash device-only')");
     await dialog.waitFor();
     await dialog.locator("input").fill("correct horse battery staple");
+    allowFocusOnBody(
+      page,
+      "the dialog shows its outcome, which holds no control, for a moment and then closes by itself, giving the focus back to its opener",
+    );
     await dialog.locator("button[type=submit]").click();
     await page.waitForSelector("text=Keystore entry refreshed");
     await dialog.waitFor({ state: "detached" });
@@ -180,11 +185,14 @@ describe("settings", () => {
     const { page } = await open("/settings#devices");
     await page.click("button:has-text('Show pairing code')");
     await page.fill("input[aria-label='Relay']", "https://relay.example");
+    // Not mended yet: the pairing step that follows takes no focus.
+    allowFocusOnBody(page, "an open fault: Generate pairing code leaves the focus on the body");
     await page.click("button:has-text('Generate pairing code')");
     await page.waitForSelector("text=amber falcon river stone maple orbit");
     await page.click("[role=group][aria-label='QR payload'] button:has-text('Copy')");
     await page.waitForSelector("text=Copied");
     await page.fill("textarea", "UkVTUC1NU0c=");
+    allowFocusOnBody(page, "an open fault: Finish pairing leaves the focus on the body");
     await page.click("button:has-text('Finish pairing')");
     await page.waitForSelector("text=Pairing complete on this side");
     await page.click("[role=group][aria-label='Sealed handoff'] button:has-text('Copy')");
@@ -192,15 +200,19 @@ describe("settings", () => {
       { text: "tovrik-pair://amber-falcon-river-stone-maple-orbit" },
       { text: "U0VBTEVE" },
     ]);
+    allowFocusOnBody(page, "an open fault: the pairing steps take no focus (Done)");
     await page.click("button:has-text('Done')");
     await page.waitForSelector("text=This vault is paired");
 
+    allowFocusOnBody(page, "an open fault: the pairing steps take no focus (Enter pairing code)");
     await page.click("button:has-text('Enter pairing code')");
     await page.fill("input[aria-label='Type the 6 words']", "amber falcon river stone maple orbit");
+    allowFocusOnBody(page, "an open fault: the pairing steps take no focus (Continue)");
     await page.click("button:has-text('Continue')");
     await page.click("[role=group][aria-label='Outbound message'] button:has-text('Copy')");
     await page.fill("textarea[aria-label=\"2 · Paste the initiator's message\"]", "SU5JVC1NU0c=");
     await page.fill("textarea[aria-label='3 · Paste the sealed handoff']", "U0VBTEVE");
+    allowFocusOnBody(page, "an open fault: Finish pairing leaves the focus on the body");
     await page.click("button:has-text('Finish pairing')");
     await page.waitForSelector("text=Paired");
     expect(await calls(page, "pair_accept_start")).toEqual([{ pairingCode: "amber falcon river stone maple orbit", force: true }]);

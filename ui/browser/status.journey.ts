@@ -82,6 +82,7 @@ describe("lock cover", () => {
     expect(await cover.getAttribute("class")).toBe("lock-overlay");
 
     await field.fill(FIXTURE_PASSPHRASE);
+    allowFocusOnBody(page, FIRST_UNLOCK);
     await submit.click();
     await page.locator(".lock-overlay.is-leaving").waitFor();
     await settle(page);

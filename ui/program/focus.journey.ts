@@ -119,7 +119,7 @@ function journeys(width: "wide" | "narrow") {
     await until(driver, `!document.querySelector('.lock-overlay') && ${focusIs(menu)}`, "the focus back on the line's menu button");
   });
 
-  it("Restore and Purge by keyboard give the focus to the next row's control, else the previous row's, else the list", async () => {
+  it("Restore and Purge by keyboard give the focus to the next row's control, else the previous row's, else the Trash's Refresh", async () => {
     const { driver } = program;
     const trashed = width === "wide" ? ["old-ftp-password", "router-admin", "smtp_user"] : ["status-page-admin", "ci-runner-account", "feature-flags-salt"];
     for (const name of trashed) {
@@ -152,7 +152,7 @@ function journeys(width: "wide" | "narrow") {
       await until(driver, `document.querySelectorAll('[data-trash-row]').length === ${left - 1}`, "a row restored");
     }
     await byText(driver, "[data-trash-list]", "Trash is empty.");
-    await until(driver, focusIs("[data-trash-list]"), "the focus on the list");
+    await until(driver, focusIs("[data-screen='TrashTab'] header button"), "the focus on the Trash's Refresh");
     expect((await look(driver, "[data-trash-list]"))?.visible).toBe(true);
     await shot("trash-empty");
   });

@@ -13,7 +13,7 @@ import { inPage, until, WAIT_MS } from "./page";
 import { FIRST_UNLOCK, guardFocus, pressKeys } from "./keys";
 import { keepScreenFaults, screensChecked, watchScreens } from "./screenChecks";
 
-export { expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
+export { clickChecked, expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
 export { inPage, until, WAIT_MS } from "./page";
 export { accessibilityFaults, screensChecked, watchScreens } from "./screenChecks";
 

@@ -1,4 +1,4 @@
-import { Key, type WebDriver } from "selenium-webdriver";
+import { By, Key, type WebDriver } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { DEMO_PASSPHRASE, expectFocusKept, go, pageFaults, pressKeys, startProgram, unlock, until, type Program } from "./harness";
 
@@ -63,6 +63,30 @@ function journeys() {
     await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
     // The field holds the one letter typed above.
     await pressKeys(driver, null, [Key.END, Key.BACK_SPACE, DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
+    await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+  });
+
+  // A control of each region of the window holds the focus when Ctrl+L locks: none may keep it
+  // behind the cover, where keys would still reach it. Below 900 px the pane gives way to the
+  // secret's own page, so it is tried at the usual width only.
+  it.each([
+    ["the header", ".app-header button[aria-label='Toggle sidebar']"],
+    ["the sidebar", ".app-sidebar a[href='#/activity']"],
+    ["the screen", "[data-screen-region] .secret-row-open"],
+    ["the pane", "[data-detail-pane] button"],
+  ])("takes the focus from %s into the cover on Ctrl+L", async (_region, css) => {
+    const { driver } = program;
+    await go(driver, "#/secrets", ".secret-row-open");
+    if (css.startsWith("[data-detail-pane]")) {
+      const wide = (await driver.executeScript("return innerWidth >= 900;")) as boolean;
+      if (!wide) return;
+      await pressKeys(driver, await driver.findElement(By.css(".secret-row-open")), [Key.ENTER]);
+      await until(driver, `document.querySelector(${JSON.stringify(css)})`, "the pane open");
+    }
+    await driver.executeScript("document.querySelector(arguments[0]).focus();", css);
+    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
+    await until(driver, "document.activeElement?.closest('.lock-overlay')", "the focus inside the cover");
+    await pressKeys(driver, null, [DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
   });
 }

@@ -122,7 +122,7 @@ describe("the focus kept when what held it goes", () => {
     expect(focused()).toBe(menuButton());
   });
 
-  it("Restore and Purge give the focus to the next row's same control, else the previous row's, else the list", async () => {
+  it("Restore and Purge give the focus to the next row's same control, else the previous row's, else the Trash's Refresh", async () => {
     const fake = await openAt("#/settings#trash");
     const trashed = must(fake.state.deleted[0], "a trashed secret");
     fake.state.deleted = ["one", "two", "three"].map((name) => ({ ...trashed, name: `old/${name}` }));
@@ -146,7 +146,7 @@ describe("the focus kept when what held it goes", () => {
 
     await pressFocused(trashButton("old/one", "Restore"));
     expect(screen.getByText("Trash is empty.")).toBeTruthy();
-    expect(focused()).toBe(screen.getByRole("group", { name: "Trash" }));
+    expect(focused()).toBe(screen.getByRole("button", { name: "Refresh" }));
   });
 });
 

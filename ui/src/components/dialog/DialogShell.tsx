@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
-import { canTakeFocus, settleFocus, useFocusPlan } from "../../lib/focusKeeper";
+import { canTakeFocus, firstFocusable, settleFocus, useFocusPlan } from "../../lib/focusKeeper";
+import { entryControl, shownScreen } from "../../lib/screenEntry";
 
 export interface DialogShellProps {
   open: boolean;
@@ -25,8 +26,9 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   useEffect(() => {
     returnTo.current = returnFocus;
   });
-  // A focus lost with the dialog (it closed under the lock cover) comes back here once it can.
-  const planRef = useFocusPlan<HTMLDialogElement>(() => [() => returnTo.current?.(), () => opener.current]);
+  // A focus lost with the dialog (it closed under the lock cover) comes back here once it can;
+  // a dialog opened from nowhere a control (a shortcut pressed on the page) gives it to the screen.
+  const planRef = useFocusPlan<HTMLDialogElement>(() => [() => returnTo.current?.(), () => opener.current, screenEntry]);
   const dialogRef = useCallback(
     (element: HTMLDialogElement | null) => {
       ref.current = element;
@@ -43,6 +45,10 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
     if (open && !dialog.open) {
       opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
       dialog.showModal();
+      // The browser gives the focus to the first thing in the dialog that can scroll or take it:
+      // a scrolling body ahead of its controls (the add sheet in a narrow window) would hold it,
+      // where no key does anything. Its first control takes it instead.
+      if (!isControl(document.activeElement)) firstFocusable(dialog)?.focus();
     } else if (!open && dialog.open) {
       // A field that keeps the focus while its dialog hides goes on blinking
       // its caret unseen, and WebKit repaints for it every frame until reload.
@@ -85,6 +91,17 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
       {children}
     </dialog>
   );
+}
+
+/** The entry control of the main window's screen, when one shows. */
+function screenEntry(): HTMLElement | null {
+  const screen = shownScreen();
+  return screen === null ? null : entryControl(screen);
+}
+
+/** An element that takes keys of its own: a native control or link, or one given a tab stop. */
+function isControl(element: Element | null): boolean {
+  return element !== null && element.matches("button, input, select, textarea, a[href], [tabindex]");
 }
 
 // An element under the lock cover can not take the focus: the keeper gives it to the cover, and

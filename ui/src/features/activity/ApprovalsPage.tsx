@@ -8,11 +8,15 @@ import { createRunSequence, usePolling } from "../../lib/polling";
 import { toast } from "../../lib/toast";
 import type { PendingApproval } from "../../lib/types";
 import { ApprovalCard } from "./ApprovalCard";
+import { approvalFocusPlan } from "./approvalFocus";
+import { useFocusPlan } from "../../lib/focusKeeper";
 
 const APPROVALS_INTERVAL_MS = 3_000;
 
 export function ApprovalsPage() {
   const t = useTranslate();
+  // A decided request's card goes: its focus goes to the next card's same button.
+  const listRef = useFocusPlan<HTMLUListElement>(approvalFocusPlan);
   const [requests, setRequests] = useState<PendingApproval[] | null>(null);
   const [locked, setLocked] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -89,7 +93,7 @@ export function ApprovalsPage() {
     );
   } else {
     body = (
-      <ul className="flex flex-col gap-3">
+      <ul ref={listRef} className="flex flex-col gap-3">
         {requests.map((request) => (
           <ApprovalCard
             key={request.id}

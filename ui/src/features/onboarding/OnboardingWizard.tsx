@@ -10,7 +10,8 @@ import {
   type UnlockMethod,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errors";
-import { useFocusPlan } from "../../lib/focusKeeper";
+import { useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
+import { entryControl, shownScreen } from "../../lib/screenEntry";
 import { generatePassphrase } from "../../lib/passphrase";
 import { copySensitive } from "../../lib/sensitiveCopy";
 import type { Capabilities, SecretKind } from "../../lib/types";
@@ -40,6 +41,16 @@ function preferredMethod(caps: Capabilities): UnlockMethod {
   return "interactive";
 }
 
+/** The main window's screen entered once the setup is gone. */
+function leaveFocusPlan(): FocusTarget[] {
+  return [
+    () => {
+      const screen = shownScreen();
+      return screen === null ? null : entryControl(screen);
+    },
+  ];
+}
+
 /** The first-run setup: create or reopen the vault, choose how it unlocks, seed one secret. */
 export function OnboardingWizard() {
   const t = useTranslate();
@@ -63,6 +74,8 @@ export function OnboardingWizard() {
   const [secretError, setSecretError] = useState<string | null>(null);
   const [result, setResult] = useState<FirstRunResult | null>(null);
   const stepsRef = useFocusPlan<HTMLDivElement>(stepFocusPlan);
+  // Leaving the setup for the main window, the focus goes to the screen it opens on.
+  const wizardRef = useFocusPlan<HTMLElement>(leaveFocusPlan);
 
   useEffect(() => {
     let live = true;
@@ -371,7 +384,7 @@ export function OnboardingWizard() {
   }
 
   return (
-    <main data-screen="OnboardingWizard" className="flex h-full justify-center overflow-y-auto bg-ink-900 px-6 py-10">
+    <main ref={wizardRef} data-screen="OnboardingWizard" className="flex h-full justify-center overflow-y-auto bg-ink-900 px-6 py-10">
       <div ref={stepsRef} className="flex w-full max-w-[36rem] flex-col gap-4">
         <header>
           <h1 className="text-2xl font-semibold text-paper">{t("onboarding.title")}</h1>

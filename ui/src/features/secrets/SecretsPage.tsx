@@ -7,13 +7,13 @@ import { ConfirmDialog } from "../../components/dialog";
 import { RefreshButton } from "../../components/RefreshButton";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
-import { focusPlace, useFocusPlan } from "../../lib/focusKeeper";
+import { useFocusPlan } from "../../lib/focusKeeper";
 import { useSequencedPolling } from "../../lib/polling";
 import type { RevealCopy } from "../../lib/revealCopy";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
-import { secretRowPlace } from "./secretRowPlace";
+import { secretRowFocusPlan } from "./secretRowFocus";
 import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
 import { useSecretsView } from "./view/context";
 import { byFrequency, distinctSorted } from "./view/derive";
@@ -153,13 +153,13 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
   const searchSlot = useSlot(HEADER_SEARCH_SLOT);
   const railSlot = useSlot(SIDEBAR_SLOT);
   useWorkspaceKeys();
-  // The focus lost with a closed detail pane goes back to the row the pane belonged to.
-  const workspaceRef = useFocusPlan<HTMLDivElement>((focused) => {
-    const pane = focused.closest("[data-detail-pane]");
-    if (pane === null) return [];
-    const name = pane.getAttribute("data-detail-pane") ?? "";
-    return [() => focusPlace(secretRowPlace(name))?.querySelector(".secret-row-open")];
+  // The focus lost with a closed detail pane goes back to the row the pane belonged to; lost with
+  // a row that went, to its neighbour. The rows' order is read when a control takes the focus.
+  const shown = useRef(view.visibleNames);
+  useEffect(() => {
+    shown.current = view.visibleNames;
   });
+  const workspaceRef = useFocusPlan<HTMLDivElement>((focused) => secretRowFocusPlan(focused, shown.current));
   const workspace = (
     <div ref={workspaceRef} className="secrets-workspace" data-detail={active ? "" : undefined}>
       <SecretList />

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useId, useState } from "react";
 import { useLocation } from "react-router";
 import { useTranslate } from "../../i18n";
 import { vaultStatus } from "../../lib/commands";
+import { firstFocusable, useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
 import { AboutTab } from "./about/AboutTab";
 import { AgentsTab } from "./agents/AgentsTab";
 import { AppearanceTab } from "./AppearanceTab";
@@ -14,6 +15,21 @@ import { SecurityTab } from "./security/SecurityTab";
 import { SETTINGS_TABS, tabFromHash, type SettingsTab } from "./tabs";
 import { TrashTab } from "./trash/TrashTab";
 
+/**
+ * A control that goes with its part of a tab (a form closed once saved, a button gone with what it
+ * cleared, a list replaced by the locked card, an action disabled once done until its fields are
+ * filled again) leaves the focus to the first control of its card while the card stays, else to
+ * the tab's first control. One only disabled while it works (`aria-busy`) keeps it.
+ */
+function panelFocusPlan(focused: Element): FocusTarget[] {
+  const panel = focused.closest("[role=tabpanel]");
+  const card = focused.closest("section");
+  if (panel === null) return [];
+  const done = () => focused.getAttribute("aria-busy") === "false" && focused.matches(":disabled");
+  const gone = () => !focused.isConnected || done();
+  return [() => (gone() && card?.isConnected ? firstFocusable(card) : null), () => (gone() ? firstFocusable(panel) : null)];
+}
+
 /** The settings page: a row of tabs that follows the location hash and the active tab's panel. */
 export function SettingsPage() {
   const t = useTranslate();
@@ -21,6 +37,7 @@ export function SettingsPage() {
   const [active, setActive] = useState<SettingsTab>(() => tabFromHash(hash) ?? "security");
   const [unlocked, setUnlocked] = useState<boolean | null>(null);
   const panelId = useId();
+  const panelRef = useFocusPlan<HTMLDivElement>(panelFocusPlan);
 
   // A hash naming a tab selects it; any other hash leaves the tab alone.
   const [seenHash, setSeenHash] = useState(hash);
@@ -70,7 +87,7 @@ export function SettingsPage() {
           );
         })}
       </div>
-      <div role="tabpanel" id={`${panelId}-panel`} aria-labelledby={`${panelId}-${active}`} data-tab={active}>
+      <div ref={panelRef} role="tabpanel" id={`${panelId}-panel`} aria-labelledby={`${panelId}-${active}`} data-tab={active}>
         {active === "security" && <SecurityTab onChanged={readStatus} />}
         {active === "health" && <DoctorTab />}
         {active === "agents" && <AgentsTab />}

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { importCommit, importPreview, importShredFile, listDeletedSecrets, listSecrets, spaceList } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
+import { firstFocusable, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import type { ImportPreview, ImportReport, SpaceWithMembers } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { ImportDoneStep, type ShredState } from "./ImportDoneStep";
@@ -34,6 +35,26 @@ function StepChips({ current }: { current: ImportStep }) {
   );
 }
 
+/** The step the wizard shows now, inside `steps`. */
+function shownStep(steps: Element | null): Element | null {
+  return steps?.firstElementChild ?? null;
+}
+
+/**
+ * A focus lost with its step (the button that read the file, disabled while it reads, then gone
+ * with the step) goes to the first control of the step that follows: the plan, or the report.
+ */
+function stepFocusPlan(focused: Element): FocusTarget[] {
+  const steps = focused.closest("[data-import-steps]");
+  const before = shownStep(steps);
+  return [
+    () => {
+      const now = shownStep(steps);
+      return now !== null && now !== before ? firstFocusable(now) : null;
+    },
+  ];
+}
+
 /** Brings another password manager's export in: choose the file, review the plan, import, shred. */
 export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   const t = useTranslate();
@@ -49,6 +70,7 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   const [busy, setBusy] = useState(false);
   const [shred, setShred] = useState<ShredState>("idle");
   const [shredError, setShredError] = useState<string | null>(null);
+  const stepsRef = useFocusPlan<HTMLDivElement>(stepFocusPlan);
 
   const chooseFile = (path: string) => {
     // The preview being read belongs to the file already chosen.
@@ -126,32 +148,34 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   return (
     <SettingsCard icon={FileInput} title={t("import.card.title")} help={t("import.card.help")}>
       <StepChips current={step} />
-      {step === "pick" && (
-        <ImportPickStep
-          file={file}
-          format={format}
-          busy={busy}
-          onFile={chooseFile}
-          onFormat={setFormat}
-          onPreview={() => void runPreview()}
-          onError={(failure) => setError(errorText(failure))}
-        />
-      )}
-      {step === "preview" && preview !== null && plan !== null && (
-        <ImportPreviewStep
-          preview={preview}
-          plan={plan}
-          spaces={spaces}
-          spaceId={spaceId}
-          busy={busy}
-          onSpace={setSpaceId}
-          onCommit={() => void runCommit()}
-          onBack={reset}
-        />
-      )}
-      {step === "done" && result !== null && file !== null && (
-        <ImportDoneStep result={result} file={file} shred={shred} shredError={shredError} onShred={runShred} onAgain={reset} />
-      )}
+      <div ref={stepsRef} data-import-steps="">
+        {step === "pick" && (
+          <ImportPickStep
+            file={file}
+            format={format}
+            busy={busy}
+            onFile={chooseFile}
+            onFormat={setFormat}
+            onPreview={() => void runPreview()}
+            onError={(failure) => setError(errorText(failure))}
+          />
+        )}
+        {step === "preview" && preview !== null && plan !== null && (
+          <ImportPreviewStep
+            preview={preview}
+            plan={plan}
+            spaces={spaces}
+            spaceId={spaceId}
+            busy={busy}
+            onSpace={setSpaceId}
+            onCommit={() => void runCommit()}
+            onBack={reset}
+          />
+        )}
+        {step === "done" && result !== null && file !== null && (
+          <ImportDoneStep result={result} file={file} shred={shred} shredError={shredError} onShred={runShred} onAgain={reset} />
+        )}
+      </div>
       {error !== null && (
         <p role="alert" className="flex items-center gap-2 text-sm text-bad">
           <TriangleAlert size={14} aria-hidden="true" />

@@ -25,7 +25,7 @@ export function CardAction({
 }) {
   return (
     <div className="flex flex-wrap items-center gap-3">
-      <button type="button" className="btn-primary" disabled={busy || missing.length > 0} onClick={onClick}>
+      <button type="button" className="btn-primary" disabled={busy || missing.length > 0} aria-busy={busy} onClick={onClick}>
         {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
         {busy ? busyLabel : label}
       </button>

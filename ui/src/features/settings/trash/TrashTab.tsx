@@ -5,7 +5,7 @@ import { RefreshButton } from "../../../components/RefreshButton";
 import { SkeletonRows } from "../../../components/SkeletonRows";
 import { useI18n } from "../../../i18n";
 import { listDeletedSecrets, purgeSecret, restoreSecret } from "../../../lib/commands";
-import { focusPlace, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
+import { firstFocusable, focusPlace, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { toast } from "../../../lib/toast";
@@ -24,7 +24,8 @@ const TRASH_NEIGHBOURS = 10;
 /**
  * Where the focus goes when a row's control goes (restored, purged, its confirmation closed): the
  * same kind of control on that row while the row stays (it is busy until the answer comes), else
- * on the next row, else on the previous, else the list itself. The order is the one shown when the
+ * on the next row, else on the previous, else the Trash's first control (its Refresh) once the
+ * list is empty. The order is the one shown when the
  * control took the focus, read from the list's rows rather than the page, which draws only those
  * near the screen (and the focused row's neighbours); only the rows near it are named, so a Tab
  * costs the same in any list.
@@ -44,7 +45,7 @@ function trashFocusPlan(focused: Element, names: readonly string[], positions: R
   return [
     () => control(row),
     ...others.map((other) => () => (gone() ? control(focusPlace(trashRowPlace(other))) : null)),
-    () => (gone() ? list : null),
+    () => (gone() ? firstFocusable(list.closest("[data-screen=TrashTab]") ?? list) : null),
   ];
 }
 
@@ -186,8 +187,7 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
       {items === null ? (
         <SkeletonRows rows={3} />
       ) : (
-        // Focusable, so the focus has a place to go when the last row goes.
-        <div ref={listRef} role="group" aria-label={t("trash.title")} tabIndex={-1} data-trash-list="">
+        <div ref={listRef} role="group" aria-label={t("trash.title")} data-trash-list="">
           {items.length === 0 ? (
             <p className="text-sm text-paper-dim">{t("trash.empty")}</p>
           ) : (
