@@ -1,7 +1,8 @@
 import { Plus, X } from "lucide-react";
 import type { Dispatch, SetStateAction } from "react";
 import { useTranslate } from "../../i18n";
-import { firstFocusable, useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
+import { useFocusPlan } from "../../lib/focusKeeper";
+import { rowsFocusPlan, type RowsShape } from "../../lib/rowsFocus";
 import { fieldKindIcons, fieldKindLabelKey, fieldKinds, fieldInputFor, normaliseFieldId } from "../../lib/templates";
 import type { FieldKind, SecretKind } from "../../lib/types/secret";
 import { VALUE_INPUT } from "../../lib/valueInput";
@@ -20,26 +21,16 @@ export interface AddFieldRowsProps {
  * button (gone once its row is added) to the new row, the last; a removed row's button to the
  * next row, else the previous, else the first button that adds a row.
  */
-function rowsFocusPlan(focused: Element): FocusTarget[] {
-  const section = focused.closest("section");
-  if (section === null) return [];
-  const gone = () => !focused.isConnected;
-  const first = (element: Element | null | undefined) => (element?.isConnected ? firstFocusable(element) : null);
-  const row = focused.closest("[data-row]");
-  if (row === null) return [() => (gone() ? first([...section.querySelectorAll("[data-row]")].at(-1)) : null)];
-  const next = row.nextElementSibling?.matches("[data-row]") ? row.nextElementSibling : null;
-  const previous = row.previousElementSibling?.matches("[data-row]") ? row.previousElementSibling : null;
-  return [
-    () => (gone() ? first(next) : null),
-    () => (gone() ? first(previous) : null),
-    () => (gone() ? section.querySelector<HTMLElement>(":scope > div:last-child button") : null),
-  ];
-}
+const FIELD_ROWS: RowsShape = {
+  part: "section",
+  row: "[data-row]",
+  fallback: (section) => section.querySelector<HTMLElement>(":scope > div:last-child button"),
+};
 
 /** The new secret's fields: template rows, free rows, and buttons that add more. */
 export function AddFieldRows({ kind, rows, attempted, onChange }: AddFieldRowsProps) {
   const t = useTranslate();
-  const sectionRef = useFocusPlan<HTMLElement>(rowsFocusPlan);
+  const sectionRef = useFocusPlan<HTMLElement>((focused) => rowsFocusPlan(focused, FIELD_ROWS));
   const updateRow = (id: number, patch: Partial<FieldRow>) => onChange((all) => all.map((row) => (row.id === id ? { ...row, ...patch } : row)));
   return (
     <section ref={sectionRef} className="flex flex-col gap-2" aria-label={t("secrets.fields.title")}>

@@ -5,6 +5,8 @@ import { SheetDialog } from "../../../components/dialog";
 import { ProviderPicker } from "../../../components/ProviderPicker";
 import { useTranslate } from "../../../i18n";
 import { partyCreate, partyList, setInventory } from "../../../lib/commands";
+import { firstFocusable, useFocusPlan } from "../../../lib/focusKeeper";
+import { rowsFocusPlan, type RowsShape } from "../../../lib/rowsFocus";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Party, SecretMeta, SecretPartyRole } from "../../../lib/types";
 import { addPartyLink, buildInventoryPatch, draftFrom, valuesInUse, type InventoryDraft, type TextMember } from "./inventoryModel";
@@ -24,6 +26,12 @@ const COMBOS: [TextMember, string, string][] = [
 
 const orNull = (text: string) => (text.trim() === "" ? null : text.trim());
 
+/**
+ * A list's add button, disabled once its inputs are emptied, leaves the focus on the new row; a
+ * removed row's button on the next row, else the previous, else the list's first input.
+ */
+const LIST_ROWS: RowsShape = { part: "[data-section]", row: "[data-row]", fallback: firstFocusable };
+
 export interface InventoryEditorProps {
   open: boolean;
   secret: SecretMeta;
@@ -37,7 +45,7 @@ export interface InventoryEditorProps {
 function RemovableRow({ children, onRemove }: { children: ReactNode; onRemove: () => void }) {
   const t = useTranslate();
   return (
-    <li className="flex items-center gap-2 text-sm">
+    <li className="flex items-center gap-2 text-sm" data-row="">
       {children}
       <button type="button" className="btn-icon" title={t("secrets.inv.remove")} aria-label={t("secrets.inv.remove")} onClick={onRemove}>
         <X size={12} aria-hidden="true" />
@@ -57,6 +65,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
   const [parties, setParties] = useState<Party[]>([]);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const listsRef = useFocusPlan<HTMLDivElement>((focused) => rowsFocusPlan(focused, LIST_ROWS));
 
   useEffect(() => {
     let current = true;
@@ -123,7 +132,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
 
   return (
     <SheetDialog open={open} onClose={onClose} titleId={titleId}>
-      <div className="flex max-h-[82vh] w-[min(560px,92vw)] flex-col gap-4 overflow-y-auto p-5" data-editor="inventory">
+      <div ref={listsRef} className="flex max-h-[82vh] w-[min(560px,92vw)] flex-col gap-4 overflow-y-auto p-5" data-editor="inventory">
         <h2 id={titleId} className="text-base font-semibold">
           {t("secrets.inv.editTitle")}
         </h2>
@@ -178,7 +187,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
           ) : (
             <ul className="flex flex-col gap-1">
               {draft.partyLinks.map((l) => (
-                <li key={`${l.party_id}:${l.role}`} className="flex items-center gap-2 text-sm">
+                <li key={`${l.party_id}:${l.role}`} className="flex items-center gap-2 text-sm" data-row="">
                   <span className="flex-1">{partyLabel(l.party_id)}</span>
                   <span className="tag-chip">{t(roleKey(l.role))}</span>
                   <button
