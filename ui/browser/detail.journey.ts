@@ -2,7 +2,6 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { allowFocusOnBody } from "./focusGuard";
 import { journeyHarness, stopClock, type Harness } from "./harness";
 
 const journeys = journeyHarness();
@@ -39,8 +38,6 @@ describe("secret detail page", () => {
     expect(await calls(page, "clear_clipboard_if_ours")).toEqual([{ expectedChangeCount: 1 }]);
     await page.waitForSelector(`${primary} button:has-text('Copied')`, { state: "detached" });
 
-    // Not mended yet: the copy's page reuses the screen, so no plan gives the lost focus on.
-    allowFocusOnBody(page, "an open fault: Duplicate leaves the focus on the body of the copy's page");
     await page.click("button[aria-label='Duplicate']");
     await page.waitForFunction(() => window.location.hash === "#/secrets/stripe%2Flive-key_COPY");
     await page.waitForSelector("h1:has-text('stripe/live-key_COPY')");
@@ -80,6 +77,45 @@ describe("secret detail page", () => {
     await page.clock.runFor(15_500);
     await page.waitForSelector(`${primary} [data-revealed]`, { state: "detached" });
     expect(await focusedIsMenu()).toBe(true);
+  });
+
+  // By keys, at both widths: each action that goes with its button leaves the focus where it leads.
+  it.each([1280, 767])("keeps the focus on a control through the field editor, the inventory lists and Duplicate at %i px", async (width) => {
+    const { page } = await open("/secrets/stripe%2Flive-key");
+    await page.setViewportSize({ width, height: 800 });
+    await page.waitForSelector("h1:has-text('stripe/live-key')");
+    const focused = (sel: string) => page.evaluate((s) => document.activeElement?.matches(s) ?? false, sel);
+    const enterOn = async (sel: string) => {
+      await page.focus(sel);
+      await page.keyboard.press("Enter");
+    };
+
+    // The field editor opens at its first field and closes back on the button that opened it.
+    await enterOn("button[aria-label='Edit fields']");
+    expect(await focused(".field-edit-list [data-draft] *")).toBe(true);
+    await enterOn("[aria-label='Fields'] button:has-text('Cancel')");
+    await page.waitForSelector("[aria-label='Fields'][data-mode='view']");
+    expect(await focused("button[aria-label='Edit fields']")).toBe(true);
+
+    // The inventory editor's lists: Add link to the new row, its removal back to the link's inputs.
+    await enterOn("button:has-text('Edit')");
+    await enterOn("[data-card='inventory'] button:has-text('Edit')");
+    const links = "[data-editor='inventory'] [data-section='links']";
+    await page.fill(`${links} input[aria-label='Label']`, "Docs");
+    await page.fill(`${links} input[aria-label='URL']`, "https://docs.example");
+    const before = await page.locator(`${links} [data-row]`).count();
+    await enterOn(`${links} button:has-text('Add link')`);
+    expect(await focused(`${links} [data-row]:nth-child(${before + 1}) button[aria-label='Remove']`)).toBe(true);
+    await page.keyboard.press("Enter");
+    expect(await page.locator(`${links} [data-row]`).count()).toBe(before);
+    expect(await focused(`${links} button, ${links} input`)).toBe(true);
+    await page.keyboard.press("Escape");
+    await page.waitForSelector("[data-editor='inventory']", { state: "hidden" });
+
+    // Duplicate: the copy's page is entered at its first control, as a screen arrived at is.
+    await enterOn("button[aria-label='Duplicate']");
+    await page.waitForSelector("h1:has-text('stripe/live-key_COPY')");
+    await page.waitForFunction(() => document.activeElement?.textContent?.includes("Back"));
   });
 
   it("shows the load-error card, not the error screen, for a malformed route", async () => {
@@ -122,8 +158,6 @@ describe("secret detail page", () => {
     await page.click("[data-card='inventory'] button:has-text('Edit')");
     await page.fill("[data-editor='inventory'] input[aria-label='Label']", "Trap");
     await page.fill("[data-editor='inventory'] [data-section='links'] input[aria-label='URL']", "javascript:alert(1)");
-    // Not mended yet: the inventory editor's Add link gives the focus to nothing.
-    allowFocusOnBody(page, "an open fault: Add link in the inventory editor leaves the focus on the body");
     await page.click("button:has-text('Add link')");
     await page.fill("[data-editor='inventory'] input[aria-label='Owner']", "  ");
     await page.click("[data-editor='inventory'] button:has-text('Save')");

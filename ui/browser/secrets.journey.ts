@@ -2,7 +2,6 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { allowFocusOnBody } from "./focusGuard";
 import { holdStatusPoll, journeyHarness, type Harness } from "./harness";
 
 const journeys = journeyHarness();
@@ -68,13 +67,29 @@ describe("secrets workspace", () => {
   it("shows a reveal request, and Show makes its secret active", async () => {
     const { page } = await open("/secrets");
     await page.waitForSelector(".reveal-request-row");
-    // Not mended yet: the request's row goes with its button and nothing gives the focus on.
-    allowFocusOnBody(page, "an open fault: Show on a reveal request leaves the focus on the body");
     await page.click(".reveal-request-row button:has-text('Show')");
     await page.waitForSelector(".secrets-workspace[data-detail]");
+    // The request's row went with its button: the focus is on the row of the secret it shows.
+    expect(await page.evaluate(() => document.activeElement?.closest("[data-secret]")?.getAttribute("data-secret"))).toBe("github/login");
     expect(await hash(page)).toContain("sel=github%2Flogin");
     expect(await calls(page, "reveal_request_dismiss")).toEqual([{ requestId: "rev-1" }]);
     expect(await page.locator(".reveal-request-row").count()).toBe(0);
+  });
+
+  // By keys, at both widths: the request's row goes with its button, and the focus goes on to what
+  // it leads to: Show to the row of its secret, Dismiss (the last request) to the screen's first control.
+  it.each([
+    [1280, "Show", "[data-secret='github/login'] *"],
+    [767, "Show", "[data-secret='github/login'] *"],
+    [1280, "Dismiss", "[data-screen] button[title='Refresh now']"],
+    [767, "Dismiss", "[data-screen] button[title='Refresh now']"],
+  ])("at %i px, %s on a reveal request by keys leaves the focus on a control", async (width, button, lands) => {
+    const { page } = await open("/secrets");
+    await page.setViewportSize({ width, height: 800 });
+    await page.focus(`.reveal-request-row button:has-text('${button}')`);
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(".reveal-request-row", { state: "detached" });
+    await page.waitForFunction((sel) => document.activeElement?.matches(sel) ?? false, lands);
   });
 
   it("moves two secrets to a stored space after asking, and reports it", async () => {

@@ -1,6 +1,6 @@
 import { By, Key, until as when } from "selenium-webdriver";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, clickChecked, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
 
 // The secret workspace and a secret's page in the program, against the stand-in vault.
 let program: Program;
@@ -76,8 +76,7 @@ describe("the secret workspace", () => {
     const show = await byText(driver, "[role=region] button", "Show");
     await screenshot(driver, "secrets-reveal-request");
     const from = program.requests().length;
-    // Not mended yet: the request's row goes with its button and nothing gives the focus on.
-    await clickChecked(driver, show, "an open fault: Show on a reveal request leaves the focus on the body");
+    await click(driver, show);
     await driver.wait(() => sent("reveal_request_dismiss", from).length > 0, WAIT_MS, "the request dismissed");
     expect(sent("reveal_request_dismiss", from).map((m) => m.request_id)).toEqual(["rvr_demo01"]);
     await driver.wait(() => sent("reveal", from).length > 0, WAIT_MS, "a reveal request to the daemon");
@@ -123,15 +122,13 @@ describe("a secret's page", () => {
   it("renames a field's label through the field editor", async () => {
     const { driver } = program;
     await go(driver, "#/secrets/shared-team-login", field);
-    // Not mended yet: the field editor takes no focus as it opens in place of its button.
-    await clickChecked(driver, await driver.findElement(By.css("[aria-label='Edit fields']")), "an open fault: Edit fields leaves the focus on the body");
+    await click(driver, await driver.findElement(By.css("[aria-label='Edit fields']")));
     const label = await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), WAIT_MS);
     await screenshot(driver, "secret-page-field-editor");
     await label.clear();
     await pressKeys(driver, label, ["Support inbox"]);
     const from = program.requests().length;
-    // Not mended yet: the field editor closes with its Save and nothing gives the focus on.
-    await clickChecked(driver, await byText(driver, "button", "Save"), "an open fault: the field editor's Save leaves the focus on the body");
+    await click(driver, await byText(driver, "button", "Save"));
     await driver.wait(() => sent("secret_edit_field", from).length > 0, WAIT_MS, "the edit sent");
     expect(sent("secret_edit_field", from).map((m) => [m.name, m.field, m.new_label])).toEqual([["shared-team-login", "username", "Support inbox"]]);
     await until(driver, `document.querySelector("${field}")?.textContent.includes('Support inbox')`, "the new label shown");
@@ -140,8 +137,7 @@ describe("a secret's page", () => {
   it("draws the field editor's inputs as form controls", async () => {
     const { driver } = program;
     await go(driver, "#/secrets/shared-team-login", field);
-    // Not mended yet: the field editor takes no focus as it opens in place of its button.
-    await clickChecked(driver, await driver.findElement(By.css("[aria-label='Edit fields']")), "an open fault: Edit fields leaves the focus on the body");
+    await click(driver, await driver.findElement(By.css("[aria-label='Edit fields']")));
     await driver.wait(when.elementLocated(By.css("input[aria-label='Label']")), WAIT_MS);
     expect(await drawnAsControl(driver, "input.field-control[aria-label='Label']")).toBe(true);
   });

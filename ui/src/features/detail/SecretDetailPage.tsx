@@ -1,10 +1,12 @@
 import { ArrowLeft, Plus } from "lucide-react";
-import { useCallback, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { useLocation, useNavigate, useParams, useSearchParams } from "react-router";
 import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
 import { ConfirmDialog } from "../../components/dialog";
 import { SkeletonRows } from "../../components/SkeletonRows";
 import { useTranslate } from "../../i18n";
+import { useFocusPlan } from "../../lib/focusKeeper";
+import { entryControl } from "../../lib/screenEntry";
 import { duplicateSecret, softDeleteSecret, updateSecretMetadata } from "../../lib/commands";
 import { forgetFavorite, toggleFavorite, useFavorites } from "../../lib/favorites";
 import { useRevealCopy } from "../../lib/revealCopy";
@@ -40,6 +42,17 @@ export function SecretDetailPage() {
   const rc = useRevealCopy(setActionError);
   const favorites = useFavorites();
   const onChanged = useCallback(() => void reload(), [reload]);
+  // Another secret's page (the copy a duplicate made) reuses this screen: a focus lost with the
+  // secret shown before goes to the screen's entry control, as on arriving at a screen.
+  const shownName = useRef(name);
+  useLayoutEffect(() => {
+    shownName.current = name;
+  });
+  const screenRef = useFocusPlan<HTMLElement>((focused) => {
+    const before = shownName.current;
+    const screen = focused.closest("[data-screen]");
+    return [() => (screen !== null && shownName.current !== before ? entryControl(screen) : null)];
+  });
 
   const back = () => {
     // Reached from inside the app: go back to where the user was; opened directly: to the list.
@@ -90,7 +103,7 @@ export function SecretDetailPage() {
   };
 
   return (
-    <main data-screen="SecretDetailPage" className="secret-detail-page flex h-full flex-col gap-4">
+    <main ref={screenRef} data-screen="SecretDetailPage" className="secret-detail-page flex h-full flex-col gap-4">
       <div className="flex items-center justify-between gap-2">
         <button type="button" className="btn-secondary self-start" onClick={back}>
           <ArrowLeft size={14} aria-hidden="true" />

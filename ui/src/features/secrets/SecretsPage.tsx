@@ -7,13 +7,14 @@ import { ConfirmDialog } from "../../components/dialog";
 import { RefreshButton } from "../../components/RefreshButton";
 import { useTranslate } from "../../i18n";
 import { pendingRevealRequests, revealRequestDismiss } from "../../lib/commands";
-import { useFocusPlan } from "../../lib/focusKeeper";
+import { firstFocusable, useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
+import { entryControl } from "../../lib/screenEntry";
 import { useSequencedPolling } from "../../lib/polling";
 import type { RevealCopy } from "../../lib/revealCopy";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
-import { secretRowFocusPlan } from "./secretRowFocus";
+import { rowButton, secretRowFocusPlan } from "./secretRowFocus";
 import { SEARCH_INPUT_ID, useWorkspaceKeys } from "./useWorkspaceKeys";
 import { useSecretsView } from "./view/context";
 import { byFrequency, distinctSorted } from "./view/derive";
@@ -82,10 +83,31 @@ function SecretSearchBox() {
   );
 }
 
+/**
+ * A request's buttons go with its row: Show leaves the focus on the row of the secret it made
+ * active; Dismiss on the next request, else the previous, else the screen's entry control.
+ */
+function requestFocusPlan(focused: Element): FocusTarget[] {
+  const row = focused.closest(".reveal-request-row");
+  if (row === null) return [];
+  const shown = focused.getAttribute("data-shows");
+  const next = row.nextElementSibling;
+  const previous = row.previousElementSibling;
+  const first = (element: Element | null) => (element?.isConnected ? firstFocusable(element) : null);
+  const screen = row.closest("[data-screen]");
+  return [
+    () => (shown === null ? null : rowButton(shown)),
+    () => first(next),
+    () => first(previous),
+    () => (screen === null ? null : entryControl(screen)),
+  ];
+}
+
 function RevealRequestBanner() {
   const t = useTranslate();
   const { dispatch, revealPrimary } = useSecretsView();
   const [requests, setRequests] = useState<PendingReveal[]>([]);
+  const bannerRef = useFocusPlan<HTMLDivElement>(requestFocusPlan);
   // A failed poll keeps the last rows; the next one tries again.
   useSequencedPolling(pendingRevealRequests, setRequests, REVEAL_REQUEST_INTERVAL_MS);
   if (requests.length === 0) return null;
@@ -94,7 +116,7 @@ function RevealRequestBanner() {
     revealRequestDismiss({ requestId: request.id }).catch(() => {});
   };
   return (
-    <div className="reveal-request-banner" role="region">
+    <div ref={bannerRef} className="reveal-request-banner" role="region">
       {requests.map((request) => (
         <div key={request.id} className="reveal-request-row">
           <div className="min-w-0 flex-1">
@@ -106,6 +128,7 @@ function RevealRequestBanner() {
           <button
             type="button"
             className="btn-primary"
+            data-shows={request.name}
             onClick={() => {
               dispatch({ type: "setActive", name: request.name });
               drop(request);

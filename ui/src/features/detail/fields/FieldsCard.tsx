@@ -1,5 +1,5 @@
 import { Pencil, Plus } from "lucide-react";
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslate } from "../../../i18n";
 import {
   editSecretField,
@@ -10,6 +10,7 @@ import {
   updateSecretValue,
 } from "../../../lib/commands";
 import { answerConfirmKeys } from "../../../lib/confirmKeys";
+import { canTakeFocus, firstFocusable, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { fieldDisplayLabel, secretPlaceholder, sortedFields } from "../../../lib/fields";
 import type { RevealCopy } from "../../../lib/revealCopy";
 import type { RevealState } from "../../../lib/revealTiming";
@@ -56,6 +57,28 @@ function runStep(name: string, step: SaveStep): Promise<unknown> {
   }
 }
 
+/**
+ * A control that goes as the card changes mode leaves the focus where the new mode starts: the
+ * field editor at its first field, a form at its first control, and the card's view, when the
+ * editor or a form closes, at the button that opened it.
+ */
+function modeFocusPlan(focused: Element): FocusTarget[] {
+  const card = focused.closest("[data-mode]");
+  if (card === null) return [];
+  const before = card.getAttribute("data-mode");
+  const gone = () => !canTakeFocus(focused);
+  return [
+    () => {
+      if (!gone() || !card.isConnected) return null;
+      const now = card.getAttribute("data-mode");
+      if (now === before) return firstFocusable(card);
+      if (now === "view") return card.querySelector(`[data-opens="${before}"]`) ?? firstFocusable(card);
+      if (now === "edit") return firstFocusable(card.querySelector(".field-edit-list") ?? card);
+      return firstFocusable(card);
+    },
+  ];
+}
+
 function matches(state: { name: string; field?: string } | null, name: string, field: string | undefined): boolean {
   return state !== null && state.name === name && state.field === field;
 }
@@ -73,6 +96,14 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const [large, setLarge] = useState<{ field?: string; before: RevealState | null; opened: boolean } | null>(null);
   const handledAddField = useRef<string | null>(null);
   const card = useRef<HTMLElement>(null);
+  const modeRef = useFocusPlan<HTMLElement>(modeFocusPlan);
+  const cardRef = useCallback(
+    (element: HTMLElement | null) => {
+      card.current = element;
+      return modeRef(element);
+    },
+    [modeRef],
+  );
   const cancelButton = useRef<HTMLButtonElement>(null);
   // The line whose menu opened large type: its menu button gets the focus back when it closes.
   const largeOpener = useRef<string | undefined>(undefined);
@@ -222,12 +253,12 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const largeLabel = large?.field === undefined ? primaryLabel : fieldDisplayLabel(fields.find((f) => f.name === large.field) ?? { name: large.field });
 
   return (
-    <section ref={card} className={`field-group${bare ? " is-bare" : " card"}`} data-mode={mode} aria-label={t("secrets.fields.title")}>
+    <section ref={cardRef} className={`field-group${bare ? " is-bare" : " card"}`} data-mode={mode} aria-label={t("secrets.fields.title")}>
       <div className="field-group-head">
         <h3 className="field-group-title">{t("secrets.fields.title")}</h3>
         {mode === "view" && (
           <div className="field-group-actions">
-            <button type="button" className="btn-icon" title={t("secrets.fields.editTitle")} aria-label={t("secrets.fields.editTitle")} onClick={startEdit}>
+            <button type="button" className="btn-icon" title={t("secrets.fields.editTitle")} aria-label={t("secrets.fields.editTitle")} data-opens="edit" onClick={startEdit}>
               <Pencil size={14} aria-hidden="true" />
             </button>
             <button
@@ -235,6 +266,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
               className="btn-icon"
               title={t("secrets.fields.add")}
               aria-label={t("secrets.fields.add")}
+              data-opens="add"
               onClick={() => {
                 setSeed(null);
                 setMode("add");
@@ -298,7 +330,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           ) : (
             fields.length === 0 && <p className="field-help">{t("secrets.fields.empty")}</p>
           )}
-          <button type="button" className="field-change-value self-start" onClick={() => setMode("value")}>
+          <button type="button" className="field-change-value self-start" data-opens="value" onClick={() => setMode("value")}>
             {t("secrets.value.change")}
           </button>
         </>
