@@ -89,6 +89,7 @@ const CONFIRMATIONS: Confirmation[] = [
     shown: "dialog[open]",
     ready: toConfirmButton,
     command: "soft_delete_secret",
+    enterFocus: "[data-secret] .secret-row-open",
   },
   {
     what: "a space's delete, from its menu in the rail",
