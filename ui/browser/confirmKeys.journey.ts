@@ -30,8 +30,8 @@ interface Confirmation {
   command: string;
   /** What Escape keeps: an element still there after it. */
   kept?: string;
-  /** Its Enter takes away the row its opener was on: where the focus goes then is the focus journeys' to walk. */
-  enterElsewhere?: true;
+  /** Where Enter leaves the focus when it takes away what held the opener (a neighbouring row). */
+  enterFocus?: string;
 }
 
 /** The focus starts on Cancel in a destructive confirm dialog: the confirm button is next. */
@@ -67,7 +67,7 @@ const CONFIRMATIONS: Confirmation[] = [
     ready: toConfirmButton,
     command: "soft_delete_secret",
     kept: `${pane}[data-detail-pane='${SECRET}']`,
-    enterElsewhere: true,
+    enterFocus: "[data-secret] .secret-row-open",
   },
   {
     what: "the secret page's Move to trash",
@@ -89,7 +89,7 @@ const CONFIRMATIONS: Confirmation[] = [
     shown: "dialog[open]",
     ready: toConfirmButton,
     command: "soft_delete_secret",
-    enterElsewhere: true,
+    enterFocus: "[data-secret] .secret-row-open",
   },
   {
     what: "a space's delete, from its menu in the rail",
@@ -103,7 +103,6 @@ const CONFIRMATIONS: Confirmation[] = [
     shown: "dialog[open]",
     ready: toConfirmButton,
     command: "space_delete",
-    enterElsewhere: true,
   },
   {
     what: "the daemon's restart",
@@ -170,7 +169,7 @@ async function openConfirmation(page: Page, { before, opener, open: openIt, show
 }
 
 describe("every confirmation", () => {
-  it.each(CONFIRMATIONS.filter((c) => !c.enterElsewhere))("$what: Enter goes ahead once it may", async (confirmation) => {
+  it.each(CONFIRMATIONS)("$what: Enter goes ahead once it may", async (confirmation) => {
     const { page } = await open(confirmation.route);
     await openConfirmation(page, confirmation);
     await confirmation.ready(page);
@@ -178,6 +177,7 @@ describe("every confirmation", () => {
     await page.waitForSelector(confirmation.shown, { state: "detached" });
     if (confirmation.command !== "") await expect.poll(() => calls(page, confirmation.command)).toBe(1);
     else expect(await page.locator(`${pane} [data-mode=view]`).count()).toBe(1);
+    if (confirmation.enterFocus !== undefined) await page.waitForFunction((css) => document.activeElement?.matches(css) ?? false, confirmation.enterFocus);
   });
 
   it.each(CONFIRMATIONS)("$what: Escape cancels, its opener gets the focus back, and nothing else hears it", async (confirmation) => {

@@ -5,6 +5,9 @@ import { FIXTURE_NOW } from "../src/test/fixture";
 import { holdStatusPoll, journeyHarness } from "./harness";
 import { allowFocusOnBody } from "./focusGuard";
 
+const focusOn = (page: Page, css: string) =>
+  page.waitForFunction((sel) => document.activeElement !== null && document.activeElement === document.querySelector(sel), css);
+
 const journeys = journeyHarness();
 
 // The fake answers null for the unlock status; these journeys give it a Linux record. Its pending
@@ -185,14 +188,13 @@ describe("settings", () => {
     const { page } = await open("/settings#devices");
     await page.click("button:has-text('Show pairing code')");
     await page.fill("input[aria-label='Relay']", "https://relay.example");
-    // Not mended yet: the pairing step that follows takes no focus.
-    allowFocusOnBody(page, "an open fault: Generate pairing code leaves the focus on the body");
     await page.click("button:has-text('Generate pairing code')");
     await page.waitForSelector("text=amber falcon river stone maple orbit");
+    // Each step takes the focus on its first control; Done gives it back to the choice that started.
+    await focusOn(page, "[role=group][aria-label='QR payload'] button");
     await page.click("[role=group][aria-label='QR payload'] button:has-text('Copy')");
     await page.waitForSelector("text=Copied");
     await page.fill("textarea", "UkVTUC1NU0c=");
-    allowFocusOnBody(page, "an open fault: Finish pairing leaves the focus on the body");
     await page.click("button:has-text('Finish pairing')");
     await page.waitForSelector("text=Pairing complete on this side");
     await page.click("[role=group][aria-label='Sealed handoff'] button:has-text('Copy')");
@@ -200,21 +202,20 @@ describe("settings", () => {
       { text: "tovrik-pair://amber-falcon-river-stone-maple-orbit" },
       { text: "U0VBTEVE" },
     ]);
-    allowFocusOnBody(page, "an open fault: the pairing steps take no focus (Done)");
     await page.click("button:has-text('Done')");
     await page.waitForSelector("text=This vault is paired");
+    await focusOn(page, "[data-pair-mode=initiator]");
 
-    allowFocusOnBody(page, "an open fault: the pairing steps take no focus (Enter pairing code)");
     await page.click("button:has-text('Enter pairing code')");
     await page.fill("input[aria-label='Type the 6 words']", "amber falcon river stone maple orbit");
-    allowFocusOnBody(page, "an open fault: the pairing steps take no focus (Continue)");
     await page.click("button:has-text('Continue')");
+    await focusOn(page, "[role=group][aria-label='Outbound message'] button");
     await page.click("[role=group][aria-label='Outbound message'] button:has-text('Copy')");
     await page.fill("textarea[aria-label=\"2 · Paste the initiator's message\"]", "SU5JVC1NU0c=");
     await page.fill("textarea[aria-label='3 · Paste the sealed handoff']", "U0VBTEVE");
-    allowFocusOnBody(page, "an open fault: Finish pairing leaves the focus on the body");
     await page.click("button:has-text('Finish pairing')");
     await page.waitForSelector("text=Paired");
+    await focusOn(page, "[data-flow=responder-done] button");
     expect(await calls(page, "pair_accept_start")).toEqual([{ pairingCode: "amber falcon river stone maple orbit", force: true }]);
   });
 

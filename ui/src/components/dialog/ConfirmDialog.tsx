@@ -11,6 +11,8 @@ export interface ConfirmDialogProps {
   destructive?: boolean;
   onConfirm: () => void;
   onCancel: () => void;
+  /** Where the focus goes when it closes, when not back to the element that opened it. */
+  returnFocus?: () => HTMLElement | null;
 }
 
 /** The standard question before an action. A destructive one starts on Cancel, so Enter never
@@ -24,6 +26,7 @@ export function ConfirmDialog({
   destructive = false,
   onConfirm,
   onCancel,
+  returnFocus,
 }: ConfirmDialogProps) {
   const t = useTranslate();
   const titleId = useId();
@@ -36,7 +39,7 @@ export function ConfirmDialog({
   }, [open, destructive]);
 
   return (
-    <ModalDialog open={open} onClose={onCancel} titleId={titleId} destructive={destructive}>
+    <ModalDialog open={open} onClose={onCancel} titleId={titleId} destructive={destructive} returnFocus={returnFocus}>
       <div className="flex w-full max-w-[26rem] flex-col gap-3 p-5">
         <h2 id={titleId} className="text-base font-semibold text-paper">
           {title}

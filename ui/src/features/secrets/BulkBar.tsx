@@ -1,8 +1,9 @@
-import { useId, useMemo, useState } from "react";
+import { useId, useMemo, useRef, useState } from "react";
 import { ComboInput } from "../../components/ComboInput";
 import { ConfirmDialog, SheetDialog } from "../../components/dialog";
 import { useTranslate } from "../../i18n";
 import type { SecretEnv, SecretTier } from "../../lib/types";
+import { secretRowButton } from "./secretRowFocus";
 import { bulkChangesSomething, type BulkChanges, type BulkChoice } from "./view/bulk";
 import { useSecretsView } from "./view/context";
 import { byFrequency } from "./view/derive";
@@ -100,13 +101,17 @@ function BulkEditDialog({ onClose }: { onClose: () => void }) {
 
 export function BulkBar() {
   const t = useTranslate();
-  const { view, dispatch, storedSpaces, bulkBusy, bulkTrashSelected, bulkMoveSelected } = useSecretsView();
+  const { view, visibleNames, dispatch, storedSpaces, bulkBusy, bulkTrashSelected, bulkMoveSelected } = useSecretsView();
   const [editing, setEditing] = useState(false);
   const [trashAsk, setTrashAsk] = useState(false);
   const [moveTo, setMoveTo] = useState<string | null>(null);
   const count = view.selected.size;
   const blocked = count === 0 || bulkBusy;
   const target = storedSpaces.find((s) => s.space.id === moveTo);
+  // Confirmed, the trash's opener is disabled while the rows go: the focus waits on the first
+  // selected row, whose own plan hands it to a neighbour that stays once the rows are gone.
+  const trashing = useRef(false);
+  const trashReturn = () => (trashing.current ? secretRowButton(visibleNames.find((name) => view.selected.has(name))) : null);
   return (
     <div className="secrets-bulk-bar" role="toolbar">
       <span className="text-sm font-medium">{t("secrets.bulk.selected", { count })}</span>
@@ -148,9 +153,11 @@ export function BulkBar() {
         body={t("model.bulk.trashBody")}
         confirmLabel={t("model.bulk.trashConfirm")}
         onCancel={() => setTrashAsk(false)}
+        returnFocus={trashReturn}
         onConfirm={() => {
+          trashing.current = true;
           setTrashAsk(false);
-          void bulkTrashSelected();
+          void bulkTrashSelected().finally(() => (trashing.current = false));
         }}
       />
       <ConfirmDialog

@@ -7,6 +7,12 @@ import { secretRowPlace } from "./secretRowPlace";
 /** How many rows on each side stand ready to take the focus of a row that went. */
 const NEIGHBOURS = 10;
 
+/** The button of the secret's row, while the row is drawn. */
+export function secretRowButton(name: string | undefined): HTMLElement | null {
+  const button = rowButton(name);
+  return button instanceof HTMLElement ? button : null;
+}
+
 /** The button of a secret's row, while the row is drawn. */
 export function rowButton(name: string | undefined): Element | null | undefined {
   return name === undefined ? null : focusPlace(secretRowPlace(name))?.querySelector(".secret-row-open");

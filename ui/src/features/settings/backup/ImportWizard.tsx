@@ -3,7 +3,8 @@ import { useState } from "react";
 import { useTranslate } from "../../../i18n";
 import { importCommit, importPreview, importShredFile, listDeletedSecrets, listSecrets, spaceList } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
-import { firstFocusable, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
+import { useFocusPlan } from "../../../lib/focusKeeper";
+import { stepFocusPlan } from "../../../lib/stepFocus";
 import type { ImportPreview, ImportReport, SpaceWithMembers } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { ImportDoneStep, type ShredState } from "./ImportDoneStep";
@@ -35,25 +36,11 @@ function StepChips({ current }: { current: ImportStep }) {
   );
 }
 
-/** The step the wizard shows now, inside `steps`. */
-function shownStep(steps: Element | null): Element | null {
-  return steps?.firstElementChild ?? null;
-}
-
 /**
  * A focus lost with its step (the button that read the file, disabled while it reads, then gone
  * with the step) goes to the first control of the step that follows: the plan, or the report.
  */
-function stepFocusPlan(focused: Element): FocusTarget[] {
-  const steps = focused.closest("[data-import-steps]");
-  const before = shownStep(steps);
-  return [
-    () => {
-      const now = shownStep(steps);
-      return now !== null && now !== before ? firstFocusable(now) : null;
-    },
-  ];
-}
+const importStepFocus = stepFocusPlan("[data-import-steps]");
 
 /** Brings another password manager's export in: choose the file, review the plan, import, shred. */
 export function ImportWizard({ onChanged }: { onChanged: () => void }) {
@@ -70,7 +57,7 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
   const [busy, setBusy] = useState(false);
   const [shred, setShred] = useState<ShredState>("idle");
   const [shredError, setShredError] = useState<string | null>(null);
-  const stepsRef = useFocusPlan<HTMLDivElement>(stepFocusPlan);
+  const stepsRef = useFocusPlan<HTMLDivElement>(importStepFocus);
 
   const chooseFile = (path: string) => {
     // The preview being read belongs to the file already chosen.

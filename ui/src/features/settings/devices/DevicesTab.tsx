@@ -4,6 +4,8 @@ import { ConfirmDialog } from "../../../components/dialog";
 import { useI18n } from "../../../i18n";
 import { syncForget, syncStatus } from "../../../lib/commands";
 import { formatDateTime } from "../../../lib/dates";
+import { firstFocusable, useFocusPlan } from "../../../lib/focusKeeper";
+import { stepFocusPlan } from "../../../lib/stepFocus";
 import type { SyncStatus } from "../../../lib/types";
 import { InitiatorFlow } from "./InitiatorFlow";
 import { pairErrorText } from "./pairErrorText";
@@ -11,6 +13,19 @@ import { RelayCard } from "./RelayCard";
 import { ResponderFlow } from "./ResponderFlow";
 
 type Mode = "choose" | "initiator" | "responder";
+
+/**
+ * A focus lost with a pairing step goes to the next step's first control; back at the chooser (Done,
+ * Cancel), to the choice that started the flow that went (its steps are marked `data-flow="<mode>-..."`).
+ */
+const pairingStepFocus = stepFocusPlan("[data-pairing-steps]", {
+  mark: "data-flow",
+  entry: (now, before) => {
+    const started = before?.split("-")[0];
+    const choice = started === undefined ? null : now.querySelector(`[data-pair-mode='${started}']`);
+    return choice ?? firstFocusable(now);
+  },
+});
 
 /** Whether this vault is paired for sync, its relay, and pairing a new device in either role. */
 export function DevicesTab({ standalone = false }: { standalone?: boolean }) {
@@ -21,6 +36,7 @@ export function DevicesTab({ standalone = false }: { standalone?: boolean }) {
   const [mode, setMode] = useState<Mode>("choose");
   const [forgetting, setForgetting] = useState(false);
   const [forgetError, setForgetError] = useState<string | null>(null);
+  const stepsRef = useFocusPlan<HTMLDivElement>(pairingStepFocus);
 
   const load = useCallback(() => {
     syncStatus().then(
@@ -136,27 +152,29 @@ export function DevicesTab({ standalone = false }: { standalone?: boolean }) {
         </div>
       )}
 
-      {mode === "choose" && (
-        <div className="grid gap-3 sm:grid-cols-2">
-          {(
-            [
-              ["initiator", QrCode, "pair.mode.initiator"],
-              ["responder", Smartphone, "pair.mode.responder"],
-            ] as const
-          ).map(([next, Icon, key]) => (
-            <button key={next} type="button" className="card flex flex-col items-start gap-2 p-4 text-left" onClick={() => choose(next)}>
-              <span className="flex items-center gap-2 text-sm font-semibold text-paper">
-                <Icon size={16} className="text-accent" aria-hidden="true" />
-                {t(`${key}.title`)}
-              </span>
-              <span className="text-sm text-paper-dim">{t(`${key}.help`)}</span>
-              {status.paired && <span className="text-xs text-warn">{t("pair.mode.alreadyPaired")}</span>}
-            </button>
-          ))}
-        </div>
-      )}
-      {mode === "initiator" && <InitiatorFlow {...flow} />}
-      {mode === "responder" && <ResponderFlow {...flow} />}
+      <div ref={stepsRef} data-pairing-steps="">
+        {mode === "choose" && (
+          <div className="grid gap-3 sm:grid-cols-2">
+            {(
+              [
+                ["initiator", QrCode, "pair.mode.initiator"],
+                ["responder", Smartphone, "pair.mode.responder"],
+              ] as const
+            ).map(([next, Icon, key]) => (
+              <button key={next} type="button" data-pair-mode={next} className="card flex flex-col items-start gap-2 p-4 text-left" onClick={() => choose(next)}>
+                <span className="flex items-center gap-2 text-sm font-semibold text-paper">
+                  <Icon size={16} className="text-accent" aria-hidden="true" />
+                  {t(`${key}.title`)}
+                </span>
+                <span className="text-sm text-paper-dim">{t(`${key}.help`)}</span>
+                {status.paired && <span className="text-xs text-warn">{t("pair.mode.alreadyPaired")}</span>}
+              </button>
+            ))}
+          </div>
+        )}
+        {mode === "initiator" && <InitiatorFlow {...flow} />}
+        {mode === "responder" && <ResponderFlow {...flow} />}
+      </div>
 
       <ConfirmDialog
         open={forgetting}
