@@ -94,7 +94,7 @@ const CONFIRMATIONS: Confirmation[] = [
   {
     what: "a space's delete, from its menu in the rail",
     route: "/secrets",
-    opener: ".rail-row[data-has-menu] .rail-row-more",
+    opener: "[data-section=spaces] .rail-row[data-has-menu] .rail-row-more",
     open: async (page) => {
       await page.keyboard.press("Enter");
       await page.locator("role=menuitem[name='Delete Space']").focus();
@@ -103,6 +103,22 @@ const CONFIRMATIONS: Confirmation[] = [
     shown: "dialog[open]",
     ready: toConfirmButton,
     command: "space_delete",
+    enterFocus: "[data-section=spaces] .rail-row .rail-row-main",
+  },
+  {
+    what: "a project's delete, from its menu in the rail",
+    route: "/secrets",
+    opener: "[data-section=projects] .rail-row[data-has-menu] .rail-row-more",
+    open: async (page) => {
+      await page.keyboard.press("Enter");
+      await page.locator("role=menuitem[name='Delete']").focus();
+      await page.keyboard.press("Enter");
+    },
+    shown: "dialog[open]",
+    ready: toConfirmButton,
+    command: "project_delete",
+    // The only project shown: its section takes the focus.
+    enterFocus: "[data-section=projects] .rail-section-toggle",
   },
   {
     what: "the daemon's restart",

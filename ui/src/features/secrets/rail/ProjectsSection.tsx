@@ -8,7 +8,7 @@ import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Project } from "../../../lib/types";
 import { useSecretsView } from "../view/context";
 import { compareText } from "../view/derive";
-import { RailAction, RailHint, RailRow, RailSection, type RailMenuItem } from "./RailParts";
+import { RailAction, RailHint, RailRow, RailSection, useLeavingRowFocus, type RailMenuItem } from "./RailParts";
 
 export const PROJECT_NAME_MAX = 120;
 
@@ -80,6 +80,12 @@ export function ProjectsSection() {
   const [showArchived, setShowArchived] = useState(false);
   const [busy, setBusy] = useState(false);
   const [asking, setAsking] = useState<Asking>(null);
+  const leaving = useLeavingRowFocus();
+  // An archived project stays in the list only while archived ones are shown.
+  const ask = (next: NonNullable<Asking>) => {
+    leaving.asked(next.kind === "delete" || !showArchived);
+    setAsking(next);
+  };
   const [naming, setNaming] = useState<Naming>(null);
 
   const load = useCallback(async () => {
@@ -144,13 +150,13 @@ export function ProjectsSection() {
           disabled: busy,
           onSelect: () => void run(() => projectUpdate({ id: project.id, patch: { status: "active" } })),
         }
-      : { label: t("governance.projects.archive"), icon: Archive, disabled: busy, onSelect: () => setAsking({ kind: "archive", project }) },
+      : { label: t("governance.projects.archive"), icon: Archive, disabled: busy, onSelect: () => ask({ kind: "archive", project }) },
     {
       label: t("governance.projects.delete"),
       icon: Trash2,
       destructive: true,
       disabled: busy,
-      onSelect: () => setAsking({ kind: "delete", project }),
+      onSelect: () => ask({ kind: "delete", project }),
     },
   ];
 
@@ -227,17 +233,19 @@ export function ProjectsSection() {
         }
         body={asking?.kind === "delete" ? t("governance.projects.deleteBody") : t("governance.projects.archiveBody")}
         confirmLabel={asking?.kind === "delete" ? t("governance.projects.deleteConfirm") : t("governance.projects.archiveConfirm")}
+        returnFocus={leaving.returnFocus}
         onCancel={() => setAsking(null)}
         onConfirm={() => {
-          const ask = asking;
+          leaving.confirmed();
+          const asked = asking;
           setAsking(null);
-          if (!ask) return;
-          if (ask.kind === "archive") {
-            void run(() => projectUpdate({ id: ask.project.id, patch: { status: "archived" } }));
+          if (!asked) return;
+          if (asked.kind === "archive") {
+            void run(() => projectUpdate({ id: asked.project.id, patch: { status: "archived" } }));
           } else {
             void run(async () => {
-              await projectDelete({ id: ask.project.id });
-              if (view.projectId === ask.project.id) dispatch({ type: "setProject", projectId: null });
+              await projectDelete({ id: asked.project.id });
+              if (view.projectId === asked.project.id) dispatch({ type: "setProject", projectId: null });
             });
           }
         }}

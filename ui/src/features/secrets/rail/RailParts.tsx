@@ -183,6 +183,39 @@ export interface RailRowProps {
   menuLabel?: string;
 }
 
+/** The main button of the rail row beside `row` (the next, else the one above), else its section's head. */
+function neighbourRowButton(row: Element | null | undefined): HTMLElement | null {
+  if (!row) return null;
+  for (const step of ["nextElementSibling", "previousElementSibling"] as const) {
+    for (let other = row[step]; other; other = other[step]) {
+      const button = other.matches(".rail-row") ? other.querySelector<HTMLElement>(".rail-row-main") : null;
+      if (button) return button;
+    }
+  }
+  return row.closest(".rail-section")?.querySelector<HTMLElement>(".rail-section-toggle") ?? null;
+}
+
+/**
+ * Where the focus goes after a confirmation that takes a rail row away: the row beside it, noted
+ * when the question is asked (a menu gives the focus back to its row's button before its item
+ * acts). Cancelled, the dialog gives the focus back to its opener as usual.
+ */
+export function useLeavingRowFocus() {
+  const neighbour = useRef<HTMLElement | null>(null);
+  const confirmed = useRef(false);
+  return {
+    /** As the question is asked; `leaves` is false where the row stays after the answer. */
+    asked: (leaves = true) => {
+      neighbour.current = leaves ? neighbourRowButton(document.activeElement?.closest(".rail-row")) : null;
+      confirmed.current = false;
+    },
+    confirmed: () => {
+      confirmed.current = true;
+    },
+    returnFocus: () => (confirmed.current ? neighbour.current : null),
+  };
+}
+
 export function RailRow({ active, onClick, icon, label, tooltip, count, dot, accent, dim, mono, menu, menuLabel }: RailRowProps) {
   const hasMenu = menu !== undefined && menu.length > 0;
   return (

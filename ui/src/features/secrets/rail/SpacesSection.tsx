@@ -8,7 +8,7 @@ import { toast } from "../../../lib/toast";
 import type { SpaceWithMembers } from "../../../lib/types";
 import { useSecretsView } from "../view/context";
 import type { SpaceEntry } from "../view/derive";
-import { RailAction, RailHint, RailRow, RailSection, type RailMenuItem } from "./RailParts";
+import { RailAction, RailHint, RailRow, RailSection, useLeavingRowFocus, type RailMenuItem } from "./RailParts";
 import { foldedEntries, moveSpace } from "./railModel";
 import { SpaceEditor } from "./SpaceEditor";
 import { colorOf, colorTokens, iconOf } from "./spaceEditorModel";
@@ -25,6 +25,7 @@ export function SpacesSection() {
   const [busy, setBusy] = useState(false);
   const [editing, setEditing] = useState<{ space: SpaceWithMembers | null } | null>(null);
   const [deleting, setDeleting] = useState<SpaceWithMembers | null>(null);
+  const leaving = useLeavingRowFocus();
 
   const labelOf = (entry: SpaceEntry) =>
     entry.id === "all"
@@ -70,7 +71,10 @@ export function SpacesSection() {
       icon: Trash2,
       destructive: true,
       disabled: busy,
-      onSelect: () => setDeleting(stored),
+      onSelect: () => {
+        leaving.asked();
+        setDeleting(stored);
+      },
     },
   ];
 
@@ -161,8 +165,10 @@ export function SpacesSection() {
         title={t("create.space.deleteTitle")}
         body={t("create.space.deleteBody", { name: deleting?.space.name ?? "" })}
         confirmLabel={t("secrets.workspace.spaces.deleteConfirm")}
+        returnFocus={leaving.returnFocus}
         onCancel={() => setDeleting(null)}
         onConfirm={() => {
+          leaving.confirmed();
           const target = deleting;
           setDeleting(null);
           if (!target) return;
