@@ -1,8 +1,9 @@
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { byText, expectFocusKept, go, listening, pageFaults, pressKeys, startProgram, unlock, until, type Program } from "./harness";
+import { beforeAll, describe, it } from "vitest";
+import { byText, go, listening, pressKeys, until, type Program } from "./harness";
+import { programForJourneys } from "./journeyFile";
 
 // The actions that left the focus on the body in the real program, by keys only, at the window's
 // usual width and at 767 px. The harness checks after each key that the focus stands on a visible
@@ -12,20 +13,7 @@ let program: Program;
 const CONFORMANCE = process.env.WENVARA_CONFORMANCE_DIR || fileURLToPath(new URL("../../../shared/conformance/", import.meta.url));
 const EXPORT = path.join(CONFORMANCE, "real-exports", "bitwarden_export.json");
 
-beforeAll(async () => {
-  program = await startProgram();
-  await unlock(program.driver);
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
-afterEach(async () => {
-  if (!program) return;
-  await expectFocusKept(program.driver, "the journey's last key");
-  expect(await pageFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { lastKey: true, pageFaults: true });
 
 const focusIs = (css: string) => `document.activeElement?.matches(${JSON.stringify(css)})`;
 

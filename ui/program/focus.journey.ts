@@ -1,43 +1,14 @@
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import {
-  accessibilityFaults,
-  byText,
-  click,
-  DEMO_PASSPHRASE,
-  expectFocusKept,
-  go,
-  look,
-  pageFaults,
-  pressKeys,
-  screenshot,
-  startProgram,
-  unlock,
-  until,
-  WAIT_MS,
-  type Program,
-} from "./harness";
+import { beforeAll, describe, expect, it } from "vitest";
+import { byText, click, DEMO_PASSPHRASE, go, look, pressKeys, screenshot, until, WAIT_MS, type Program } from "./harness";
 import { SET_VISIBILITY } from "../browser/visibility";
+import { programForJourneys } from "./journeyFile";
 
 // Where the focus goes in the program when the element that held it goes away, at the window's
 // usual width and at 767 px, against the stand-in vault.
 let program: Program;
 
-beforeAll(async () => {
-  program = await startProgram();
-  await unlock(program.driver);
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
-afterEach(async () => {
-  if (!program) return;
-  await expectFocusKept(program.driver, "the journey's last key");
-  expect(await accessibilityFaults(program.driver)).toEqual([]);
-  expect(await pageFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { lastKey: true, accessibility: true, pageFaults: true });
 
 const SECRET = "shared-team-login";
 const line = "[data-field='username']";

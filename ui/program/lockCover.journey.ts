@@ -1,25 +1,13 @@
 import { By, Key, type WebDriver } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { DEMO_PASSPHRASE, expectFocusKept, go, pageFaults, pressKeys, startProgram, unlock, until, type Program } from "./harness";
+import { beforeAll, describe, expect, it } from "vitest";
+import { DEMO_PASSPHRASE, go, pressKeys, until, type Program } from "./harness";
+import { programForJourneys } from "./journeyFile";
 
 // Nothing behind the lock cover takes the focus in the program: Tab and Shift+Tab go round the
 // cover's own controls, from several screens, at the window's usual width and at 767 px.
 let program: Program;
 
-beforeAll(async () => {
-  program = await startProgram();
-  await unlock(program.driver);
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
-afterEach(async () => {
-  if (!program) return;
-  await expectFocusKept(program.driver, "the journey's last key");
-  expect(await pageFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { lastKey: true, pageFaults: true });
 
 /** Enough presses to go round the cover's few controls several times. */
 const PRESSES = 6;

@@ -1,20 +1,11 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, inPage, startProgram, until, WAIT_MS, type Program } from "./harness";
+import { describe, expect, it } from "vitest";
+import { inPage, until, WAIT_MS, type Program } from "./harness";
+import { programForJourneys } from "./journeyFile";
 
 let program: Program;
 
-beforeAll(async () => {
-  program = await startProgram();
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
 // Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
-afterEach(async () => {
-  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { unlocked: false, accessibility: true });
 
 const theme = "document.documentElement.dataset.theme";
 

@@ -2,8 +2,9 @@ import { By } from "selenium-webdriver";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, listening, look, pageFaults, pressKeys, screenshot, settled, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
+import { describe, expect, it } from "vitest";
+import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, listening, look, pageFaults, pressKeys, screenshot, settled, until, WAIT_MS, type Program } from "./harness";
+import { programForJourneys } from "./journeyFile";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
 // stand-in vault and the stand-in tovrik tool.
@@ -15,19 +16,8 @@ let program: Program;
 const CONFORMANCE = process.env.WENVARA_CONFORMANCE_DIR || fileURLToPath(new URL("../../../shared/conformance/", import.meta.url));
 const REAL_EXPORTS = path.join(CONFORMANCE, "real-exports");
 
-beforeAll(async () => {
-  program = await startProgram();
-  await unlock(program.driver);
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
 // Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
-afterEach(async () => {
-  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { accessibility: true });
 
 const sent = (method: string, from = 0) => program.sent(method, from);
 

@@ -1,23 +1,13 @@
 import { By, Key, until as when } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, startProgram, unlock, until, WAIT_MS, type Program } from "./harness";
+import { beforeAll, describe, expect, it } from "vitest";
+import { byText, click, drawnAsControl, go, look, pageFaults, pressKeys, screenshot, until, WAIT_MS, type Program } from "./harness";
+import { programForJourneys } from "./journeyFile";
 
 // The secret workspace and a secret's page in the program, against the stand-in vault.
 let program: Program;
 
-beforeAll(async () => {
-  program = await startProgram();
-  await unlock(program.driver);
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
 // Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
-afterEach(async () => {
-  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { accessibility: true });
 
 const sent = (method: string, from = 0) => program.sent(method, from);
 

@@ -1,27 +1,15 @@
 import { Key, type WebDriver } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { FOCUSED_CONTROL, MOST_STOPS } from "../browser/tabWalk";
-import { accessibilityFaults, expectFocusKept, go, pressKeys, startProgram, unlock, type Program } from "./harness";
+import { go, pressKeys, type Program } from "./harness";
+import { programForJourneys } from "./journeyFile";
 
 // Shift+Tab reaches every control Tab reaches, in the reverse order, in the program (WebKitGTK)
 // on the screens with rows whose controls show only while the row has the focus, at the window's
 // usual width and at 767 px, against the stand-in vault.
 let program: Program;
 
-beforeAll(async () => {
-  program = await startProgram();
-  await unlock(program.driver);
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
-afterEach(async () => {
-  if (!program) return;
-  await expectFocusKept(program.driver, "the journey's last key");
-  expect(await accessibilityFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { lastKey: true, accessibility: true });
 
 const SCREENS: [string, string][] = [
   ["#/secrets", "[data-screen='SecretsPage'] [data-secret]"],

@@ -1,22 +1,13 @@
 import { By, Key, until as when } from "selenium-webdriver";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityFaults, DEMO_PASSPHRASE, FIRST_UNLOCK, inPage, pressKeys, screenshot, startProgram, until, WAIT_MS, type Program } from "./harness";
+import { describe, expect, it } from "vitest";
+import { DEMO_PASSPHRASE, FIRST_UNLOCK, inPage, pressKeys, screenshot, until, WAIT_MS, type Program } from "./harness";
 import { guardFocus } from "./keys";
+import { programForJourneys } from "./journeyFile";
 
 let program: Program;
 
-beforeAll(async () => {
-  program = await startProgram();
-});
-
-afterAll(async () => {
-  await program?.stop();
-});
-
 // Every screen a journey reaches, and the one it ends on, is one assistive technology can use.
-afterEach(async () => {
-  if (program) expect(await accessibilityFaults(program.driver)).toEqual([]);
-});
+programForJourneys((started) => (program = started), { unlocked: false, accessibility: true });
 
 describe("unlocking and Quick Access in the program", () => {
   it("a typed passphrase reaches the daemon as an unlock request and the page shows the vault unlocked", async () => {
