@@ -53,7 +53,9 @@ describe.each([1280, 767])("at %i px", (width) => {
       beforeLoad: (p) => p.setViewportSize({ width, height: 860 }),
     });
     await page.waitForSelector("[data-screen='MainLayout'] [data-screen]");
-    // The screen's data arrives before its controls are counted.
+    // The vault's state and the screen's data arrive before its controls are counted: until the
+    // first status answer the layout is inert, and a loading screen shows placeholder rows.
+    await page.waitForFunction(() => document.querySelector("[inert], .animate-pulse") === null);
     await page.waitForTimeout(400);
     const forward = await walk(page, "Tab");
     const backward = await walk(page, "Shift+Tab");
