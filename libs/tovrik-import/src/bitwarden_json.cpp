@@ -271,7 +271,6 @@ std::expected<Drafts, ImportError> read_bitwarden_json(std::string_view bytes) {
   for (std::uint32_t i = 0; i < items->size(); ++i) {
     if (!read_entry(items->element(i), folders, out, budget)) return std::unexpected(too_large());
   }
-  out.fields_held = budget.fields_held();
   return out;
 }
 

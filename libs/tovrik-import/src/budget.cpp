@@ -6,7 +6,7 @@ namespace tovrik_import {
 namespace {
 
 // A reading may take four times the bytes read, 64 MiB, 1 KiB an entry and
-// 256 bytes a custom field or URL.
+// 256 bytes a field or URL that a draft keeps.
 // The bytes read stay in memory while the readers work, so three times them
 // are left for what the readers make. Of the 64 MiB the program's own pages
 // and the allocator's slack take the rest.
@@ -16,9 +16,9 @@ constexpr std::uint64_t kFixedBytes = std::uint64_t{40} << 20;
 // lists) with a short title and value; anything longer is charged. The rest
 // of the kibibyte goes to the batch and the preview made of the drafts.
 constexpr std::uint64_t kEntryBytes = 768;
-// A custom field or URL: its record, its name, label and value or URL, and
-// its parsed form. The rest of the 256 bytes goes to its line in the preview
-// and the reply.
+// A field or URL of a kept draft: its record, its name, label and value or
+// URL. The rest of the 256 bytes goes to its line in the preview and the
+// reply.
 constexpr std::uint64_t kFieldBytes = 192;
 
 // glibc's allocator: an 8-byte header, 16-byte steps, 32 bytes at least.
@@ -39,8 +39,11 @@ void Budget::entry() noexcept {
 }
 
 void Budget::fields(std::uint64_t n) noexcept {
-  fields_ += n;
   left_ += kFieldBytes * n;
+}
+
+bool Budget::drop_fields(std::uint64_t n) noexcept {
+  return charge(kFieldBytes * n);
 }
 
 bool Budget::charge(std::uint64_t bytes) noexcept {

@@ -21,12 +21,20 @@ bool Builder::has_field(std::string_view name) const {
                      [&](const ImportField& f) { return f.name == name; });
 }
 
+namespace {
+
+std::size_t texts_bytes(const ImportField& field) {
+  return heap_bytes(field.name) + heap_bytes(field.value) + heap_bytes(field.label);
+}
+
+}  // namespace
+
 void Builder::add_field(ImportField field) {
   const std::size_t capacity = draft_.fields.capacity();
   draft_.fields.push_back(std::move(field));
-  const ImportField& added = draft_.fields.back();
-  budget_.charge(growth_bytes(draft_.fields, capacity) + heap_bytes(added.name) +
-                 heap_bytes(added.value) + heap_bytes(added.label));
+  // Allowed for as it is kept: what the limits and name rules drop buys nothing.
+  budget_.fields(1);
+  budget_.charge(growth_bytes(draft_.fields, capacity) + texts_bytes(draft_.fields.back()));
 }
 
 void Builder::field(std::string_view name, FieldKind kind, std::optional<std::string_view> label,
@@ -84,6 +92,7 @@ void Builder::url(std::string_view text) {
   if (draft_.urls.size() >= kMaxUrls) return;
   const std::size_t capacity = draft_.urls.capacity();
   draft_.urls.emplace_back(trimmed);
+  budget_.fields(1);
   budget_.charge(growth_bytes(draft_.urls, capacity) + heap_bytes(draft_.urls.back()));
 }
 
@@ -143,9 +152,31 @@ void fit(std::vector<T>& list, Budget& budget) {
   budget.refund(before - block_bytes(list.capacity() * sizeof(T)));
 }
 
+// What a draft's fields and URLs were charged: their lists' blocks and texts.
+std::size_t lists_bytes(const ItemDraft& draft) {
+  std::size_t n = block_bytes(draft.fields.capacity() * sizeof(ImportField)) +
+                  block_bytes(draft.urls.capacity() * sizeof(std::string));
+  for (const ImportField& f : draft.fields)
+    n += texts_bytes(f);
+  for (const std::string& url : draft.urls)
+    n += heap_bytes(url);
+  return n;
+}
+
 }  // namespace
 
 std::variant<ItemDraft, SkippedItem> Builder::finish() && {
+  if (!draft_.value && draft_.note) {
+    draft_.value = std::move(draft_.note);
+    draft_.note.reset();
+  }
+  if (!draft_.value) {
+    // The fields and URLs go with the draft: their memory comes back, and so
+    // does the room they were allowed.
+    budget_.refund(lists_bytes(draft_));
+    budget_.drop_fields(draft_.fields.size() + draft_.urls.size());
+    return SkippedItem{std::move(draft_.title), SkipReason::NoValue};
+  }
   // A URL's field refers to the URL rather than holding a second copy. URLs
   // are trimmed and never blank, and a taken name gets no field, so the rules
   // of field() hold without it.
@@ -156,11 +187,6 @@ std::variant<ItemDraft, SkippedItem> Builder::finish() && {
     add_field(ImportField{
         .name = std::move(name), .kind = FieldKind::Url, .url = static_cast<std::uint8_t>(i)});
   }
-  if (!draft_.value && draft_.note) {
-    draft_.value = std::move(draft_.note);
-    draft_.note.reset();
-  }
-  if (!draft_.value) return SkippedItem{std::move(draft_.title), SkipReason::NoValue};
   fit(draft_.fields, budget_);
   fit(draft_.urls, budget_);
   fit(draft_.tags, budget_);

@@ -133,13 +133,6 @@ bool read_row(const CsvRecord& row, const RoleMap& roles, std::string_view url_s
     kind = SecretKind::SecureNote;
   }
 
-  // The fields and URLs the row holds, kept or not, are allowed for.
-  std::uint64_t held = 0;
-  split_each(cell(Url), url_separator,
-             [&](std::string_view piece) { held += chars::trim(piece).empty() ? 0 : 1; });
-  split_each(fields, "\n", [&](std::string_view line) { held += field_key(line).empty() ? 0 : 1; });
-  budget.fields(held);
-
   Builder b(title, kind, budget);
   if (from_host) chars::lower_in_place(b.draft().title);
   b.field("username", FieldKind::Text, std::nullopt, cell(Username));
@@ -201,7 +194,6 @@ std::expected<Drafts, ImportError> read(std::string_view bytes, Format format) {
       return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});
     }
   }
-  out.fields_held = budget.fields_held();
   return out;
 }
 

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "tovrik_import/limits.hpp"
@@ -23,32 +22,21 @@ struct JsonCounts {
   std::uint64_t nodes = 1;    // as many as the reader sizes its node table for
   std::uint64_t waiting = 0;  // the most finished children of open values at once
   std::uint64_t escaped = 0;  // bytes of the strings with escapes, which are decoded apart
-  std::uint64_t fields = 0;   // objects with members in a list of custom fields or URLs
 };
-
-// The keys of the lists whose elements are custom fields or URLs.
-bool field_list_key(std::string_view key) {
-  return key == "fields" || key == "uris" || key == "urls" || key == "loginFields";
-}
 
 // One pass that counts like the reader's own node bound: every key with its
 // value, every array element (not the commas between members), with string contents skipped but the
 // length of those with escapes added up. Children are counted as waiting from the separator that
-// announces them until their array or object closes. An object with members directly in an array
-// under a key of field_list_key() counts as a field.
+// announces them until their array or object closes.
 JsonCounts count(std::string_view text) {
   struct Open {
     bool array;
     std::uint64_t children;
-    bool field_list = false;  // an array of custom fields or URLs
-    bool field = false;       // an object in such an array
   };
   std::vector<Open> open;
   open.reserve(tovrik_proto::json::kMaxDepth);
   bool too_deep = false;  // the reader stops at that point; the rest never waits
   std::uint64_t waiting = 0;
-  std::string_view last_string;  // a key, when a colon follows it
-  bool after_field_list_key = false;
   JsonCounts c;
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -67,9 +55,6 @@ JsonCounts count(std::string_view text) {
           }
         }
         if (escapes) c.escaped += static_cast<std::uint64_t>(p - start);
-        // Its contents without the closing quote (an unclosed string has none).
-        last_string = std::string_view(
-            start, static_cast<std::size_t>(p - start) - (p[-1] == '"' && p > start ? 1 : 0));
         break;
       }
       case '[':
@@ -81,14 +66,11 @@ JsonCounts count(std::string_view text) {
           too_deep = true;
           break;
         }
-        const bool field = !array && !open.empty() && open.back().field_list;
-        open.push_back({array, array ? 1u : 0u, array && after_field_list_key, field});
-        after_field_list_key = false;
+        open.push_back({array, array ? 1u : 0u});
         waiting += array ? 1 : 0;
         break;
       }
       case ',':
-        after_field_list_key = false;
         // A comma between members makes no value of its own: the colon
         // counted the key and its value.
         if (too_deep || open.empty() || open.back().array) c.nodes += 1;
@@ -98,7 +80,6 @@ JsonCounts count(std::string_view text) {
         }
         break;
       case ':':
-        after_field_list_key = field_list_key(last_string);
         c.nodes += 2;
         if (!too_deep && !open.empty()) {
           open.back().children += 2;
@@ -108,7 +89,6 @@ JsonCounts count(std::string_view text) {
       case ']':
       case '}':
         if (!too_deep && !open.empty()) {
-          if (open.back().field && open.back().children > 0) ++c.fields;
           waiting -= open.back().children;
           open.pop_back();
         }
@@ -125,7 +105,6 @@ JsonCounts count(std::string_view text) {
 
 std::expected<void, ImportError> charge_json(std::string_view text, Budget& budget) {
   const JsonCounts c = count(text);
-  budget.fields(c.fields);
   const std::uint64_t cost =
       c.nodes * kNodeBytes + c.waiting * kWaitingBytes + c.escaped * kDecodedBytes;
   if (!budget.charge(cost)) return std::unexpected(ImportError{ImportError::Kind::TooLarge, {}});

@@ -263,7 +263,6 @@ std::expected<Drafts, ImportError> map_document(const Value& root, Budget& budge
       within = read_item(items.element(i), folder, out, budget);
   });
   if (!within) return std::unexpected(too_large());
-  out.fields_held = budget.fields_held();
   return out;
 }
 

@@ -65,10 +65,8 @@ std::expected<ImportBatch, ImportError> parse_bytes(std::string_view bytes, Form
   }
   if (!drafts) return std::unexpected(std::move(drafts.error()));
   const std::uint64_t read = bytes.size() + drafts->inflated;
-  const std::uint64_t fields_held = drafts->fields_held;
   ImportBatch batch = assemble(std::move(*drafts), format);
   batch.bytes_read = read;
-  batch.fields_held = fields_held;
   return batch;
 }
 

@@ -3,7 +3,7 @@
 // Exports swept over how many custom fields and URLs each entry carries, at
 // the most entries a file may hold (fewer only where the file would pass the
 // most a reader takes): every form must be previewed within the bound, which
-// grows with the fields and URLs the file holds.
+// grows with the fields and URLs the drafts keep.
 
 #include <algorithm>
 #include <cstddef>
@@ -103,9 +103,16 @@ inline std::size_t entries_that_fit(Form form, Density d, std::size_t entries) {
   return std::min(entries, limit / each);
 }
 
+// The fields and URLs one entry's draft keeps: its user name, custom fields
+// and a field for each URL kept, 31 at most, and 8 URLs at most.
+inline std::size_t kept(Density d) {
+  const std::size_t urls = std::min<std::size_t>(d.urls, 8);
+  return std::min<std::size_t>(1 + d.fields + urls, 31) + urls;
+}
+
 inline hostile::Made make(Form form, Density d, std::size_t n) {
   std::string text;
-  const std::size_t counted = n * (d.fields + d.urls);
+  const std::size_t counted = n * kept(d);
   switch (form) {
     case Form::BitwardenJson:
     case Form::BitwardenJsonIndented:
@@ -128,8 +135,7 @@ inline hostile::Made make(Form form, Density d, std::size_t n) {
           "]}]}]}";
       if (form == Form::OnePuxIndented) text = dense::indented(text, 2);
       const std::size_t member = text.size();
-      // The user name and password are login fields of the file as well.
-      return {hostile::zip_archive("export.data", text), member, n, counted + 2 * n};
+      return {hostile::zip_archive("export.data", text), member, n, counted};
     }
   }
   return {};

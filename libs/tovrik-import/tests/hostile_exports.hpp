@@ -123,7 +123,7 @@ inline std::string onepux_export(const std::string& items) {
 
 // A shape's file: its bytes, the bytes of its 1PUX member (0 for other
 // formats), the entries it holds, counted up to the most a file may hold, and
-// the custom fields and URLs of those entries.
+// the fields and URLs its drafts keep (at most that many are allowed for).
 struct Made {
   std::string bytes;
   std::size_t member = 0;
@@ -139,6 +139,8 @@ struct Shape {
   std::string file_name;
   Outcome outcome = Outcome::TooLarge;
   std::function<Made()> make;
+  // What the whole preview gives, where its reply refuses a file the readers read.
+  std::optional<Outcome> previewed;
 };
 
 // Entries a file is allowed for: past 50,000 it is refused, whatever it holds.
@@ -264,7 +266,7 @@ inline std::string lying_archive() {
 // that keeps a shape past the parse, so that the counts are what refuse it.
 inline std::vector<Shape> shapes(std::size_t bytes) {
   const std::string pad(64, 'x');
-  // `fields`: the custom fields and URLs of the entries.
+  // `fields`: the fields and URLs the drafts keep.
   auto onepux = [](std::string member, std::size_t entries, std::size_t fields = 0) {
     const std::size_t n = member.size();
     return Made{zip_archive("export.data", member), n, counted(entries), fields};
@@ -359,11 +361,14 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
        }},
       {"Bitwarden 45,000 logins as exported", "logins.json", Outcome::Read,
        [=] { return plain(exported_logins(45'000), 45'000); }},
-      {"Bitwarden zeros, then 50,000 x 8 escaped URLs", "escaped_urls.json", Outcome::Read,
+      // The zeros take the room the parse has, and the URLs are allowed for only
+      // as the drafts keep them, after the parse.
+      {"Bitwarden zeros, then 50,000 x 8 escaped URLs", "escaped_urls.json", Outcome::TooLarge,
        [=] {
          // 254 MiB beside the other JSON shapes' 64 MiB, the most a file may be.
+         // Each would keep its 8 URLs and a field for each.
          return plain(escaped_urls_json(std::min(bytes * 4, std::size_t{254} << 20)), 50'000,
-                      50'000 * 8);
+                      50'000 * 16);
        }},
       {"CSV one line of commas", "commas.csv", Outcome::TooLarge,
        [=] { return plain(repeated("name,password\n", "", ",", "\n", bytes), 1); }},
@@ -404,7 +409,8 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                                    "\",u,p";
                           },
                           "\n", "\n"),
-                      50'000, 50'000 * 8);
+                      // The user name, 8 URLs and a field for each.
+                      50'000, 50'000 * 17);
        }},
       {"Bitwarden JSON, 50,000 logins x 60 one-letter fields, 12 one-letter URLs",
        "tiny_fields.json", Outcome::Read,
@@ -430,7 +436,8 @@ inline std::vector<Shape> shapes(std::size_t bytes) {
                                         R"(],"login":{"password":"p","uris":[)" + uris + "]}}";
                                },
                                ",", "]}"),
-                      50'000, 50'000 * 72);
+                      // As many fields as a draft keeps, and 8 URLs.
+                      50'000, 50'000 * 39);
        }},
       {"Bitwarden CSV, 50,000 rows x 31 fields lines", "fields.csv", Outcome::Read,
        [=] { return plain(bitwarden_csv_fields(50'000), 50'000, 50'000 * 31); }},
@@ -493,7 +500,7 @@ inline Run in_child(const std::function<int()>& body) {
 }
 
 // The memory a preview may take: four times what it reads, plus 64 MiB, plus
-// 1 KiB for each entry of the file and 256 bytes for each custom field and URL.
+// 1 KiB for each entry of the file and 256 bytes for each field and URL kept.
 inline std::size_t bound_kib(std::size_t bytes_read, std::size_t entries, std::size_t fields) {
   return (4 * bytes_read + (std::size_t{64} << 20) + entries * 1024 + fields * 256) / 1024;
 }
@@ -508,10 +515,11 @@ struct Measured {
 };
 
 // Writes the shape's file into `dir` and runs `read_it` on it in a child,
-// with the entries the file holds.
+// with the entries the file holds and the fields and URLs its drafts keep.
 inline Measured measure_shape(
     const Shape& shape, const std::filesystem::path& dir,
-    const std::function<int(const std::filesystem::path&, std::size_t entries)>& read_it) {
+    const std::function<int(const std::filesystem::path&, std::size_t entries, std::size_t fields)>&
+        read_it) {
   const std::filesystem::path path = dir / shape.file_name;
   const Written written = write_shape(shape, path);
   Measured m;
@@ -519,7 +527,7 @@ inline Measured measure_shape(
   m.entries = written.entries;
   m.fields = written.fields;
   m.bound_kib = bound_kib(m.read, m.entries, m.fields);
-  m.run = in_child([&] { return read_it(path, m.entries); });
+  m.run = in_child([&] { return read_it(path, m.entries, m.fields); });
   return m;
 }
 

@@ -1,8 +1,8 @@
 // Files shaped to make a reader build far more than their bytes are refused
 // as too large, or read; exports as people keep them are read; an archive
 // whose member lies about its size is refused as malformed: each within four
-// times the bytes read plus 64 MiB plus 1 KiB an entry plus 256 bytes a custom
-// field and URL, measured as the peak resident memory of a child process that
+// times the bytes read plus 64 MiB plus 1 KiB an entry plus 256 bytes a field
+// and URL kept, measured as the peak resident memory of a child process that
 // reads it.
 
 #include <gtest/gtest.h>
@@ -25,17 +25,23 @@ class HostileExports : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(HostileExports, RefusedOrReadWithinTheBound) {
   const hostile::Shape& shape = hostile::shapes_with_extremes()[GetParam()];
   const wenvara_test::TempDir dir;
-  const hostile::Measured m =
-      hostile::measure_shape(shape, dir.path(), [](const auto& path, std::size_t entries) {
+  const hostile::Measured m = hostile::measure_shape(
+      shape, dir.path(), [](const auto& path, std::size_t entries, std::size_t fields) {
         const auto batch = parse_path(path, std::nullopt);
-        if (batch) {
-          return batch->items.size() + batch->skipped.size() == entries ? hostile::kKept
-                                                                        : hostile::kEntriesMissing;
+        if (!batch) {
+          return batch.error().kind == ImportError::Kind::TooLarge ? hostile::kTooLarge
+                                                                   : hostile::kOtherError;
         }
-        return batch.error().kind == ImportError::Kind::TooLarge ? hostile::kTooLarge
-                                                                 : hostile::kOtherError;
+        if (batch->items.size() + batch->skipped.size() != entries) {
+          return hostile::kEntriesMissing;
+        }
+        // The bound allows for no more than the drafts keep.
+        std::size_t kept = 0;
+        for (const ImportItem& item : batch->items)
+          kept += item.fields.size() + item.urls.size();
+        return kept >= fields ? hostile::kKept : hostile::kFieldsMissing;
       });
-  hostile::expect_within_bound(shape, m);
+  hostile::expect_within_bound(shape, shape.outcome, m);
 }
 
 // The readers alone at the sparsest and densest entries; the whole preview

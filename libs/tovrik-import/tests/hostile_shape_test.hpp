@@ -12,6 +12,7 @@
 
 #include "dense_exports.hpp"
 #include "density_exports.hpp"
+#include "forged_exports.hpp"
 #include "hostile_exports.hpp"
 #include "legitimate_exports.hpp"
 #include "long_text_exports.hpp"
@@ -31,6 +32,8 @@ inline constexpr int kTooLarge = 3;
 inline constexpr int kOtherError = 4;
 // Read, but without every entry of the file.
 inline constexpr int kEntriesMissing = 5;
+// Read, but keeping fewer fields and URLs than the bound allows for.
+inline constexpr int kFieldsMissing = 6;
 
 // The legitimate exports up to the largest file a reader takes where the
 // peak is measured; where it is not, a size that still shows they are read.
@@ -43,6 +46,8 @@ enum class Sweep { Extremes, All };
 
 inline std::vector<Shape> make_shapes(Sweep sweep) {
   std::vector<Shape> all = hostile::shapes(std::size_t{16} << 20);
+  for (Shape& s : forged::shapes(std::size_t{16} << 20))
+    all.push_back(std::move(s));
   for (Shape& s : legitimate::shapes(kLargestLegitimate))
     all.push_back(std::move(s));
   // Up to the most entries a file may hold where the peak is measured.
@@ -87,9 +92,9 @@ inline int exit_code_of(Outcome outcome) {
   return -1;
 }
 
-// The shape's outcome, then its peak within the bound.
-inline void expect_within_bound(const Shape& shape, const Measured& m) {
-  EXPECT_EQ(m.run.exit_code, exit_code_of(shape.outcome)) << shape.name;
+// The outcome `expected`, then the shape's peak within the bound.
+inline void expect_within_bound(const Shape& shape, Outcome expected, const Measured& m) {
+  EXPECT_EQ(m.run.exit_code, exit_code_of(expected)) << shape.name;
   // In the XML report (--gtest_output=xml), for the figures of every shape.
   ::testing::Test::RecordProperty("peak_kib", std::to_string(m.run.peak_kib));
   ::testing::Test::RecordProperty("bound_kib", std::to_string(m.bound_kib));

@@ -2,7 +2,7 @@
 // reply text) over the hostile export shapes, each run through the program's
 // dispatcher in a child process against the stand-in daemon: refused as too
 // large, or previewed, within four times the bytes read plus 64 MiB plus
-// 1 KiB an entry plus 256 bytes a custom field and URL of peak resident
+// 1 KiB an entry plus 256 bytes a field and URL kept of peak resident
 // memory. Every density of custom fields and URLs is swept here.
 
 #include <gtest/gtest.h>
@@ -66,11 +66,11 @@ TEST_P(PreviewMemory, RefusedOrPreviewedWithinTheBound) {
   const std::string empty_list = R"([{"result":{"kind":"list","secrets":[]}}])";
   const wenvara_test::FakeDaemon daemon(R"({"list":)" + empty_list + R"(,"list_deleted":)" +
                                         empty_list + "}");
-  const hostile::Measured m =
-      hostile::measure_shape(shape, dir.path(), [&](const fs::path& path, std::size_t entries) {
+  const hostile::Measured m = hostile::measure_shape(
+      shape, dir.path(), [&](const fs::path& path, std::size_t entries, std::size_t) {
         return preview_outcome(path, daemon.socket_path(), entries);
       });
-  hostile::expect_within_bound(shape, m);
+  hostile::expect_within_bound(shape, shape.previewed.value_or(shape.outcome), m);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PreviewMemory,

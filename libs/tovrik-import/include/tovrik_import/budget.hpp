@@ -26,11 +26,13 @@ class Budget {
   // Allows for the bookkeeping of one more entry: the small structures any
   // entry needs, so that many tiny entries of a small file still fit.
   void entry() noexcept;
-  // Allows for `n` more custom fields or URLs the file holds: a kept field's
-  // record, name, label and value block, or a URL with its field.
+  // Allows for `n` more fields or URLs as a draft keeps them: a field's
+  // record, name, label and value block, or a URL. Only what a draft keeps
+  // counts, so a file cannot buy room with lists the drafts drop.
   void fields(std::uint64_t n) noexcept;
-  // The custom fields and URLs allowed for so far.
-  [[nodiscard]] std::uint64_t fields_held() const noexcept { return fields_; }
+  // Takes back what fields() allowed for `n` fields or URLs of a draft that
+  // was dropped; false, and spent from then on, when it is not left.
+  bool drop_fields(std::uint64_t n) noexcept;
   // Takes `bytes`; false, and spent from then on, when they are not left.
   bool charge(std::uint64_t bytes) noexcept;
   // Gives back `bytes` charged for a block since freed.
@@ -39,7 +41,6 @@ class Budget {
 
  private:
   std::uint64_t left_ = 0;
-  std::uint64_t fields_ = 0;
   bool spent_ = false;
 };
 

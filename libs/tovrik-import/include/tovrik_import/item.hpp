@@ -119,8 +119,6 @@ struct ImportBatch {
   Format format = Format::BitwardenJson;
   // The bytes read: the file's, and for 1PUX its inflated member's too.
   std::uint64_t bytes_read = 0;
-  // The custom fields and URLs of the file's entries, kept or not.
-  std::uint64_t fields_held = 0;
   // Set by parse_path.
   std::optional<FileReading> file;
 };
@@ -129,8 +127,7 @@ struct ImportBatch {
 struct Drafts {
   std::vector<ItemDraft> items;
   std::vector<SkippedItem> skipped;
-  std::uint64_t inflated = 0;     // the bytes of a 1PUX archive's member
-  std::uint64_t fields_held = 0;  // the custom fields and URLs of the entries
+  std::uint64_t inflated = 0;  // the bytes of a 1PUX archive's member
 };
 
 }  // namespace tovrik_import

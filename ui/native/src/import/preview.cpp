@@ -191,8 +191,11 @@ std::size_t max_reply_bytes(const tovrik_import::ImportBatch& batch) {
   constexpr std::size_t kEntry = 512;
   constexpr std::size_t kField = 64;
   const std::size_t entries = batch.items.size() + batch.skipped.size();
-  return kFixed + static_cast<std::size_t>(batch.bytes_read) + kEntry * entries +
-         kField * static_cast<std::size_t>(batch.fields_held);
+  // Counted on the items, so only what the batch keeps buys room.
+  std::size_t fields = 0;
+  for (const tovrik_import::ImportItem& item : batch.items)
+    fields += item.fields.size() + item.urls.size();
+  return kFixed + static_cast<std::size_t>(batch.bytes_read) + kEntry * entries + kField * fields;
 }
 
 void write_preview(Writer& w, const ImportPreview& p) {

@@ -81,9 +81,9 @@ void write_preview(tovrik_proto::json::Writer& w, const ImportPreview& p);
 // preview takes up to about 1.1 KB an entry, less than the entry takes in the
 // file; a text that the reply's escapes make several times longer could take
 // far more. As the reply grows its old block and the copy in the new one are
-// both in memory, so it may take up to the bytes read, 16 MiB and half a
-// kibibyte an entry: with the preview beside it, within what reading the file
-// may take.
+// both in memory, so it may take up to the bytes read, 16 MiB, half a
+// kibibyte an entry and 64 bytes a field or URL the items keep: with the
+// preview beside it, within what reading the file may take.
 [[nodiscard]] std::size_t max_reply_bytes(const tovrik_import::ImportBatch& batch);
 // The length, or a few bytes more, of the text write_preview makes of the
 // preview of `batch`, without making either.
