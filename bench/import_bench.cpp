@@ -15,7 +15,7 @@
 // object and its reply text) in a child process. Prints the child's peak
 // resident memory, less that of an idle child, against the bound of four times the bytes read (the
 // file, and for 1PUX the inflated member too) plus 64 MiB plus 1 KiB for each entry of the file
-// and 256 bytes for each custom field and URL, and the time; then the string-heavy exports as
+// and 256 bytes for each field and URL kept, and the time; then the string-heavy exports as
 // people keep them (libs/tovrik-import/tests/legitimate_exports.hpp) up to the largest file and
 // member, the dense exports (dense_exports.hpp) up to the most entries, the
 // long texts a reader puts together (long_text_exports.hpp), the exports swept
