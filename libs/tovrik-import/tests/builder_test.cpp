@@ -166,6 +166,47 @@ TEST(Builder, StopsWhenTheBudgetIsSpent) {
   EXPECT_FALSE(keep(out, std::move(b).finish(), budget));
 }
 
+// The bytes `budget` can still take.
+std::uint64_t room(const Budget& budget) {
+  std::uint64_t low = 0;
+  std::uint64_t high = std::uint64_t{1} << 40;
+  while (low < high) {
+    const std::uint64_t mid = low + (high - low + 1) / 2;
+    Budget probe = budget;
+    if (probe.charge(mid)) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return low;
+}
+
+// Fields and URLs buy room only as long as a draft keeps them: an entry
+// dropped for want of a value leaves the budget as one that held none.
+TEST(Builder, DroppedDraftLeavesNoRoomFromItsFieldsAndUrls) {
+  auto skipped = [](std::size_t count, std::size_t text_bytes) {
+    Budget budget(1 << 20);
+    Builder b("t", SecretKind::Login, budget);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i);
+      b.field("field_" + n, FieldKind::Text, "Field " + n, std::string(text_bytes, 'v') + n);
+      b.url("h" + n + std::string(text_bytes, 'p'));
+    }
+    Drafts out;
+    EXPECT_TRUE(keep(out, std::move(b).finish(), budget));
+    EXPECT_EQ(out.skipped.size(), 1u);
+    return room(budget);
+  };
+  const std::uint64_t none = skipped(0, 0);
+  // Short texts, and texts in blocks of their own; as many as a draft keeps, and more.
+  for (const std::size_t text_bytes : {std::size_t{0}, std::size_t{100}}) {
+    for (const std::size_t count : {std::size_t{3}, std::size_t{40}}) {
+      EXPECT_EQ(skipped(count, text_bytes), none) << count << " x " << text_bytes;
+    }
+  }
+}
+
 TEST(Builder, NotesJoinAndStandInForTheValue) {
   Builder b("t", SecretKind::SecureNote, roomy());
   b.note("  first ");
