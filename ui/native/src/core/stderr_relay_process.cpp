@@ -187,12 +187,17 @@ int poll_timeout(const Backlog& backlog, bool room, std::optional<Clock::time_po
   return wait == milliseconds::max() ? -1 : static_cast<int>(wait.count());
 }
 
-// Reads what the program wrote: one read, or until the pipe is empty when
-// `all`. False once every write end is closed.
+// Reads what the program wrote: one read, or when `all` what the pipe holds
+// now, which writers that keep writing do not stretch. False once every
+// write end is closed.
 bool read_in(Backlog& backlog, bool all) {
   std::array<char, kReadBytes> buf{};
+  int held = 0;
+  if (all && ::ioctl(link::kData, FIONREAD, &held) != 0) held = 0;
+  std::size_t left = static_cast<std::size_t>(std::max(held, 0));
   for (;;) {
-    const ssize_t n = ::read(link::kData, buf.data(), buf.size());
+    const std::size_t want = left > 0 ? std::min(buf.size(), left) : buf.size();
+    const ssize_t n = ::read(link::kData, buf.data(), want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return true;  // EAGAIN: nothing more for now
     if (n == 0) return false;
@@ -204,7 +209,8 @@ bool read_in(Backlog& backlog, bool all) {
         backlog.changed.notify_all();
       }
     }
-    if (!all) return true;
+    left -= std::min(left, static_cast<std::size_t>(n));
+    if (left == 0) return true;
   }
 }
 
