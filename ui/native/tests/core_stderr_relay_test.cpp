@@ -357,6 +357,32 @@ TEST(StderrRelay, TheRelayEndedPutsTheRealStandardErrorBack) {
   EXPECT_TRUE(got.ends_with(numbered_lines(100))) << got;
 }
 
+// A standard error the program put on descriptor 2 itself stays there when
+// the relay, left without a writer, ends.
+TEST(StderrRelay, TheRelayEndedLeavesAnotherStandardErrorInPlace) {
+  const Ends ends = a_pipe();
+  const pid_t runner = start(ends.writer, [] {
+    relay_stderr();
+    pid_t relay = -1;
+    if (!within(5s, [&relay] { return (relay = find_relay()) > 0; })) ::_exit(kNoRelay);
+    int other[2];
+    if (::pipe2(other, O_CLOEXEC) != 0) ::_exit(kNoProgram);
+    ::dup2(other[1], STDERR_FILENO);
+    struct stat put {};
+    ::fstat(other[1], &put);
+    if (!within(5s, [relay] { return ::kill(relay, 0) != 0 && errno == ESRCH; })) {
+      ::_exit(kNotReaped);
+    }
+    struct stat now {};
+    ::fstat(STDERR_FILENO, &now);
+    ::_exit(now.st_ino == put.st_ino ? 0 : kNotBack);
+  });
+  ::close(ends.writer);
+  (void)read_all(ends.reader);
+  ::close(ends.reader);
+  EXPECT_EQ(finished(runner), 0);
+}
+
 // A reader slower than the program gets a burst whole, the program having
 // ended right after writing it: a pipe read 32 bytes a millisecond, and a
 // terminal that shows 4 KiB a millisecond and a burst larger than the

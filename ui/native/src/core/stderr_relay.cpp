@@ -44,9 +44,10 @@ constexpr std::size_t kWatchStack = 64 * 1024;
 
 // Set once before `g_started`, read by the ends, signal handlers included.
 pid_t g_relay = -1;
-int g_requests = -1;     // write end, non-blocking
-int g_answers = -1;      // read end, non-blocking; hangs up once the relay ends
-int g_real_stderr = -1;  // the description descriptor 2 had at start
+int g_requests = -1;          // write end, non-blocking
+int g_answers = -1;           // read end, non-blocking; hangs up once the relay ends
+int g_real_stderr = -1;       // the description descriptor 2 had at start
+struct stat g_relay_pipe {};  // the pipe put on descriptor 2 in its place
 link::Shared* g_shared = nullptr;
 std::atomic<bool> g_started{false};
 std::atomic<bool> g_relay_gone{false};
@@ -125,7 +126,12 @@ void* watch_relay(void*) {
     if (hang_up.revents & POLLNVAL) return nullptr;
   }
   g_relay_gone.store(true);
-  ::dup2(g_real_stderr, STDERR_FILENO);
+  // Only in place of the relay's pipe: whatever else was put there stays.
+  struct stat now {};
+  if (::fstat(STDERR_FILENO, &now) == 0 && now.st_dev == g_relay_pipe.st_dev &&
+      now.st_ino == g_relay_pipe.st_ino) {
+    ::dup2(g_real_stderr, STDERR_FILENO);
+  }
   while (::waitpid(g_relay, nullptr, 0) < 0 && errno == EINTR) {
   }
   return nullptr;
@@ -211,6 +217,7 @@ void relay_stderr() noexcept {
   g_requests = requests.write;
   g_answers = answers.read;
   g_real_stderr = real;
+  ::fstat(data.write, &g_relay_pipe);
   // dup2 leaves descriptor 2 inheritable, for the helper processes. The
   // program pipe's write end is held until the process ends.
   ::dup2(data.write, STDERR_FILENO);
