@@ -40,8 +40,10 @@ constexpr milliseconds kAfterProgram{2000};
 // blocking write returns only once the reader has made room for all of it.
 constexpr std::size_t kWriteBytes = 1024;
 constexpr std::size_t kReadBytes = 65536;
-// How often the queue in front of the reader is looked at while a write waits.
+// How often the queue in front of the reader is looked at while a write
+// waits; less often once the reader has stopped.
 constexpr milliseconds kLookAgain{250};
+constexpr milliseconds kLookAgainStopped{1000};
 
 // What the relay holds, shared by its reading thread and its writing one.
 struct Backlog {
@@ -183,7 +185,9 @@ int poll_timeout(const Backlog& backlog, bool room, std::optional<Clock::time_po
   }
   if (!room) wait = std::min(wait, milliseconds(100));
   // Looks again in time to see the reader take, or stall.
-  if (backlog.writing || !backlog.delivered()) wait = std::min(wait, kLookAgain);
+  if (backlog.writing || !backlog.delivered()) {
+    wait = std::min(wait, backlog.dropping ? kLookAgainStopped : kLookAgain);
+  }
   return wait == milliseconds::max() ? -1 : static_cast<int>(wait.count());
 }
 
