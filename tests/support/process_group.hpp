@@ -3,6 +3,7 @@
 // What is left of a process group, for the tests that end tool runs.
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,7 +20,12 @@ inline std::vector<int> running_members(int pgid) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = read_text(entry.path() / "stat");  // empty once it ended
+    std::string stat;
+    try {
+      stat = read_text(entry.path() / "stat");  // empty once it ended
+    } catch (const std::exception&) {
+      continue;  // it ended while being read
+    }
     if (stat.empty()) continue;
     // "pid (comm) state ppid pgrp …"; comm may hold anything, up to the last ')'.
     std::istringstream rest(stat.substr(stat.rfind(')') + 1));
@@ -42,6 +48,18 @@ inline bool group_gone(int pgid) {
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+// The group's id a tool wrote to `file`, once the whole line is there; -1
+// when none came within 20 s.
+inline int group_in(const std::filesystem::path& file) {
+  using namespace std::chrono_literals;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = read_text(file);
+    if (text.ends_with('\n')) return std::stoi(text);
+    std::this_thread::sleep_for(10ms);
+  }
+  return -1;
 }
 
 }  // namespace wenvara_test

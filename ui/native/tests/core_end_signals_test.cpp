@@ -105,17 +105,6 @@ TEST(EndSignalsDeathTest, ALaterOneStartsWithNoneReceived) {
       testing::ExitedWithCode(0), "");
 }
 
-// The group's id the tool wrote to `file`, once the whole line is there.
-pid_t group_in(const std::filesystem::path& file) {
-  using namespace std::chrono_literals;
-  for (int i = 0; i < 2000; ++i) {
-    const std::string text = wenvara_test::read_text(file);
-    if (text.ends_with('\n')) return std::stoi(text);
-    std::this_thread::sleep_for(10ms);
-  }
-  return -1;
-}
-
 // A request that ends the process from the handler (a repeated one, or any
 // once the program is leaving) first ends the groups of the tool runs in
 // progress; a finished run's leftovers are left alone, as the orderly way
@@ -151,7 +140,7 @@ TEST(EndSignalsDeathTest, EndingFromTheHandlerEndsTheRunGroupsInProgressFirst) {
             if (!run || !run->succeeded()) ::_exit(kNotNoted);
           } else {
             std::thread([&runs, &tool] { (void)run_child(runs, tool, {}); }).detach();
-            if (group_in(group) <= 0) ::_exit(kNotNoted);
+            if (wenvara_test::group_in(group) <= 0) ::_exit(kNotNoted);
           }
           if (c.leaving) {
             signals.leaving();
@@ -162,7 +151,7 @@ TEST(EndSignalsDeathTest, EndingFromTheHandlerEndsTheRunGroupsInProgressFirst) {
           ::_exit(kSurvived);
         },
         testing::KilledBySignal(SIGHUP), "");
-    const pid_t pgid = group_in(group);
+    const pid_t pgid = wenvara_test::group_in(group);
     ASSERT_GT(pgid, 0);
     if (c.finished) {
       EXPECT_FALSE(wenvara_test::running_members(pgid).empty())
@@ -215,8 +204,8 @@ TEST(EndSignalsDeathTest, ARequestDuringTheGraceEndsAGroupWhoseLeaderEnded) {
         EndSignals signals;
         ChildRuns runs;
         std::thread([&runs, &tool] { (void)run_child(runs, tool, {}); }).detach();
-        const pid_t leader = group_in(group);
-        if (leader <= 0 || group_in(child) <= 0) ::_exit(kNotNoted);
+        const pid_t leader = wenvara_test::group_in(group);
+        if (leader <= 0 || wenvara_test::group_in(child) <= 0) ::_exit(kNotNoted);
         signals.leaving();
         std::thread([&runs] { (void)runs.end_all(std::chrono::seconds(20)); }).detach();
         // The leader ends on SIGTERM; its child does not.
@@ -230,7 +219,7 @@ TEST(EndSignalsDeathTest, ARequestDuringTheGraceEndsAGroupWhoseLeaderEnded) {
         ::_exit(kSurvived);
       },
       testing::KilledBySignal(SIGHUP), "");
-  const pid_t pgid = group_in(group);
+  const pid_t pgid = wenvara_test::group_in(group);
   ASSERT_GT(pgid, 0);
   EXPECT_TRUE(wenvara_test::group_gone(pgid)) << "group " << pgid << " outlived the process";
   ::kill(-pgid, SIGKILL);  // whatever is left

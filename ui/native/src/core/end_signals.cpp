@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "core/run_groups.hpp"
+#include "core/stderr_relay.hpp"
 
 namespace wenvara_ui_lib::core {
 
@@ -36,10 +37,12 @@ void restore_default_actions() {
   }
 }
 
-// Ends the process by `signo` once the tool runs' groups are gone. The
-// signal is blocked while its handler runs: unblocked, it lands at once.
+// Ends the process by `signo` once the tool runs' groups are gone and what
+// was written to standard error is delivered. The signal is blocked while
+// its handler runs: unblocked, it lands at once.
 void end_now(int signo) {
   kill_run_groups();
+  deliver_stderr();
   restore_default_actions();
   sigset_t only;
   sigemptyset(&only);

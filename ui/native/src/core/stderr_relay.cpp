@@ -1,219 +1,59 @@
 #include "core/stderr_relay.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <optional>
+#include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "core/stderr_relay_link.hpp"
 
 namespace wenvara_ui_lib::core {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+namespace link = stderr_link;
 
 // Room for a burst of lines while the relay is not yet scheduled; the
 // system may give less.
 constexpr int kPipeBytes = 1 << 20;
-// What the relay holds for a slow reader before it stops taking more.
-constexpr std::size_t kBacklogBytes = std::size_t{8} << 20;
-// A reader that has taken nothing for this long has stopped reading.
-constexpr milliseconds kStall{5000};
-// How long the web engine's helpers may still write once the program has
-// gone; they end with it.
-constexpr milliseconds kAfterProgram{2000};
-constexpr std::size_t kChunk = 65536;
+// How long the program's ends wait for the relay, all together.
+constexpr std::int64_t kDeliverNs = 2'000'000'000;
+constexpr int kDeliverLookMs = 50;
+constexpr std::size_t kWatchStack = 64 * 1024;
 
-// What the relay holds, shared by its reading thread and its writing one.
-struct Backlog {
-  std::mutex mutex;
-  std::condition_variable changed;
-  // What waits for the reader: `bytes` from `head` on. Taken off the front
-  // by moving `head`, and compacted now and then, so that a large backlog is
-  // not moved for every write.
-  std::string bytes;
-  std::size_t head = 0;
-  // Bumped whenever the backlog is dropped, so a write in progress does not
-  // take its chunk off what came after.
-  unsigned generation = 0;
-  bool writing = false;
-  // The reader stalled: what comes is dropped until it takes again.
-  bool dropping = false;
-  // The real standard error failed (a hung-up terminal, a reader that left).
-  bool reader_gone = false;
-  // When the reader last took something, or when there was something for it
-  // again after nothing.
-  Clock::time_point progress = Clock::now();
-
-  [[nodiscard]] std::size_t pending() const { return bytes.size() - head; }
-  [[nodiscard]] bool delivered() const { return pending() == 0 && !writing; }
-  [[nodiscard]] bool stalled(Clock::time_point now) const {
-    return !delivered() && now - progress >= kStall;
-  }
-  void drop() {
-    std::string().swap(bytes);
-    head = 0;
-    ++generation;
-  }
-  void take(std::size_t n) {
-    head += n;
-    if (head * 2 < bytes.size()) return;
-    bytes.erase(0, head);
-    head = 0;
-    // A burst's room goes back once it is delivered.
-    if (bytes.empty() && bytes.capacity() > kChunk) bytes.shrink_to_fit();
-  }
-};
-
-// Writes `chunk` with plain blocking writes as far as the reader takes it;
-// a description someone else made non-blocking is waited on. -1 when the
-// reader is gone.
-ssize_t write_some(int to, std::string_view chunk) {
-  for (;;) {
-    const ssize_t n = ::write(to, chunk.data(), chunk.size());
-    if (n > 0) return n;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd out{to, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-      continue;
-    }
-    return -1;
-  }
-}
-
-[[noreturn]] void write_out(Backlog& backlog, int to) {
-  std::string chunk;
-  std::unique_lock lock(backlog.mutex);
-  for (;;) {
-    backlog.changed.wait(lock, [&] { return backlog.pending() > 0; });
-    chunk.assign(backlog.bytes, backlog.head, std::min(backlog.pending(), kChunk));
-    const unsigned generation = backlog.generation;
-    backlog.writing = true;
-    lock.unlock();
-    const ssize_t n = write_some(to, chunk);
-    lock.lock();
-    backlog.writing = false;
-    if (n < 0) {
-      backlog.reader_gone = true;
-      backlog.drop();
-    } else {
-      backlog.progress = Clock::now();
-      backlog.dropping = false;
-      if (generation == backlog.generation) backlog.take(static_cast<std::size_t>(n));
-    }
-    backlog.changed.notify_all();
-  }
-}
-
-// Closes every descriptor above 2 but `keep_a` and `keep_b`: the relay
-// holds nothing of the program's or the launcher's.
-void close_others(int keep_a, int keep_b) {
-  const int low = std::min(keep_a, keep_b);
-  const int high = std::max(keep_a, keep_b);
-  if (low > 3) ::close_range(3, static_cast<unsigned>(low - 1), 0);
-  if (high > low + 1)
-    ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
-  ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
-}
-
-int poll_timeout(const Backlog& backlog, bool room, std::optional<Clock::time_point> gone,
-                 Clock::time_point now) {
-  if (gone) {
-    const auto left = std::chrono::ceil<milliseconds>(*gone + kAfterProgram - now);
-    return static_cast<int>(std::max<milliseconds::rep>(left.count(), 0));
-  }
-  if (!room) return 100;
-  // Looks again in time to see the reader stall.
-  return backlog.delivered() ? -1 : static_cast<int>(kStall.count());
-}
-
-// The relay process: copies from `from` to descriptor 2 until every write
-// end is closed, or until a while after the program (`life` ends with it)
-// has gone, then delivers what it holds and ends.
-[[noreturn]] void relay_main(int from, int life) {
-  ::prctl(PR_SET_NAME, "wenvara-stderr");
-  close_others(from, life);
-  // A launcher waiting for the end of standard output waits on the
-  // program, not on the relay.
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null >= 0) {
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::close(null);
-  }
-  (void)!::chdir("/");
-  // The terminal's and the session's requests to end are the program's: the
-  // relay ends right after it, with its last lines delivered. A reader that
-  // left shows as EPIPE.
-  for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE}) {
-    ::signal(signo, SIG_IGN);
-  }
-
-  Backlog backlog;
-  try {
-    std::thread([&backlog] { write_out(backlog, STDERR_FILENO); }).detach();
-  } catch (...) {
-    ::_exit(0);  // nothing to copy with: the program's lines are dropped
-  }
-
-  std::optional<Clock::time_point> program_gone;
-  std::array<char, kChunk> buf{};
-  for (;;) {
-    const Clock::time_point now = Clock::now();
-    if (program_gone && now - *program_gone >= kAfterProgram) break;
-    bool room = false;
-    int timeout = -1;
-    {
-      std::lock_guard lock(backlog.mutex);
-      if (backlog.stalled(now)) {
-        backlog.drop();
-        backlog.dropping = true;
-      }
-      room = backlog.pending() < kBacklogBytes;
-      timeout = poll_timeout(backlog, room, program_gone, now);
-    }
-    std::array<pollfd, 2> ready{pollfd{room ? from : -1, POLLIN, 0}, pollfd{life, POLLIN, 0}};
-    if (::poll(ready.data(), ready.size(), timeout) < 0) continue;
-    if (ready[1].revents != 0) {
-      program_gone = Clock::now();
-      ::close(life);
-      life = -1;
-    }
-    if (ready[0].revents == 0) continue;
-    const ssize_t n = ::read(from, buf.data(), buf.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;  // every write end is closed
-    std::lock_guard lock(backlog.mutex);
-    if (backlog.reader_gone || backlog.dropping) continue;
-    if (backlog.delivered()) backlog.progress = Clock::now();
-    backlog.bytes.append(buf.data(), static_cast<std::size_t>(n));
-    backlog.changed.notify_all();
-  }
-
-  std::unique_lock lock(backlog.mutex);
-  while (!backlog.delivered() && !backlog.reader_gone && !backlog.stalled(Clock::now())) {
-    backlog.changed.wait_for(lock, milliseconds(100));
-  }
-  ::_exit(0);
-}
+// Set once before `g_started`, read by the ends, signal handlers included.
+pid_t g_relay = -1;
+int g_requests = -1;          // write end, non-blocking
+int g_answers = -1;           // read end, non-blocking; hangs up once the relay ends
+int g_real_stderr = -1;       // the description descriptor 2 had at start
+struct stat g_relay_pipe {};  // the pipe put on descriptor 2 in its place
+link::Shared* g_shared = nullptr;
+std::atomic<bool> g_started{false};
+std::atomic<bool> g_relay_gone{false};
+// When the ends stop waiting: set by the first.
+std::atomic<std::int64_t> g_deliver_deadline{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 bool is_journal_stream(int fd) {
   sockaddr_un peer{};
@@ -233,39 +73,186 @@ bool needs_relay(int fd) {
   return true;
 }
 
+// The helper beside this program's executable; empty when there is none.
+std::string helper_path() {
+  std::array<char, PATH_MAX> self{};
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (n <= 0) return {};
+  std::string path(self.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  path.replace(slash + 1, std::string::npos, link::kHelperName);
+  return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+std::int64_t monotonic_ns() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The forked child becomes the relay. A thread may exist at the fork (a
+// constructor of the web engine's library starts one before main), so the
+// child makes only async-signal-safe calls until exec.
+[[noreturn]] void exec_relay(const char* helper, const std::array<int, link::kCount>& fds) {
+  // Kept through exec, so that no request to end takes the relay before it
+  // ignores them itself.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE}) {
+    ::sigaction(signo, &ignore, nullptr);
+  }
+  // Each moved above the numbers the helper takes first, then into place;
+  // nothing else of the program's goes with it.
+  std::array<int, link::kCount> moved{};
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    moved[i] = ::fcntl(fds[i], F_DUPFD_CLOEXEC, link::kData + link::kCount);
+    if (moved[i] < 0) ::_exit(127);
+  }
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    if (::dup2(moved[i], link::kData + static_cast<int>(i)) < 0) ::_exit(127);
+  }
+  ::close_range(link::kData + link::kCount, ~0U, 0);
+  char* argv[] = {const_cast<char*>(link::kHelperName), nullptr};
+  ::execve(helper, argv, environ);
+  ::_exit(127);
+}
+
+// Puts the real standard error back once the relay has ended, and reaps it.
+void* watch_relay(void*) {
+  pollfd hang_up{g_answers, 0, 0};
+  while (::poll(&hang_up, 1, -1) <= 0 || (hang_up.revents & (POLLHUP | POLLERR)) == 0) {
+    if (hang_up.revents & POLLNVAL) return nullptr;
+  }
+  g_relay_gone.store(true);
+  // Only in place of the relay's pipe: whatever else was put there stays.
+  struct stat now {};
+  if (::fstat(STDERR_FILENO, &now) == 0 && now.st_dev == g_relay_pipe.st_dev &&
+      now.st_ino == g_relay_pipe.st_ino) {
+    ::dup2(g_real_stderr, STDERR_FILENO);
+  }
+  while (::waitpid(g_relay, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return nullptr;
+}
+
+void start_watch() {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return;
+  pthread_attr_setstacksize(&attr, kWatchStack);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, &watch_relay, nullptr) == 0) {
+    pthread_setname_np(thread, "stderr-watch");
+  }
+  pthread_attr_destroy(&attr);
+}
+
+// exit() from anywhere, GTK's and GLib's included.
+void deliver_at_exit() {
+  deliver_stderr();
+}
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+
+void close_all(std::initializer_list<int> fds) {
+  for (const int fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
 }  // namespace
 
 void relay_stderr() noexcept {
-  static bool started = false;
-  if (started || !needs_relay(STDERR_FILENO)) return;
-  int data[2];
-  int life[2];
-  if (::pipe2(data, O_CLOEXEC) != 0) return;
-  if (::pipe2(life, O_CLOEXEC) != 0) {
-    ::close(data[0]);
-    ::close(data[1]);
+  static bool tried = false;
+  if (tried || !needs_relay(STDERR_FILENO)) return;
+  tried = true;
+  std::string helper;
+  try {
+    helper = helper_path();
+  } catch (...) {
     return;
   }
-  (void)::fcntl(data[1], F_SETPIPE_SZ, kPipeBytes);
+  if (helper.empty()) return;
+
+  std::array<Pipe, 4> pipes{};  // data, program, requests, answers
+  for (Pipe& p : pipes) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) p = {ends[0], ends[1]};
+  }
+  auto& [data, program, requests, answers] = pipes;
+  const int shared = ::memfd_create(link::kHelperName, MFD_CLOEXEC);
+  void* page = MAP_FAILED;
+  if (shared >= 0 && ::ftruncate(shared, sizeof(link::Shared)) == 0) {
+    page = ::mmap(nullptr, sizeof(link::Shared), PROT_READ | PROT_WRITE, MAP_SHARED, shared, 0);
+  }
+  const int real = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  const auto give_up = [&] {
+    for (const Pipe& p : pipes)
+      close_all({p.read, p.write});
+    close_all({shared, real});
+    if (page != MAP_FAILED) ::munmap(page, sizeof(link::Shared));
+  };
+  bool ready = page != MAP_FAILED && real >= 0;
+  for (const Pipe& p : pipes)
+    ready = ready && p.read >= 0;
+  if (!ready) return give_up();
+  g_shared = new (page) link::Shared;
+
+  (void)::fcntl(data.write, F_SETPIPE_SZ, kPipeBytes);
   std::fflush(stderr);
   const pid_t relay = ::fork();
-  if (relay == 0) {
-    ::close(data[1]);
-    ::close(life[1]);
-    relay_main(data[0], life[0]);
-  }
-  ::close(data[0]);
-  ::close(life[0]);
-  if (relay < 0 || ::fcntl(data[1], F_SETFL, O_NONBLOCK) != 0) {
-    ::close(data[1]);
-    ::close(life[1]);
-    return;
-  }
+  if (relay == 0)
+    exec_relay(helper.c_str(), {data.read, program.read, requests.read, shared, answers.write});
+  if (relay < 0) return give_up();
+  close_all({data.read, program.read, requests.read, answers.write, shared});
+  (void)::fcntl(data.write, F_SETFL, O_NONBLOCK);
+  (void)::fcntl(requests.write, F_SETFL, O_NONBLOCK);
+  (void)::fcntl(answers.read, F_SETFL, O_NONBLOCK);
+  g_relay = relay;
+  g_requests = requests.write;
+  g_answers = answers.read;
+  g_real_stderr = real;
+  ::fstat(data.write, &g_relay_pipe);
   // dup2 leaves descriptor 2 inheritable, for the helper processes. The
-  // life pipe's write end is held until the process ends.
-  ::dup2(data[1], STDERR_FILENO);
-  ::close(data[1]);
-  started = true;
+  // program pipe's write end is held until the process ends.
+  ::dup2(data.write, STDERR_FILENO);
+  ::close(data.write);
+  g_started.store(true);
+  start_watch();
+  std::atexit(&deliver_at_exit);
+}
+
+void deliver_stderr() noexcept {
+  if (!g_started.load() || g_relay_gone.load()) return;
+  const int saved_errno = errno;
+  const std::uint64_t ticket = g_shared->requested.fetch_add(1) + 1;
+  const char byte = 1;
+  // A full pipe already wakes the relay.
+  while (::write(g_requests, &byte, 1) < 0 && errno == EINTR) {
+  }
+  std::int64_t deadline = 0;
+  if (g_deliver_deadline.compare_exchange_strong(deadline, monotonic_ns() + kDeliverNs)) {
+    deadline = g_deliver_deadline.load();
+  }
+  for (;;) {
+    if (g_shared->delivered.load() >= ticket) break;
+    const std::int64_t left_ms = (deadline - monotonic_ns()) / 1'000'000;
+    if (left_ms <= 0) break;
+    // Another end may take the answer meant for this one: look again soon.
+    pollfd answer{g_answers, POLLIN, 0};
+    if (::poll(&answer, 1, static_cast<int>(std::min<std::int64_t>(left_ms, kDeliverLookMs))) <= 0)
+      continue;
+    std::array<char, 64> drained{};
+    while (::read(g_answers, drained.data(), drained.size()) > 0) {
+    }
+    if (answer.revents & (POLLHUP | POLLERR | POLLNVAL)) break;  // the relay has ended
+  }
+  errno = saved_errno;
 }
 
 }  // namespace wenvara_ui_lib::core

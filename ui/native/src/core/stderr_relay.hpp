@@ -9,19 +9,18 @@
 // would lose lines whenever the reader is a moment behind.
 //
 // So the program writes to a pipe of its own whose end is non-blocking, and
-// a small process of its own, forked before any thread, copies what comes
-// through to the real standard error with plain blocking writes. Every write
-// to descriptor 2 takes that way: our lines, GLib's and the web engine's,
-// and those of the web engine's helper processes, which inherit it. Being a
-// process, the relay delivers what was written even when the program ends
-// abruptly (exit, _exit, abort, a fatal error): it copies until every write
-// end is closed, or for a short while once the program has gone, then ends.
+// a small process, the `wenvara-stderr` helper beside the program's
+// executable (stderr_relay_process.hpp), copies what comes through to the
+// real standard error. Every write to descriptor 2 takes that way: our
+// lines, GLib's and the web engine's, and those of the web engine's helper
+// processes, which inherit it. Being a process of its own, with a name of
+// its own, the relay delivers what was written even when the program ends
+// abruptly, and is not taken for the program by pidof, pgrep or killall.
 //
-// While the reader is slow the relay holds a bounded backlog; lines are
-// dropped only once the reader has taken nothing for a while, and then
-// until it takes again. The relay ignores the terminal's SIGINT, SIGHUP and
-// SIGQUIT and the session's SIGTERM, so that it can deliver the program's
-// last lines; it ends on its own right after the program.
+// Every way the program ends waits, for a bounded time, until the relay has
+// delivered what was written before it (`deliver_stderr`): a terminal that
+// the program's end hangs up takes nothing after it. If the relay ends
+// first, the real standard error goes back on descriptor 2.
 
 namespace wenvara_ui_lib::core {
 
@@ -29,9 +28,14 @@ namespace wenvara_ui_lib::core {
 // takes every write at once or keeps each line's priority: a regular file, a
 // device other than a terminal, nothing (closed), or a stream to the
 // system's journal, which GLib writes structured entries to. Call once,
-// first thing in main, before any thread exists; descriptors 0-2 must be
-// open (inherited_start.hpp). Without a pipe or a process, standard error
-// stays as it was.
+// first thing in main; descriptors 0-2 must be open (inherited_start.hpp).
+// Without the helper, a pipe or a process, standard error stays as it was.
 void relay_stderr() noexcept;
+
+// Waits until the relay has delivered what was written to descriptor 2
+// before the call, or dropped it for a reader that stopped or left; at most
+// two seconds over all calls together, as the program ends. Returns at
+// once without a relay. Async-signal-safe.
+void deliver_stderr() noexcept;
 
 }  // namespace wenvara_ui_lib::core

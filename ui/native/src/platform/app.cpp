@@ -15,6 +15,7 @@
 
 #include "core/child_environment.hpp"
 #include "core/end_signals.hpp"
+#include "core/fatal_signals.hpp"
 #include "core/inherited_start.hpp"
 #include "core/panic_log.hpp"
 #include "core/stderr_print.hpp"
@@ -24,6 +25,7 @@
 #include "platform/context.hpp"
 #include "platform/end_signal_watch.hpp"
 #include "platform/exit_hook.hpp"
+#include "platform/exit_process.hpp"
 #include "platform/gtk_clipboard.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/hotkey.hpp"
@@ -35,20 +37,11 @@ namespace wenvara_ui_lib {
 namespace {
 
 using platform::AppContext;
+using platform::exit_process;
 using platform::GtkShell;
 
 constexpr int kPanicExitCode = 101;
 constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
-
-[[noreturn]] void exit_process(int code) {
-  // What is written reaches standard error's reader through the relay,
-  // which outlives the process for that.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  // Command workers may still be running; leave without static destructors
-  // running underneath them.
-  std::_Exit(code);
-}
 
 [[noreturn]] void panic(const std::string& message) {
   core::record_panic_evidence(message);
@@ -162,9 +155,11 @@ void run(int argc, char** argv) {
   // Before any descriptor is opened: none of ours may land on 0-2.
   core::occupy_standard_fds();
   core::reset_inherited_signals();
-  // Forks, so before any thread: no write to standard error may hold the
-  // program, and none is lost when it ends abruptly.
+  // No write to standard error may hold the program, and none is lost when
+  // it ends abruptly.
   core::relay_stderr();
+  // A fault or an abort leaves no tool run behind and its last lines arrive.
+  core::catch_fatal_signals();
   // Caught from the start, before any thread: a signal that came before the
   // loop watches would otherwise end the program without its way out.
   core::EndSignals end_signals;

@@ -3,14 +3,13 @@
 #ifdef WENVARA_TEST_HOOKS
 
 #include <glib.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
 
 #include "core/stderr_print.hpp"
+#include "platform/exit_process.hpp"
 
 namespace wenvara_ui_lib::platform {
 
@@ -28,7 +27,7 @@ void run_exit_hook() {
   if (way == "g_error") g_error("wenvara test hook: ended by a GLib fatal error");
   core::print_stderr("wenvara test hook: ended by {}\n", way);
   if (way == "abort") std::abort();
-  ::_exit(1);
+  exit_process(1);
 }
 
 }  // namespace wenvara_ui_lib::platform

@@ -8,13 +8,15 @@ even when the tool itself ended on SIGTERM and left a child that ignores it. Req
 sends two hang-ups at once; a session stop sends SIGTERM then SIGHUP), or one
 that comes while Quit's way out waits for a tool that ignores SIGTERM, may
 end the program at once, but never before the run's group is ended. A log
-line to a standard error nobody reads never ends the program.
+line to a standard error nobody reads never ends the program. A fault or an
+abort (SIGSEGV, SIGABRT) ends it by that signal, the run's group first.
 
 Usage: end_signals_test.py PROGRAM (under dbus-run-session and xvfb-run).
 """
 
 import os
 import pty
+import resource
 import select
 import shutil
 import signal
@@ -88,9 +90,9 @@ def process_state(pid):
     return stat[stat.rfind(")") + 2:].split()[0]
 
 
-def running_members(pgid):
-    """The processes of group `pgid` that still run (zombies are over)."""
-    members = []
+def processes():
+    """(pid, name, fields after the name) of every process, from its stat:
+    "pid (comm) state ppid pgrp ..."; comm may hold anything, up to the last ')'."""
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
@@ -99,11 +101,13 @@ def running_members(pgid):
                 stat = f.read()
         except OSError:
             continue  # ended meanwhile
-        # "pid (comm) state ppid pgrp ..."; comm may hold anything, up to the last ')'.
-        fields = stat[stat.rfind(")") + 2:].split()
-        if int(fields[2]) == pgid and fields[0] != "Z":
-            members.append(int(name))
-    return members
+        comm_end = stat.rfind(")")
+        yield int(name), stat[stat.find("(") + 1:comm_end], stat[comm_end + 2:].split()
+
+
+def running_members(pgid):
+    """The processes of group `pgid` that still run (zombies are over)."""
+    return [pid for pid, _, fields in processes() if int(fields[2]) == pgid and fields[0] != "Z"]
 
 
 def until(test, timeout):
@@ -151,8 +155,10 @@ class Piped:
                 fill(stderr)
             else:
                 os.close(read_end)
-        self.proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                                     stderr=stderr)
+        # Those that end by a fault leave no core dump behind.
+        self.proc = subprocess.Popen(
+            [program], env=env, stdout=subprocess.DEVNULL, stderr=stderr,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
         if stderr is not None:
             os.close(stderr)
         self.pid = self.proc.pid
@@ -366,6 +372,8 @@ def cases(home):
         ("SIGHUP while the tray's Quit waits on a tool that ignores SIGTERM", piped,
          ASKS_AGAIN, QUIT_HOOK, let_the_page_quit(home), {-hup}),
         ("SIGTERM with standard error unread", unread, ENDLESS, HOOK, send(term), {0}),
+        ("SIGSEGV", piped, ENDLESS, HOOK, send(signal.SIGSEGV), {-signal.SIGSEGV}),
+        ("SIGABRT", piped, ENDLESS, HOOK, send(signal.SIGABRT), {-signal.SIGABRT}),
         # The tool ends on SIGTERM; its child, which ignores it, gets SIGKILL.
         ("SIGTERM, the tool's child ignores it", piped, CHILD_IGNORES_TERM, HOOK, send(term),
          {0}),

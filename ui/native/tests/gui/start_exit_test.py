@@ -4,10 +4,13 @@ way it can end, and checks what a launcher and a user see.
 - Standard input, output and error each closed, /dev/null or a pipe, then
   one SIGTERM, SIGINT or SIGHUP: the program exits 0, no process of it (the
   stderr relay, the web engine's helpers, a tool run's group) remains, and
-  the settings' stray temporaries are gone since its start.
+  the settings' stray temporaries are gone since its start. While it runs,
+  pidof, pgrep -x and killall find the program by its name, and not the
+  relay.
 - Ended early (no display, a display that is not there, a line and then
   _exit, abort, the terminate handler or a GLib fatal error) with standard
-  error a pipe or a terminal: the last message reaches the reader.
+  error a pipe or a terminal whose session the program leads, which its end
+  hangs up: the last message reaches the reader.
 - Started with SIGCHLD ignored and the requests to end blocked: a tool run
   answers, and a never-ending one's group is gone after SIGTERM.
 
@@ -17,19 +20,22 @@ WENVARA_START_EXIT_REPEAT runs each case that many times in a row.
 """
 
 import ctypes
+import fcntl
 import os
 import pty
+import re
 import resource
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 
 from end_signals_test import (CHILD_IGNORES_TERM, END_TIMEOUT, ENDLESS, HOOK, prepare_home,
-                              recorded_runs, run_started, running_members, until)
+                              processes, recorded_runs, run_started, running_members, until)
 from gui_test import fail
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -87,27 +93,46 @@ class Collected:
 
 def live_children():
     """Our children that still run; zombies among them are reaped."""
-    me = os.getpid()
     found = []
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open(f"/proc/{name}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat[stat.rfind(")") + 2:].split()
-        if int(fields[1]) != me:
+    for pid, _, fields in processes():
+        if int(fields[1]) != os.getpid():
             continue
         if fields[0] == "Z":
             try:
-                os.waitpid(int(name), os.WNOHANG)
+                os.waitpid(pid, os.WNOHANG)
             except ChildProcessError:
                 pass
         else:
-            found.append(int(name))
+            found.append(pid)
     return found
+
+
+def children_of(parent):
+    """The pid and name of each process whose parent is `parent`."""
+    return {pid: name for pid, name, fields in processes() if int(fields[1]) == parent}
+
+
+def found_by_name(name):
+    """The pids pidof, pgrep -x and killall find by `name`, for each tool."""
+    def pids(command, pattern=r"\d+"):
+        done = subprocess.run(command, capture_output=True, text=True, timeout=30)
+        return {int(p) for p in re.findall(pattern, done.stdout + done.stderr)}
+    return {
+        "pidof": pids(["pidof", name]),
+        "pgrep -x": pids(["pgrep", "-x", name]),
+        # Signal 0 only asks whether each could be signalled.
+        "killall": pids(["killall", "-v", "-s", "0", name], rf"{re.escape(name)}\((\d+)\)"),
+    }
+
+
+def named_alone(name, program, pid):
+    """The program is found by its name, and its relay is not."""
+    relays = [child for child, comm in children_of(pid).items() if comm == "wenvara-stderr"]
+    if not relays:
+        fail(f"{name}: no standard error relay among the program's children: {children_of(pid)}")
+    for tool, found in found_by_name(os.path.basename(program)).items():
+        if pid not in found or set(relays) & found:
+            fail(f"{name}: {tool} found {sorted(found)}; the program is {pid}, its relay {relays}")
 
 
 def nothing_left(name):
@@ -174,6 +199,8 @@ def start_and_end(program, home, name, fds, signo, inherited=False):
                 fail(f"{name}: the tool run answered {answer!r}")
         if os.path.exists(stray):
             fail(f"{name}: the stray settings temporary is still there after the start")
+        if fds[2] == "pipe":
+            named_alone(name, program, proc.pid)
         os.kill(proc.pid, signo)
         try:
             code = proc.wait(timeout=END_TIMEOUT)
@@ -212,9 +239,16 @@ class Started:
         return f"with {self.proc.returncode}"
 
 
+def lead_terminal():
+    """In the program's child: it leads a session whose terminal is its
+    standard error, as under `script -qec` or `ssh -t`."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    fcntl.ioctl(2, termios.TIOCSCTTY, 0)
+
+
 def ended_early(program, home, name, env_change, reader, message):
     """Starts the program to end early, standard error `reader` ("pipe" or
-    "terminal"), and looks for `message` there."""
+    "terminal" the program leads), and looks for `message` there."""
     env, _ = prepare_home(home, ENDLESS, HOOK)
     env.update({k: v for k, v in env_change.items() if v is not None})
     for k, v in env_change.items():
@@ -227,7 +261,9 @@ def ended_early(program, home, name, env_change, reader, message):
     got = Collected(read_end)
     proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=write_end,
-                            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+                            start_new_session=reader == "terminal", preexec_fn=lead_terminal
+                            if reader == "terminal" else
+                            lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
     os.close(write_end)
     try:
         code = proc.wait(timeout=END_TIMEOUT)

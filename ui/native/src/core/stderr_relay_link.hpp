@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// What the program and its standard error relay (the `wenvara-stderr`
+// helper) share: the descriptors the relay starts with and the page both
+// map, through which the program asks for what it wrote to be delivered.
+
+namespace wenvara_ui_lib::core::stderr_link {
+
+// The relay's descriptors, set up by the program before it runs the helper.
+inline constexpr int kData = 3;      // read end of the pipe on the program's descriptor 2
+inline constexpr int kProgram = 4;   // hangs up once the program has ended
+inline constexpr int kRequests = 5;  // a byte for every request to deliver
+inline constexpr int kShared = 6;    // a memfd holding `Shared`
+inline constexpr int kAnswers = 7;   // a byte for every answer; hangs up once the relay ends
+inline constexpr int kCount = 5;     // kData to kAnswers
+
+inline constexpr const char* kHelperName = "wenvara-stderr";
+
+// A request is delivered once `delivered` reaches its number: everything
+// written to descriptor 2 before it was asked has reached the reader, or
+// been dropped because the reader stopped or left.
+struct Shared {
+  std::atomic<std::uint64_t> requested{0};
+  std::atomic<std::uint64_t> delivered{0};
+};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
+}  // namespace wenvara_ui_lib::core::stderr_link
