@@ -15,6 +15,7 @@
 
 #include "core/child_process.hpp"
 #include "core/fatal_signals.hpp"
+#include "memory_fault.hpp"
 #include "process_group.hpp"
 #include "temp_dir.hpp"
 #include "temp_home.hpp"
@@ -32,12 +33,7 @@ TEST(FatalSignalsDeathTest, EndTheRunGroupsInProgressFirst) {
     int signo;
   };
   const Case cases[] = {
-      {"a fault",
-       [] {
-         volatile int* volatile nowhere = nullptr;
-         *nowhere = 1;
-       },
-       SIGSEGV},
+      {"a fault", [] { wenvara_test::memory_fault(); }, SIGSEGV},
       {"SIGSEGV sent", [] { std::raise(SIGSEGV); }, SIGSEGV},
       {"abort", [] { std::abort(); }, SIGABRT},
       {"a trap", [] { __builtin_trap(); }, SIGILL},

@@ -36,6 +36,7 @@
 #include "core/fatal_signals.hpp"
 #include "core/stderr_print.hpp"
 #include "core/stderr_relay.hpp"
+#include "memory_fault.hpp"
 
 namespace wenvara_ui_lib::core {
 namespace {
@@ -186,12 +187,7 @@ TEST(StderrRelay, TheLastLineBeforeAnyExitArrives) {
          }
        },
        100 + SIGABRT},
-      {"a fault",
-       [] {
-         volatile int* volatile nowhere = nullptr;
-         *nowhere = 1;
-       },
-       100 + SIGSEGV},
+      {"a fault", [] { wenvara_test::memory_fault(); }, 100 + SIGSEGV},
   };
   struct Reader {
     const char* name;
