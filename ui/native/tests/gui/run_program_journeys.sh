@@ -11,4 +11,15 @@ if [ ! -x "$ui/node_modules/.bin/vitest" ]; then
 fi
 export WENVARA_PROGRAM="$1" WENVARA_INVOKE="$2" NO_AT_BRIDGE=1
 cd "$ui"
-exec dbus-run-session -- xvfb-run -a node_modules/.bin/vitest run --config vitest.program.config.ts "${@:3}"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if dbus-run-session -- xvfb-run -a node_modules/.bin/vitest run --config vitest.program.config.ts "${@:3}" >"$log" 2>&1; then
+  cat "$log"
+else
+  status=$?
+  # What failed comes first, before the program's own output, so that a log
+  # cut to its first lines still says it.
+  sed -n '/Failed Tests/,$p' "$log"
+  cat "$log"
+  exit "$status"
+fi
