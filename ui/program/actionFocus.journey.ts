@@ -1,8 +1,8 @@
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { By, Key, type WebDriver } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { beforeAll, describe, it } from "vitest";
-import { byText, go, listening, pressKeys, until, type Program } from "./harness";
+import { byText, focusOn, go, listening, pressKeys, until, type Program } from "./harness";
 import { programForJourneys } from "./journeyFile";
 
 // The actions that left the focus on the body in the real program, by keys only, at the window's
@@ -17,15 +17,12 @@ programForJourneys((started) => (program = started), { lastKey: true, pageFaults
 
 const focusIs = (css: string) => `document.activeElement?.matches(${JSON.stringify(css)})`;
 
-async function focus(driver: WebDriver, css: string) {
-  await driver.executeScript("document.querySelector(arguments[0]).focus();", css);
-}
 
 function journeys(wide: boolean) {
   it("Ctrl+N opens the add sheet on its first kind card, and Escape gives the focus back", async () => {
     const { driver } = program;
     await go(driver, "#/secrets", ".secret-row-open");
-    await focus(driver, ".secret-row-open");
+    await focusOn(driver, ".secret-row-open");
     await pressKeys(driver, null, [Key.chord(Key.CONTROL, "n")]);
     await until(driver, focusIs("dialog[open] .type-card[data-kind]:first-of-type"), "the focus on the first kind card");
     await pressKeys(driver, null, [Key.ESCAPE]);
@@ -39,7 +36,7 @@ function journeys(wide: boolean) {
     await pressKeys(driver, await driver.findElement(By.css(`[data-secret='${first}'] .secret-row-open`)), [Key.ENTER]);
     const trash = "[data-screen] button[aria-label='Move to trash']";
     await until(driver, `document.querySelector(${JSON.stringify(trash)})`, "the secret open");
-    await focus(driver, trash);
+    await focusOn(driver, trash);
     await pressKeys(driver, null, [Key.ENTER]);
     await until(driver, "document.querySelector('dialog[open]')", "the question");
     // A destructive question starts on Cancel; Tab reaches the confirmation.
@@ -61,7 +58,7 @@ function journeys(wide: boolean) {
     await byText(driver, "code", "bitwarden_export.json");
     await pressKeys(driver, await byText(driver, "button", "Preview import"), [Key.ENTER]);
     await until(driver, focusIs("[data-import-steps] button") + " && document.activeElement.textContent === 'Import all'", "the focus on the plan's first control");
-    await focus(driver, "[data-import-steps] button.btn-primary");
+    await focusOn(driver, "[data-import-steps] button.btn-primary");
     await pressKeys(driver, null, [Key.ENTER]);
     await byText(driver, "[data-import-steps]", "Import finished");
     await until(driver, "document.activeElement === document.querySelector('[data-import-steps] a, [data-import-steps] button')", "the focus on the report's first control");
@@ -72,7 +69,7 @@ function journeys(wide: boolean) {
   it("arriving at Settings › Trash gives the focus to the selected Trash tab", async () => {
     const { driver } = program;
     await go(driver, "#/secrets", ".secret-row-open");
-    await focus(driver, ".secret-row-open");
+    await focusOn(driver, ".secret-row-open");
     await driver.executeScript("location.hash = '#/trash';");
     await until(driver, "document.querySelector(\"[data-screen='TrashTab']\")", "the Trash");
     await until(driver, focusIs("[role=tab][aria-selected=true]") + " && document.activeElement.textContent.includes('Trash')", "the focus on the Trash tab");

@@ -1,6 +1,6 @@
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { beforeAll, describe, expect, it } from "vitest";
-import { byText, click, DEMO_PASSPHRASE, go, look, pressKeys, screenshot, until, WAIT_MS, type Program } from "./harness";
+import { byText, click, DEMO_PASSPHRASE, focusOn, go, look, pressKeys, screenshot, until, WAIT_MS, type Program } from "./harness";
 import { SET_VISIBILITY } from "../browser/visibility";
 import { programForJourneys } from "./journeyFile";
 
@@ -15,16 +15,13 @@ const line = "[data-field='username']";
 const menu = `${line} [aria-label='More actions']`;
 const focusIs = (css: string) => `document.activeElement === document.querySelector(${JSON.stringify(css)})`;
 
-async function focus(driver: WebDriver, css: string) {
-  await driver.executeScript("document.querySelector(arguments[0]).focus();", css);
-}
 
 /** The workspace with the secret's pane open and the menu of its username line focused. */
 async function openPane(driver: WebDriver) {
   await go(driver, "#/secrets", `[data-secret='${SECRET}']`);
   await click(driver, await driver.findElement(By.css(`[data-secret='${SECRET}'] .secret-row-body`)));
   await until(driver, `document.querySelector("[data-detail-pane] ${menu}")`, "the detail pane");
-  await focus(driver, menu);
+  await focusOn(driver, menu);
 }
 
 /** The secret's username line with its menu focused: in the workspace's pane where the window is
@@ -35,13 +32,13 @@ async function openLine(driver: WebDriver, width: "wide" | "narrow") {
     return;
   }
   await go(driver, `#/secrets/${SECRET}`, menu);
-  await focus(driver, menu);
+  await focusOn(driver, menu);
 }
 
 /** Opens the focused line menu and picks an item, by keyboard. */
 async function choose(driver: WebDriver, item: string) {
   await pressKeys(driver, null, [Key.ENTER]);
-  await focus(driver, `${line} [role=menuitem]:nth-child(${item === "Large type" ? 2 : 1})`);
+  await focusOn(driver, `${line} [role=menuitem]:nth-child(${item === "Large type" ? 2 : 1})`);
   await pressKeys(driver, null, [Key.ENTER]);
 }
 
@@ -102,14 +99,14 @@ function journeys(width: "wide" | "narrow") {
     const [first = "", second = ""] = await rowNames();
     await shot("trash");
 
-    await focus(driver, control(first, "restore"));
+    await focusOn(driver, control(first, "restore"));
     await pressKeys(driver, null, [Key.ENTER]);
     await until(driver, `!document.querySelector("[data-trash-row='${first}']") && ${focusIs(control(second, "restore"))}`, "the focus on the next row's Restore");
 
     const rows = await rowNames();
     const last = rows.at(-1) ?? "";
     const before = rows.at(-2) ?? "";
-    await focus(driver, control(last, "purge"));
+    await focusOn(driver, control(last, "purge"));
     await pressKeys(driver, null, [Key.ENTER]);
     await pressKeys(driver, null, [last, Key.TAB]);
     await pressKeys(driver, null, [Key.ENTER]);
@@ -117,7 +114,7 @@ function journeys(width: "wide" | "narrow") {
     await shot("trash-purged");
 
     // Restore after Restore, the focus going down the list, until the list is empty.
-    await focus(driver, control((await rowNames())[0] ?? "", "restore"));
+    await focusOn(driver, control((await rowNames())[0] ?? "", "restore"));
     for (let left = (await rowNames()).length; left > 0; left--) {
       await pressKeys(driver, null, [Key.ENTER]);
       await until(driver, `document.querySelectorAll('[data-trash-row]').length === ${left - 1}`, "a row restored");
@@ -182,7 +179,7 @@ function keyJourneys(width: "wide" | "narrow") {
   it.runIf(width === "wide")("Escape in the filter popover closes the popover only, not the pane behind it", async () => {
     const { driver } = program;
     await openPane(driver);
-    await focus(driver, ".secrets-filter > button");
+    await focusOn(driver, ".secrets-filter > button");
     await pressKeys(driver, null, [Key.ENTER]);
     await until(driver, "document.querySelector('.secrets-filter-pop')", "the filter popover");
     await pressKeys(driver, null, [Key.TAB]);
@@ -197,7 +194,7 @@ function keyJourneys(width: "wide" | "narrow") {
   it.runIf(width === "narrow")("Enter on a row opens the secret's page with the focus on it, and Back to Secrets the list with the focus on it", async () => {
     const { driver } = program;
     await go(driver, "#/secrets", `[data-secret='${SECRET}']`);
-    await focus(driver, `[data-secret='${SECRET}'] .secret-row-open`);
+    await focusOn(driver, `[data-secret='${SECRET}'] .secret-row-open`);
     await pressKeys(driver, null, [Key.ENTER]);
     await until(driver, "document.querySelector(\"[data-screen='SecretDetailPage']\")", "the secret's page");
     await driver.wait(async () => (await focused(driver)) === "SecretDetailPage: Back to Secrets", WAIT_MS, "the focus on Back to Secrets");

@@ -14,7 +14,7 @@ import { FIRST_UNLOCK, guardFocus, pressKeys } from "./keys";
 import { keepScreenFaults, screensChecked, watchScreens } from "./screenChecks";
 
 export { clickChecked, expectFocusKept, FIRST_UNLOCK, pressKeys } from "./keys";
-export { inPage, until, WAIT_MS } from "./page";
+export { focusOn, inPage, until, WAIT_MS } from "./page";
 export { accessibilityFaults, screensChecked, watchScreens } from "./screenChecks";
 
 const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));

@@ -15,3 +15,12 @@ export async function inPage<T>(driver: WebDriver, body: string, ...args: unknow
 export async function until(driver: WebDriver, check: string, what: string): Promise<void> {
   await driver.wait(async () => (await driver.executeScript(`return Boolean(${check});`)) === true, WAIT_MS, what);
 }
+
+/**
+ * Focuses the element `css` matches once it can take the focus: a control can be on the page a
+ * moment before it can (under a pane still coming in), and a focus that did not take would send
+ * the journey's next key elsewhere.
+ */
+export async function focusOn(driver: WebDriver, css: string): Promise<void> {
+  await until(driver, `((e) => { e?.focus(); return e !== null && document.activeElement === e; })(document.querySelector(${JSON.stringify(css)}))`, `the focus on ${css}`);
+}
