@@ -273,7 +273,9 @@ void run_stderr_relay() noexcept {
   int requests = link::kRequests;
   bool input_open = true;
   std::optional<Clock::time_point> program_gone;
-  std::optional<int> queue_before;
+  // The queue's length when last looked at, -1 when unknown. Not an optional: g++ 12 at -O3 takes
+  // one compared right after its check for unset (-Wmaybe-uninitialized).
+  int queue_before = -1;
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (program_gone && now - *program_gone >= kAfterProgram) input_open = false;
@@ -282,11 +284,11 @@ void run_stderr_relay() noexcept {
     {
       std::lock_guard lock(backlog.mutex);
       if (backlog.writing) {
-        const std::optional<int> queue = reader_queue(STDERR_FILENO);
-        if (queue && queue_before && *queue < *queue_before) backlog.took(now);
+        const int queue = reader_queue(STDERR_FILENO).value_or(-1);
+        if (queue >= 0 && queue_before >= 0 && queue < queue_before) backlog.took(now);
         queue_before = queue;
       } else {
-        queue_before.reset();
+        queue_before = -1;
       }
       if (backlog.stalled(now)) {
         backlog.drop();
