@@ -16,6 +16,13 @@ const SCREENS: [string, string][] = [
   ["#/settings#trash", "[data-screen='SettingsPage']"],
 ];
 
+/**
+ * Each key of a walk waits for the page at most WAIT_MS and a walk stops after MOST_STOPS keys, so
+ * it cannot hang; on a busy machine its hundreds of round trips to the window can outlast the
+ * usual test timeout, which would fail a walk that is only slow.
+ */
+const WALK_TIMEOUT_MS = 600_000;
+
 /** Where the walk leaves the page: the body has the focus, and no key can be sent on from there. */
 const LEFT = "the walk ends where the key leaves the page";
 
@@ -50,7 +57,7 @@ function walks(width: string) {
     expect(forward.length).toBeGreaterThan(3);
     // Back from the last control Tab reached, to the first.
     expect(backward.slice(0, forward.length)).toEqual([...forward].reverse());
-  });
+  }, WALK_TIMEOUT_MS);
 }
 
 describe("at the window's usual width", () => {
