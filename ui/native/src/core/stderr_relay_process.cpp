@@ -273,8 +273,8 @@ void run_stderr_relay() noexcept {
   int requests = link::kRequests;
   bool input_open = true;
   std::optional<Clock::time_point> program_gone;
-  // The queue's length when last looked at, -1 when unknown. Not an optional: g++ 12 at -O3 takes
-  // one compared right after its check for unset (-Wmaybe-uninitialized).
+  // The queue's length when last looked at, -1 when unknown. Not an optional: with one, g++ 12 at
+  // -O3 warns of a read that may be unset (a false alarm) and the release build stops on it.
   int queue_before = -1;
   for (;;) {
     const Clock::time_point now = Clock::now();
