@@ -17,7 +17,6 @@ programForJourneys((started) => (program = started), { lastKey: true, pageFaults
 
 const focusIs = (css: string) => `document.activeElement?.matches(${JSON.stringify(css)})`;
 
-
 function journeys(wide: boolean) {
   it("Ctrl+N opens the add sheet on its first kind card, and Escape gives the focus back", async () => {
     const { driver } = program;

@@ -148,17 +148,11 @@ const STARTS = [
   { what: "a Settings tab", hash: "#/settings", control: "[role=tablist] [role=tab]:nth-child(2)", text: "", tabAbout: false },
 ];
 
-/** Focuses the first element matching `css` whose text holds `text`. */
-async function focusControl(driver: WebDriver, css: string, text: string) {
-  await until(driver, `[...document.querySelectorAll(${JSON.stringify(css)})].some((e) => e.textContent.includes(${JSON.stringify(text)}))`, css);
-  await driver.executeScript("[...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1])).focus();", css, text);
-}
-
 function keyJourneys(width: "wide" | "narrow") {
   it.each(STARTS)("locking and unlocking from $what gives the focus back to it", async ({ hash, control, text, tabAbout }) => {
     const { driver } = program;
     await go(driver, hash, control);
-    await focusControl(driver, control, text);
+    await focusOn(driver, control, text);
     const before = await focused(driver);
     expect(before).not.toBe("the page body");
     await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);

@@ -1,6 +1,6 @@
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { beforeAll, describe, expect, it } from "vitest";
-import { DEMO_PASSPHRASE, go, pressKeys, until, type Program } from "./harness";
+import { DEMO_PASSPHRASE, focusOn, go, pressKeys, until, type Program } from "./harness";
 import { programForJourneys } from "./journeyFile";
 
 // Nothing behind the lock cover takes the focus in the program: Tab and Shift+Tab go round the
@@ -43,12 +43,12 @@ function journeys() {
       ...(await escapes(driver, Key.chord(Key.SHIFT, Key.TAB), "Shift+Tab")),
     ];
     // With a letter typed the unlock button takes part too.
-    await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
+    await focusOn(driver, ".lock-overlay input[type=password]");
     await pressKeys(driver, null, ["x"]);
     found.push(...(await escapes(driver, Key.TAB, "Tab")), ...(await escapes(driver, Key.chord(Key.SHIFT, Key.TAB), "Shift+Tab")));
     expect(found).toEqual([]);
     // Unlocks for the next journey.
-    await driver.executeScript("document.querySelector('.lock-overlay input[type=password]').focus();");
+    await focusOn(driver, ".lock-overlay input[type=password]");
     // The field holds the one letter typed above.
     await pressKeys(driver, null, [Key.END, Key.BACK_SPACE, DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
@@ -71,7 +71,7 @@ function journeys() {
       await pressKeys(driver, await driver.findElement(By.css(".secret-row-open")), [Key.ENTER]);
       await until(driver, `document.querySelector(${JSON.stringify(css)})`, "the pane open");
     }
-    await driver.executeScript("document.querySelector(arguments[0]).focus();", css);
+    await focusOn(driver, css);
     await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
     await until(driver, "document.activeElement?.closest('.lock-overlay')", "the focus inside the cover");
     await pressKeys(driver, null, [DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");

@@ -1,6 +1,6 @@
 import { Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { go, inPage, pressKeys, screenshot, startProgram, unlock, type Program } from "./harness";
+import { focusOn, go, pressKeys, screenshot, startProgram, unlock, type Program } from "./harness";
 import { largeVault } from "./largeVault";
 import { framesSeen, watchListFrames } from "./listFrames";
 
@@ -54,7 +54,7 @@ describe.each([50, 2_500])("a list of %i secrets by keys", (count) => {
     await go(program.driver, "#/secrets", "[data-secret]");
     await watchListFrames(program.driver, SCROLLER, GAPS);
     // The keys go to the list from its first row.
-    await inPage(program.driver, "document.querySelector('[data-secret] .secret-row-open').focus();");
+    await focusOn(program.driver, "[data-secret] .secret-row-open");
   });
   afterAll(async () => {
     await program?.stop();

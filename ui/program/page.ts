@@ -17,10 +17,11 @@ export async function until(driver: WebDriver, check: string, what: string): Pro
 }
 
 /**
- * Focuses the element `css` matches once it can take the focus: a control can be on the page a
- * moment before it can (under a pane still coming in), and a focus that did not take would send
- * the journey's next key elsewhere.
+ * Focuses the first element `css` matches whose text holds `text`, once it can take the focus: a
+ * control can be on the page a moment before it can (under a pane still coming in), and a focus
+ * that did not take would send the journey's next key elsewhere.
  */
-export async function focusOn(driver: WebDriver, css: string): Promise<void> {
-  await until(driver, `((e) => { e?.focus(); return e !== null && document.activeElement === e; })(document.querySelector(${JSON.stringify(css)}))`, `the focus on ${css}`);
+export async function focusOn(driver: WebDriver, css: string, text = ""): Promise<void> {
+  const find = `[...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.includes(${JSON.stringify(text)}))`;
+  await until(driver, `((e) => { e?.focus(); return e !== undefined && document.activeElement === e; })(${find})`, `the focus on ${css}`);
 }

@@ -3,7 +3,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
-import { accessibilityFaults, byText, click, drawnAsControl, go, labelled, listening, look, pageFaults, pressKeys, screenshot, settled, until, WAIT_MS, type Program } from "./harness";
+import { accessibilityFaults, byText, click, drawnAsControl, focusOn, go, labelled, listening, look, pageFaults, pressKeys, screenshot, settled, until, WAIT_MS, type Program } from "./harness";
 import { programForJourneys } from "./journeyFile";
 
 // The dashboard, activity, approvals, health and settings screens in the program, against the
@@ -84,7 +84,7 @@ describe("the main screens", () => {
     const { driver } = program;
     const refresh = "[data-screen='ActivityPage'] button[aria-label='Refresh now']";
     await go(driver, "#/activity", "[data-screen='ActivityPage'] ul li");
-    await driver.executeScript(`document.querySelector("${refresh}").focus();`);
+    await focusOn(driver, refresh);
     // Two more requests for the log reach the daemon: at least one poll has run and been answered.
     const from = program.requests().length;
     await driver.wait(() => sent("audit", from).length >= 2, WAIT_MS, "the log polled");

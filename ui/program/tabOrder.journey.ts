@@ -1,7 +1,7 @@
 import { Key, type WebDriver } from "selenium-webdriver";
 import { beforeAll, describe, expect, it } from "vitest";
 import { FOCUSED_CONTROL, MOST_STOPS } from "../browser/tabWalk";
-import { go, pressKeys, type Program } from "./harness";
+import { focusOn, go, pressKeys, type Program } from "./harness";
 import { programForJourneys } from "./journeyFile";
 
 // Shift+Tab reaches every control Tab reaches, in the reverse order, in the program (WebKitGTK)
@@ -50,7 +50,7 @@ function walks(width: string) {
   it.each(SCREENS)(`at ${width}, Shift+Tab reaches what Tab reaches on %s, the other way round`, async (hash, ready) => {
     const { driver } = program;
     await go(driver, hash, ready);
-    await driver.executeScript("document.querySelector('header button').focus();");
+    await focusOn(driver, "header button");
     const forward = await walk(driver, [Key.TAB]);
     await driver.executeScript("window.__walkLast.focus();");
     const backward = await walk(driver, [Key.SHIFT, Key.TAB]);
