@@ -5,6 +5,11 @@
 // not take the focus yet (under the lock cover) is tried again when the page changes in a way that
 // can give it one: an element added, or one enabled, shown or let out from under a cover.
 import { useCallback, useEffect, useRef } from "react";
+import { canTakeFocus, firstFocusable } from "./focusable";
+import { controlsAround, placeOfRemoved, type ReadingPlace } from "./readingOrder";
+import { entryControl, shownScreen } from "./screenEntry";
+
+export { canTakeFocus, firstFocusable } from "./focusable";
 
 /** A place for the focus, looked up when it is needed. */
 export type FocusTarget = () => Element | null | undefined;
@@ -36,21 +41,30 @@ interface Kept {
   released?: true;
   /** Nowhere to go when last tried: tried again only when the page changes in a way that can give it a place. */
   stranded?: true;
+  /** The screens around the element when it took the focus, innermost first, for a place no plan names. */
+  screens: Element[];
+  /** Whether it was inside the main window's screen region, whose screen is replaced as a whole. */
+  inRegion: boolean;
+  /** Where a removed element stood, once the change that removed it says. */
+  removedAt?: ReadingPlace;
+  /** Pressed or submitted: disabled after that, its own action runs and it keeps the place until back or gone. */
+  activated?: true;
 }
 
 let kept: Kept | null = null;
 
-/** Whether the element is on the page and can take the focus now. */
-export function canTakeFocus(element: Element | null | undefined): element is HTMLElement {
-  if (!(element instanceof HTMLElement) || !element.isConnected) return false;
-  if (element.matches(":disabled")) return false;
-  if (element.closest("[inert], [hidden], dialog:not([open])") !== null) return false;
-  return element.tabIndex >= 0 || element.hasAttribute("tabindex");
-}
-
 function onBody(): boolean {
   const active = document.activeElement;
   return active === null || active === document.body || active === document.documentElement;
+}
+
+/**
+ * Whether the kept focus is lost: on the page's body, or still on its element once that can take
+ * it no more (some browsers keep the focus on a control made inert, hidden or disabled until they
+ * next draw, where it takes no key).
+ */
+function lost(record: Kept): boolean {
+  return onBody() || (document.activeElement === record.element && !canTakeFocus(record.element));
 }
 
 /** Focuses the element when it can take the focus; false when it did not (a modal dialog elsewhere). */
@@ -58,13 +72,6 @@ function tryFocus(element: Element | null | undefined): boolean {
   if (!canTakeFocus(element)) return false;
   element.focus();
   return document.activeElement === element;
-}
-
-/** The first control in `root` that can take the focus. */
-export function firstFocusable(root: Element): HTMLElement | null {
-  const candidates = root.querySelectorAll("button, input, select, textarea, a[href], [tabindex]");
-  for (const candidate of candidates) if (canTakeFocus(candidate)) return candidate;
-  return null;
 }
 
 /** The element itself, then what each plan around it names, innermost first. */
@@ -82,6 +89,37 @@ function targetsOf(record: Kept): FocusTarget[] {
   return [...record.own, ...record.inherited].slice(0, MAX_TARGETS);
 }
 
+/** The screens around an element, innermost first. */
+function screensOf(element: Element): Element[] {
+  const screens: Element[] = [];
+  for (let node = element.closest("[data-screen]"); node !== null; node = node.parentElement?.closest("[data-screen]") ?? null) screens.push(node);
+  return screens;
+}
+
+/**
+ * Where a focus goes that no plan placed: the nearest control that stays in its screen, in reading
+ * order (the next one, else the one before), else the entry of the screen shown now. A screen
+ * replaced as a whole (the region's) has no neighbours to give: the new one's entry does.
+ */
+function nearestOf(record: Kept): HTMLElement[] {
+  const place: ReadingPlace | undefined = record.element.isConnected ? { element: record.element } : record.removedAt;
+  const scope = record.screens.find((screen) => screen.isConnected);
+  const replaced = scope === undefined || (record.inRegion && scope.querySelector("[data-screen-region]") !== null);
+  if (!replaced && place !== undefined) {
+    const around = controlsAround(scope, place);
+    if (around.length > 0) return around;
+  }
+  const screen = replaced ? (record.inRegion ? shownScreen() : null) : scope;
+  const entry = screen === null || screen === undefined ? null : entryControl(screen);
+  return entry === null ? [] : [entry];
+}
+
+/** Whether a control disabled by its own action holds the place: still there, only disabled. */
+function held(record: Kept): boolean {
+  const element = record.element;
+  return record.activated === true && element.isConnected && element.matches(":disabled") && element.closest("[inert], [hidden], dialog:not([open])") === null;
+}
+
 /** Tells a focus let go from one that went with its element, once the change that blurred it is done. */
 function decideLetGo(record: Kept): void {
   if (record.leaving !== true) return;
@@ -93,8 +131,13 @@ function decideLetGo(record: Kept): void {
 export function settleFocus(): void {
   if (kept === null) return;
   decideLetGo(kept);
-  if (kept.letGo === true || !onBody()) return;
+  if (kept.letGo === true || !lost(kept)) return;
+  if (held(kept)) {
+    kept.stranded = true;
+    return;
+  }
   for (const target of targetsOf(kept)) if (tryFocus(target())) return;
+  if (kept.released !== true) for (const control of nearestOf(kept)) if (tryFocus(control)) return;
   // A focus let go on purpose is not pulled back into the cover.
   const cover = covers.at(-1);
   if (cover && !kept.released && tryFocus(firstFocusable(cover))) return;
@@ -111,7 +154,15 @@ function canGivePlace(records: MutationRecord[]): boolean {
 }
 
 function onChange(records: MutationRecord[]): void {
-  if (kept?.stranded === true && !canGivePlace(records)) return;
+  if (kept === null) return;
+  if (!kept.element.isConnected && kept.removedAt === undefined) {
+    const place = placeOfRemoved(kept.element, records);
+    if (place !== null) {
+      kept.removedAt = place;
+      delete kept.stranded;
+    }
+  }
+  if (kept.stranded === true && !canGivePlace(records)) return;
   settleFocus();
 }
 
@@ -127,7 +178,7 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
   // unlock form's), it still stands in for them.
   const before = kept?.element === element ? kept.inherited : [];
   if (element === active && active instanceof HTMLElement) active.blur();
-  kept = { element, own: [], inherited: before, released: true };
+  kept = { element, own: [], inherited: before, released: true, screens: [], inRegion: false };
   settleFocus();
 }
 
@@ -135,7 +186,20 @@ function onFocusIn(event: FocusEvent): void {
   const element = event.target;
   if (!(element instanceof Element) || element === document.body) return;
   const previous = kept;
-  kept = { element, own: targetsFor(element).slice(0, MAX_TARGETS), inherited: previous === null ? [] : inheritedFrom(previous, element) };
+  kept = {
+    element,
+    own: targetsFor(element).slice(0, MAX_TARGETS),
+    inherited: previous === null ? [] : inheritedFrom(previous, element),
+    screens: screensOf(element),
+    inRegion: element.closest("[data-screen-region]") !== null,
+  };
+}
+
+/** Notes that the control with the focus was pressed, or its form submitted, before it is disabled. */
+function onActivate(event: Event): void {
+  const target = event.target;
+  if (kept === null || !(target instanceof Node)) return;
+  if (kept.element.contains(target) || target.contains(kept.element)) kept.activated = true;
 }
 
 /**
@@ -177,10 +241,14 @@ export function installFocusKeeper(): () => void {
   observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
   document.addEventListener("focusin", onFocusIn, true);
   document.addEventListener("focusout", onFocusOut, true);
+  document.addEventListener("click", onActivate, true);
+  document.addEventListener("submit", onActivate, true);
   return () => {
     observer.disconnect();
     document.removeEventListener("focusin", onFocusIn, true);
     document.removeEventListener("focusout", onFocusOut, true);
+    document.removeEventListener("click", onActivate, true);
+    document.removeEventListener("submit", onActivate, true);
     kept = null;
   };
 }

@@ -1,5 +1,5 @@
 // The control a screen of the main window is entered at, for a focus that went with what it was on.
-import { canTakeFocus, firstFocusable } from "./focusKeeper";
+import { canTakeFocus, firstFocusable } from "./focusable";
 
 /** The screen the main window's region (marked `data-screen-region`) shows now. */
 export function shownScreen(): Element | null {
