@@ -6,7 +6,7 @@
 // once the page has answered, whether the focus stands where it may. Both the browser journeys and
 // the program journeys use it.
 import type { Locator, Mouse, Page } from "playwright-core";
-import { expect } from "vitest";
+import { POLL_MS, WAIT_MS } from "./waits";
 
 /**
  * Notes, in the page, the last key or press of a pointer and where the focus was (for a key) or
@@ -61,19 +61,54 @@ export const FOCUS_GUARD = `(() => {
     return null;
   };
   const isControl = (e) => e.matches(NATIVE) || ROLES.has(e.getAttribute('role') || '');
-  const guard = { keys: 0, clicks: 0, last: null };
+  const guard = { keys: 0, clicks: 0, last: null, drops: [] };
+  const whatOf = (last) => last.kind === 'key' ? last.key + ' pressed on ' + name(last.from) : 'a click on ' + name(last.target);
+  // HELD: a control the last key or click acted on, disabled while its action runs and still there,
+  // keeps the user's place: the focus waits for it on the body until it is back or gone.
+  const held = (e) => {
+    const last = guard.last;
+    if (last === null || e === null || !e.isConnected || !e.matches(':disabled')) return false;
+    if (e.closest('[inert], [hidden], dialog:not([open])') !== null) return false;
+    return e === last.from || e === last.place || (last.target instanceof Node && e.contains(last.target));
+  };
+  // DROPS: each time the focus falls to the body from a control that can take it no more (gone,
+  // disabled, hidden, made inert, no longer drawn), and the page has not placed it again once its
+  // own answers to that change are done (the task after it), it is noted as it happens. A quiet and
+  // a busy machine then see the same: no check has to come at the right moment.
+  let focused = null;
+  let checking = false;
+  const check = () => {
+    checking = false;
+    if (guard.last === null || focused === null || !onBody(document.activeElement)) return;
+    const why = unfit(focused);
+    // Let go on purpose (a click on a blank area, a field that leaves itself), or held.
+    if (why === null || held(focused)) return;
+    guard.drops.push(whatOf(guard.last) + ' left the focus on the page body: ' + name(focused) + ' that had it is ' + why);
+    focused = null;
+  };
+  const checkSoon = () => {
+    if (checking || focused === null || !onBody(document.activeElement)) return;
+    checking = true;
+    setTimeout(check, 0);
+  };
+  addEventListener('focusin', (event) => { focused = event.target instanceof Element ? event.target : null; }, true);
+  addEventListener('focusout', () => queueMicrotask(checkSoon), true);
+  new MutationObserver(checkSoon).observe(document, { subtree: true, childList: true, attributes: true });
+  guard.recorded = () => guard.drops.length > 0 ? guard.drops[0] : null;
   guard.fault = () => {
+    const recorded = guard.recorded();
+    if (recorded !== null) return recorded;
     const last = guard.last;
     if (last === null) return null;
     const active = document.activeElement;
-    const what = last.kind === 'key' ? last.key + ' pressed on ' + name(last.from) : 'a click on ' + name(last.target);
+    const what = whatOf(last);
     if (!onBody(active)) {
       const why = unfit(active);
       if (why === null && isControl(active)) return null;
       if (why === null && active === last.place) return null;
       return what + ' left the focus on ' + name(active) + (why === null ? ', which is no control' : ', ' + why);
     }
-    if (last.place === null) return null;
+    if (last.place === null || held(last.place) || held(last.from)) return null;
     return what + ' left the focus on the page body';
   };
   window.__testFocusGuard = guard;
@@ -108,8 +143,11 @@ export const FOCUS_GUARD = `(() => {
 /** In the page: why the focus stands where it may not after the last key or click, else null. */
 export const FOCUS_DROP = "(window.__testFocusGuard ? window.__testFocusGuard.fault() : null)";
 
-/** In the page: forgets the last key or click, whose outcome a journey means. */
-export const FOCUS_EXCUSE = "window.__testFocusGuard && (window.__testFocusGuard.last = null);";
+/** In the page: a drop noted as it happened since the last excuse, else null. */
+export const FOCUS_RECORDED = "(window.__testFocusGuard ? window.__testFocusGuard.recorded() : null)";
+
+/** In the page: forgets the last key or click, whose outcome a journey means, and what it dropped. */
+export const FOCUS_EXCUSE = "window.__testFocusGuard && (window.__testFocusGuard.last = null, window.__testFocusGuard.drops = []);";
 
 /** In the page: how many keys the page has received. */
 export const KEYS_SEEN = "window.__testFocusGuard ? window.__testFocusGuard.keys : -1";
@@ -135,19 +173,32 @@ export function allowFocusOnBody(page: Page, reason: string): void {
 /** A document replaced while asked counts as no drop: the new one has had no key yet. */
 const GONE = /Execution context was destroyed|navigated|Target (page, context or browser )?(has been )?closed/i;
 
-async function dropOf(page: Page): Promise<string | null> {
+async function ask(page: Page, question: string): Promise<string | null> {
   if (page.isClosed()) return null;
   try {
-    return await page.evaluate(FOCUS_DROP);
+    return await page.evaluate(question);
   } catch (error) {
     if (page.isClosed() || GONE.test(String(error))) return null;
     throw error;
   }
 }
 
-/** Waits until the last key or click has left the focus where it may be (or the page went); fails after a while. */
+const dropOf = (page: Page) => ask(page, FOCUS_DROP);
+
+/**
+ * Waits until the last key or click has left the focus where it may be (or the page went); fails
+ * at once on a drop noted as it happened, else after a while.
+ */
 export async function expectFocusKept(page: Page, what: string): Promise<void> {
-  await expect.poll(() => dropOf(page), { message: what }).toBeNull();
+  const end = Date.now() + WAIT_MS;
+  for (;;) {
+    const recorded = await ask(page, FOCUS_RECORDED);
+    if (recorded !== null) throw new Error(`${what}: ${recorded}`);
+    const drop = await dropOf(page);
+    if (drop === null) return;
+    if (Date.now() > end) throw new Error(`${what}: ${drop}`);
+    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+  }
 }
 
 async function guarded(page: Page, what: string, act: () => Promise<void>): Promise<void> {

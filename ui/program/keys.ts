@@ -2,7 +2,7 @@
 // (browser/focusGuard.ts): after each one the focus stands on a visible control, or where the
 // click let it go, unless the journey says why not.
 import { Key, WebElement, type WebDriver } from "selenium-webdriver";
-import { CLICKS_SEEN, FOCUS_DROP, FOCUS_EXCUSE, FOCUS_GUARD, KEYS_SEEN } from "../browser/focusGuard";
+import { CLICKS_SEEN, FOCUS_DROP, FOCUS_EXCUSE, FOCUS_GUARD, FOCUS_RECORDED, KEYS_SEEN } from "../browser/focusGuard";
 import { WAIT_MS } from "../browser/waits";
 
 export { FIRST_UNLOCK } from "../browser/focusGuard";
@@ -22,10 +22,16 @@ async function dropOf(driver: WebDriver): Promise<string | null> {
 /** Waits until the last key or click has left the focus where it may be; fails, naming it, after a while. */
 export async function expectFocusKept(driver: WebDriver, what: string): Promise<void> {
   let drop: string | null = null;
+  let recorded: string | null = null;
   try {
-    await driver.wait(async () => (drop = await dropOf(driver)) === null, WAIT_MS);
-  } catch {
-    throw new Error(`${what}: ${drop ?? "the focus guard could not be asked"}`);
+    await driver.wait(async () => {
+      recorded = (await driver.executeScript(`return ${FOCUS_RECORDED};`)) as string | null;
+      // A drop noted as it happened fails at once: waiting can not undo it.
+      if (recorded !== null) throw new Error(recorded);
+      return (drop = await dropOf(driver)) === null;
+    }, WAIT_MS);
+  } catch (error) {
+    throw new Error(`${what}: ${recorded ?? drop ?? (error instanceof Error ? error.message : "the focus guard could not be asked")}`, { cause: error });
   }
 }
 
