@@ -47,6 +47,21 @@ describe("SecretsPage", () => {
     expect(router.state.location.search).toBe("?space=space%3Aspace-work&group=none&q=kind%3Adatabase");
   });
 
+  it.each([
+    ["its active row", "#/secrets?space=space:space-work&group=none&sel=stripe%2Flive-key", "stripe/live-key"],
+    ["its first row", "#/secrets?space=space:space-work&group=none", "db/main"],
+  ])("on Escape in the search box empties it and gives the focus to %s", async (_, hash, row) => {
+    await openSecrets(hash);
+    const search = screen.getByRole("searchbox");
+    search.focus();
+    fireEvent.change(search, { target: { value: "kind:database" } });
+    await settle();
+    fireEvent.keyDown(search, { key: "Escape" });
+    await settle();
+    expect((search as HTMLInputElement).value).toBe("");
+    expect(document.activeElement).toBe(openRow(row));
+  });
+
   it("empties the list on a locked refusal and keeps the last list on any other failure", async () => {
     const { fake } = await openSecrets();
     expect(rows().length).toBe(fake.state.secrets.length);

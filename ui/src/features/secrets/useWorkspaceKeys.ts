@@ -1,5 +1,7 @@
 import { useEffect, useRef } from "react";
+import { flushSync } from "react-dom";
 import { layerOf } from "../../lib/layerKeys";
+import { rowButton } from "./secretRowFocus";
 import { useSecretsView } from "./view/context";
 
 export const SEARCH_INPUT_ID = "secrets-search-input";
@@ -25,8 +27,11 @@ export function useWorkspaceKeys(): void {
       const search = document.getElementById(SEARCH_INPUT_ID);
       if (event.key === "Escape") {
         if (event.target === search) {
-          dispatch({ type: "setQuery", query: "" });
-          search?.blur();
+          // Emptied and left for the list, so the keys that follow move through its rows.
+          flushSync(() => dispatch({ type: "setQuery", query: "" }));
+          const row = rowButton(view.activeName ?? undefined) ?? document.querySelector(".secrets-list .secret-row-open");
+          if (row instanceof HTMLElement) row.focus();
+          else search?.blur();
         } else {
           dispatch({ type: "setActive", name: null });
         }
