@@ -140,7 +140,7 @@ export function settleFocus(): void {
   if (kept.released !== true) for (const control of nearestOf(kept)) if (tryFocus(control)) return;
   // A focus let go on purpose is not pulled back into the cover.
   const cover = covers.at(-1);
-  if (cover && !kept.released && tryFocus(firstFocusable(cover))) return;
+  if (cover && !kept.released && tryFocus(firstFocusable(cover) ?? cover)) return;
   kept.stranded = true;
 }
 

@@ -108,6 +108,25 @@ describe("UnlockScreen", () => {
     expect(screen.queryByRole("alert")).toBeNull();
   });
 
+  it("stays busy after the unlock until the vault's state is asked again and answers", async () => {
+    installFakeBridge({ locked: true });
+    let answer = () => undefined as unknown;
+    const onUnlocked = vi.fn(() => new Promise((resolve) => (answer = resolve)));
+    render(<UnlockScreen onUnlocked={onUnlocked} />);
+    await flush();
+    const input = screen.getByLabelText("Passphrase") as HTMLInputElement;
+    fireEvent.change(input, { target: { value: FIXTURE_PASSPHRASE } });
+    fireEvent.submit(input.form as HTMLFormElement);
+    await flush();
+    expect(onUnlocked).toHaveBeenCalledTimes(1);
+    expect(input.disabled).toBe(true);
+    await act(async () => {
+      answer();
+      await Promise.resolve();
+    });
+    expect(input.disabled).toBe(false);
+  });
+
   it("treats a failed capability question as no stored passphrase", async () => {
     const fake = installFakeBridge({ locked: true });
     fake.fail("biometrics_capability", "bridge gone");

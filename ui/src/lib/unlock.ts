@@ -87,6 +87,10 @@ export interface Unlock {
   unlockPassphrase: (event?: FormEvent) => Promise<void>;
 }
 
+/**
+ * `onUnlocked` asks for the vault's state again; the form stays busy until it answers, so its
+ * controls keep the user's place until the cover goes with the answer.
+ */
 export function useUnlock(onUnlocked: () => unknown): Unlock {
   const t = useTranslate();
   const [capability, setCapability] = useState<BiometricsCapability | null>(null);
@@ -121,7 +125,7 @@ export function useUnlock(onUnlocked: () => unknown): Unlock {
       setFailures(0);
       blurPasswordInput();
       setSuccess(true);
-      onUnlocked();
+      await onUnlocked();
     } catch (failure) {
       setFailures((n) => n + 1);
       setErrorIsUserAction(isUserAction(failure));
@@ -142,7 +146,7 @@ export function useUnlock(onUnlocked: () => unknown): Unlock {
         setPassphrase("");
         blurPasswordInput();
         setSuccess(true);
-        onUnlocked();
+        await onUnlocked();
       } catch (failure) {
         setError(unlockErrorText(failure, t));
       } finally {

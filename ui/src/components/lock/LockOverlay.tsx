@@ -63,6 +63,8 @@ export function LockOverlay() {
       role="dialog"
       aria-modal="true"
       aria-label={t("status.vault.locked")}
+      // With no form yet (waiting for the vault's state) the cover itself holds the focus it took.
+      tabIndex={content === null ? -1 : undefined}
       // Everything behind is inert: Tab goes round the cover's own controls.
       onKeyDown={(event) => cycleTab(event.currentTarget, event)}
     >
