@@ -14,7 +14,7 @@ import { POLL_MS, WAIT_MS } from "./waits";
  * (`window.__testFocusGuard.fault()`), so the browser and the program ask the same question.
  *
  * - A control: a native control or link, or an element whose role takes keys (a tab, an option, a
- *   row of a grid...), or the topmost modal layer itself while it holds no control, drawn (a box, not `visibility: hidden`), not inside `[inert]`, `[hidden]` or
+ *   row of a grid...), or a part that took the focus while it holds no control yet (HOLDER), drawn (a box, not `visibility: hidden`), not inside `[inert]`, `[hidden]` or
  *   a closed dialog, and inside the topmost open modal layer when one is open (a native modal
  *   dialog or an `aria-modal` cover that takes the pointer): a control behind the lock cover is no
  *   place for the focus.
@@ -61,6 +61,7 @@ export const FOCUS_GUARD = `(() => {
     return null;
   };
   const isControl = (e) => e.matches(NATIVE) || ROLES.has(e.getAttribute('role') || '');
+  const holdsControl = (e) => [...e.querySelectorAll(NATIVE + ', [tabindex]')].some((c) => unfit(c) === null && isControl(c));
   const guard = { keys: 0, clicks: 0, last: null, drops: [] };
   const whatOf = (last) => last.kind === 'key' ? last.key + ' pressed on ' + name(last.from) : 'a click on ' + name(last.target);
   // HELD: a control the last key or click acted on, disabled while its action runs and still there,
@@ -105,8 +106,9 @@ export const FOCUS_GUARD = `(() => {
     if (!onBody(active)) {
       const why = unfit(active);
       if (why === null && isControl(active)) return null;
-      // A modal layer with no control yet (the lock cover waiting for the vault's state) holds it.
-      if (why === null && active === modalLayer()) return null;
+      // HOLDER: a part of the page that took the focus while it has no control yet (the lock cover
+      // waiting for the vault's state, a screen still loading) holds it for the keys to come.
+      if (why === null && active.getAttribute('tabindex') === '-1' && !holdsControl(active)) return null;
       if (why === null && active === last.place) return null;
       return what + ' left the focus on ' + name(active) + (why === null ? ', which is no control' : ', ' + why);
     }

@@ -111,7 +111,21 @@ function nearestOf(record: Kept): HTMLElement[] {
   }
   const screen = replaced ? (record.inRegion ? shownScreen() : null) : scope;
   const entry = screen === null || screen === undefined ? null : entryControl(screen);
-  return entry === null ? [] : [entry];
+  if (entry !== null) return [entry];
+  // A new screen with no control yet (still loading): its region holds the focus until it has one.
+  const region = replaced && record.inRegion ? document.querySelector("[data-screen-region]") : null;
+  return region instanceof HTMLElement ? [region] : [];
+}
+
+/** The screen region the keeper gave the focus to while its screen had no control yet. */
+let holding: Element | null = null;
+
+/** Hands the focus the region holds to its screen's entry, once the screen has one. */
+function passOnHeld(): void {
+  if (holding === null || document.activeElement !== holding) return;
+  const screen = shownScreen();
+  const entry = screen === null ? null : entryControl(screen);
+  if (entry !== null) entry.focus();
 }
 
 /** Whether a control disabled by its own action holds the place: still there, only disabled. */
@@ -137,7 +151,13 @@ export function settleFocus(): void {
     return;
   }
   for (const target of targetsOf(kept)) if (tryFocus(target())) return;
-  if (kept.released !== true) for (const control of nearestOf(kept)) if (tryFocus(control)) return;
+  if (kept.released !== true) {
+    for (const control of nearestOf(kept)) {
+      if (!tryFocus(control)) continue;
+      if (control.matches("[data-screen-region]")) holding = control;
+      return;
+    }
+  }
   // A focus let go on purpose is not pulled back into the cover.
   const cover = covers.at(-1);
   if (cover && !kept.released && tryFocus(firstFocusable(cover) ?? cover)) return;
@@ -154,6 +174,7 @@ function canGivePlace(records: MutationRecord[]): boolean {
 }
 
 function onChange(records: MutationRecord[]): void {
+  passOnHeld();
   if (kept === null) return;
   if (!kept.element.isConnected && kept.removedAt === undefined) {
     const place = placeOfRemoved(kept.element, records);
@@ -185,6 +206,7 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
 function onFocusIn(event: FocusEvent): void {
   const element = event.target;
   if (!(element instanceof Element) || element === document.body) return;
+  if (element !== holding) holding = null;
   const previous = kept;
   kept = {
     element,

@@ -110,7 +110,7 @@ describe("UnlockScreen", () => {
 
   it("stays busy after the unlock until the vault's state is asked again and answers", async () => {
     installFakeBridge({ locked: true });
-    let answer = () => undefined as unknown;
+    let answer: (value?: unknown) => void = () => undefined;
     const onUnlocked = vi.fn(() => new Promise((resolve) => (answer = resolve)));
     render(<UnlockScreen onUnlocked={onUnlocked} />);
     await flush();
