@@ -82,8 +82,13 @@ export const FOCUS_GUARD = `(() => {
     checking = false;
     if (guard.last === null || focused === null || !onBody(document.activeElement)) return;
     const why = unfit(focused);
-    // Let go on purpose (a click on a blank area, a field that leaves itself), or held.
-    if (why === null || held(focused)) return;
+    // Let go on purpose (a click on a blank area, a field that leaves itself): the page owes it no
+    // place, even once its control goes.
+    if (why === null) {
+      focused = null;
+      return;
+    }
+    if (held(focused)) return;
     guard.drops.push(whatOf(guard.last) + ' left the focus on the page body: ' + name(focused) + ' that had it is ' + why);
     focused = null;
   };
