@@ -98,7 +98,13 @@ export const FOCUS_GUARD = `(() => {
     setTimeout(check, 0);
   };
   addEventListener('focusin', (event) => { focused = event.target instanceof Element ? event.target : null; }, true);
-  addEventListener('focusout', () => queueMicrotask(checkSoon), true);
+  // A press of the pointer lets the focus go where the browser puts it (CLICK_PLACE), even when
+  // the pressed part then takes away the control it left (a scrim that closes its popover).
+  let pressing = false;
+  addEventListener('focusout', (event) => {
+    if (pressing && event.relatedTarget === null) focused = null;
+    queueMicrotask(checkSoon);
+  }, true);
   new MutationObserver(checkSoon).observe(document, { subtree: true, childList: true, attributes: true });
   guard.recorded = () => guard.drops.length > 0 ? guard.drops[0] : null;
   guard.fault = () => {
@@ -136,6 +142,8 @@ export const FOCUS_GUARD = `(() => {
   addEventListener('pointerdown', (event) => {
     if (!event.isTrusted) return;
     guard.clicks++;
+    pressing = true;
+    setTimeout(() => { pressing = false; }, 0);
     // CLICK_PLACE: where the browser puts the focus for this press, until the click says.
     let place = event.target instanceof Element ? event.target : null;
     while (place !== null && !focusable(place)) place = place.parentElement;

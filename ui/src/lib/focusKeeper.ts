@@ -113,12 +113,34 @@ function nearestOf(record: Kept): HTMLElement[] {
   const entry = screen === null || screen === undefined ? null : entryControl(screen);
   if (entry !== null) return [entry];
   // A new screen with no control yet (still loading): its region holds the focus until it has one.
-  const region = replaced && record.inRegion ? document.querySelector("[data-screen-region]") : null;
-  return region instanceof HTMLElement ? [region] : [];
+  return replaced && record.inRegion ? [REGION] : [];
 }
 
+/** Stands for the screen region among the places of a focus. */
+const REGION = document.createElement("div");
+
 /** The screen region the keeper gave the focus to while its screen had no control yet. */
-let holding: Element | null = null;
+let holding: HTMLElement | null = null;
+
+/**
+ * Gives the focus to the screen region, which takes it only while it holds it: a region that
+ * could take the focus would take a click on its blank space, or a focus the browser moves up.
+ */
+function holdInRegion(): boolean {
+  const region = document.querySelector("[data-screen-region]");
+  if (!(region instanceof HTMLElement)) return false;
+  region.tabIndex = -1;
+  holding = region;
+  region.focus();
+  if (document.activeElement === region) return true;
+  letRegionGo();
+  return false;
+}
+
+function letRegionGo(): void {
+  holding?.removeAttribute("tabindex");
+  holding = null;
+}
 
 /** Hands the focus the region holds to its screen's entry, once the screen has one. */
 function passOnHeld(): void {
@@ -152,11 +174,7 @@ export function settleFocus(): void {
   }
   for (const target of targetsOf(kept)) if (tryFocus(target())) return;
   if (kept.released !== true) {
-    for (const control of nearestOf(kept)) {
-      if (!tryFocus(control)) continue;
-      if (control.matches("[data-screen-region]")) holding = control;
-      return;
-    }
+    for (const control of nearestOf(kept)) if (control === REGION ? holdInRegion() : tryFocus(control)) return;
   }
   // A focus let go on purpose is not pulled back into the cover.
   const cover = covers.at(-1);
@@ -206,7 +224,7 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
 function onFocusIn(event: FocusEvent): void {
   const element = event.target;
   if (!(element instanceof Element) || element === document.body) return;
-  if (element !== holding) holding = null;
+  if (element !== holding) letRegionGo();
   const previous = kept;
   kept = {
     element,

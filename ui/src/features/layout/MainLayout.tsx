@@ -165,11 +165,11 @@ export function MainLayout() {
           </nav>
         )}
         {fullHeight ? (
-          <div ref={screenRegion} data-screen-region="" tabIndex={-1} className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+          <div ref={screenRegion} data-screen-region="" className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
             <Outlet />
           </div>
         ) : (
-          <div ref={screenRegion} data-screen-region="" tabIndex={-1} className="min-h-0 min-w-0 flex-1 overflow-y-auto">
+          <div ref={screenRegion} data-screen-region="" className="min-h-0 min-w-0 flex-1 overflow-y-auto">
             <div className="mx-auto flex w-full max-w-[64rem] flex-col px-6 py-6">
               <Outlet />
               <footer className="mt-8 text-center text-xs text-paper-faint">{t("footer.localOnly")}</footer>
