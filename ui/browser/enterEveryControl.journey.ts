@@ -102,8 +102,28 @@ function listControls(wholeWindow: boolean): Fresh {
   return { screen: screen.names, window: named(document.body).names, shows: region?.querySelector("[data-screen]")?.getAttribute("data-screen") ?? "" };
 }
 
-/** In the page: the fake's state and what the page saved set back to what `listControls` noted, the calls forgotten. */
-function restoreStart(): void {
+/**
+ * In the page: back over the entries the last Enter added (the router numbers them) to the route's
+ * own entry, the fake's state and what the page saved set back to what `listControls` noted, and
+ * the screen drawn anew: away to another screen and back by the browser's Back, so the route is
+ * the window's first entry again, as the screens see it. False when the route's entry was left
+ * behind or the screen does not come back.
+ */
+async function backToStart([route, away, shows]: [string, string, string]): Promise<boolean> {
+  const until = async (ok: () => boolean) => {
+    const end = performance.now() + 5_000;
+    while (!ok()) {
+      if (performance.now() > end) return false;
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+    return true;
+  };
+  const added = () => (history.state as { idx?: number } | null)?.idx ?? 0;
+  if (added() > 0) {
+    history.go(-added());
+    if (!(await until(() => added() === 0))) return false;
+  }
+  if (location.hash !== `#${route}`) return false;
   const host = window as unknown as { __start: { state: string; saved: [string, string][] } };
   const fake = window.__WENVARA_FAKE__;
   if (fake) {
@@ -114,6 +134,11 @@ function restoreStart(): void {
   for (const [key, value] of host.__start.saved) localStorage.setItem(key, value);
   document.querySelector("[data-screen-region]")?.scrollTo(0, 0);
   window.scrollTo(0, 0);
+  const screen = `[data-screen-region] [data-screen='${shows}']`;
+  location.hash = away;
+  if (!(await until(() => document.querySelector(screen) === null))) return false;
+  history.back();
+  return until(() => document.querySelector(screen) !== null && document.querySelector("[inert], .animate-pulse") === null);
 }
 
 /** In the page: focuses the control of that name on the screen as listed now; false when it has none. */
@@ -148,10 +173,9 @@ async function ready(page: Page, shows = ""): Promise<void> {
 const sameList = (a: string[], b: string[]) => a.length === b.length && a.every((name, i) => name === b[i]);
 
 /**
- * Brings the route back as a fresh window shows it. Where the last Enter stayed on the route, the
- * fake's state is set back and the screen drawn anew (away to another screen and back by the
- * browser's Back, so the route is the window's first entry again, as the screens see it); when
- * that does not give the fresh window's controls, or the Enter left the route, the page loads afresh.
+ * Brings the route back as a fresh window shows it: by `backToStart` where it can, else (the
+ * Enter left the route's entry, or the window's controls are not those of the fresh window, as
+ * when the page keeps what the Enter changed) by loading the page afresh.
  */
 class Start {
   private loads = 0;
@@ -172,21 +196,9 @@ class Start {
   /** The screen's controls as listed now, once the route stands as at the start. */
   async again(): Promise<string[]> {
     const { page, route, fresh } = this;
-    // Back over the entries the Enter added (the router numbers them), to the route's own entry.
-    const added = await page.evaluate(() => (history.state as { idx?: number } | null)?.idx ?? 0);
-    if (added > 0) {
-      await page.evaluate((steps) => history.go(-steps), added);
-      await page.waitForFunction(() => ((history.state as { idx?: number } | null)?.idx ?? 0) === 0);
-    }
-    if ((await page.evaluate(() => location.hash)) === `#${route}`) {
-      await page.evaluate(restoreStart);
-      const away = route === "/approvals" ? "/" : "/approvals";
-      await page.evaluate((to) => {
-        location.hash = to;
-      }, away);
-      await page.waitForFunction((shows) => document.querySelector(`[data-screen-region] [data-screen='${shows}']`) === null, fresh.shows);
-      await page.evaluate(() => history.back());
-      await ready(page, fresh.shows);
+    const away = route === "/approvals" ? "/" : "/approvals";
+    if (await page.evaluate(backToStart, [route, away, fresh.shows] as [string, string, string])) {
+      await settled(page);
       const listed = await page.evaluate(listControls, this.whole);
       if (sameList(listed.window, fresh.window) && sameList(listed.screen, fresh.screen)) return listed.screen;
     }
@@ -206,14 +218,29 @@ beforeAll(async () => {
   harness = await startHarness();
 });
 afterAll(async () => {
-  console.log(`Enter on every control: ${faults.length} faults\n${faults.join("\n")}\n\nnot judged:\n${skipped.join("\n")}`);
+  console.log(`Enter on every control: ${faults.length} faults\n${faults.sort().join("\n")}\n\nnot judged:\n${skipped.sort().join("\n")}`);
   await harness.close();
 });
 
-const CASES = WIDTHS.flatMap((width) => SCREEN_ROUTES.map((route) => ({ route, width })));
+/** Screens with many controls are pressed in parts, each part in a window of its own, so that no one screen holds up the run. */
+const PARTS: Record<string, number> = {
+  "/secrets": 4,
+  "/health": 4,
+  [`/secrets/${encodeURIComponent("mail/password")}`]: 2,
+  "/settings#security": 2,
+  "/settings#backup": 2,
+};
+
+// The screens in most parts first, so the run does not end waiting on one of them.
+const CASES = WIDTHS.flatMap((width) =>
+  SCREEN_ROUTES.flatMap((route) => {
+    const parts = PARTS[route] ?? 1;
+    return Array.from({ length: parts }, (_, i) => ({ route, width, part: i + 1, parts }));
+  }),
+).sort((a, b) => b.parts - a.parts);
 
 describe.concurrent("Enter on every control", () => {
-  it.each(CASES)("leaves the focus on a control on $route at $width px", async ({ route, width }) => {
+  it.each(CASES)("leaves the focus on a control on $route at $width px (part $part of $parts)", async ({ route, width, part, parts }) => {
     const where = `${route} @ ${width}`;
     const { page } = await harness.open(route, {
       fake: { locked: false, fixture: { revealRequests: [], ...(route === "/approvals" ? {} : { approvals: [] }) } },
@@ -228,8 +255,9 @@ describe.concurrent("Enter on every control", () => {
     try {
       const start = await Start.of(page, harness.server.url, route);
       expect(start.fresh.screen.length).toBeGreaterThan(0);
-      for (const [index, name] of start.fresh.screen.entries()) {
-        const names = index === 0 ? start.fresh.screen : await start.again();
+      const mine = [...start.fresh.screen.entries()].filter(([index]) => index % parts === part - 1);
+      for (const [turn, [, name]] of mine.entries()) {
+        const names = turn === 0 ? start.fresh.screen : await start.again();
         if (!(await page.evaluate(focusControl, [name, names] as [string, string[]]))) {
           found.push(`${where}: ${name} → not on the screen at its start`);
           continue;
