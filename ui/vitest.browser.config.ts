@@ -9,6 +9,8 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 120_000,
     fileParallelism: false,
+    // Journeys marked concurrent (each in a window of its own) run this many at once.
+    maxConcurrency: 8,
     // Every `expect.poll` waits as long as any other wait of the journeys (see browser/waits.ts).
     expect: { poll: { timeout: WAIT_MS, interval: POLL_MS } },
   },

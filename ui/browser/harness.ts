@@ -30,8 +30,15 @@ export interface PageWindow {
 export interface Harness {
   context: BrowserContext;
   server: PageServer;
-  /** Opens the page at a hash route in a new window of the shared context. */
-  open(route: string, options?: { fake?: FakeOptions; clock?: number; beforeLoad?: (page: Page) => Promise<void> }): Promise<PageWindow>;
+  /**
+   * Opens the page at a hash route in a new window of the shared context. `screenChecks: false`
+   * leaves out the accessibility check of each screen reached, for a journey that reloads a screen
+   * many times over to ask one thing of it.
+   */
+  open(
+    route: string,
+    options?: { fake?: FakeOptions; clock?: number; beforeLoad?: (page: Page) => Promise<void>; screenChecks?: boolean },
+  ): Promise<PageWindow>;
   close(): Promise<void>;
 }
 
@@ -73,7 +80,7 @@ export async function startHarness(): Promise<Harness> {
       const page = await context.newPage();
       const win: PageWindow = { page, problems: [], screenFaults: [], screensChecked: async () => undefined };
       windows.push(win);
-      await watchEveryScreen(win);
+      if (options.screenChecks !== false) await watchEveryScreen(win);
       page.on("pageerror", (error) => win.problems.push(`page error: ${error.message}`));
       page.on("console", (message) => {
         if (message.type() === "error" && /Content Security Policy/i.test(message.text())) {

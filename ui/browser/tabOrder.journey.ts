@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { allowFocusOnBody } from "./focusGuard";
 import { journeyHarness } from "./harness";
+import { SCREEN_ROUTES } from "./screenRoutes";
 import { FOCUSED_CONTROL, MOST_STOPS } from "./tabWalk";
 
 // Shift+Tab reaches every control Tab reaches, in the reverse order, on every screen and at both
@@ -10,18 +11,6 @@ import { FOCUSED_CONTROL, MOST_STOPS } from "./tabWalk";
 // neighbour and Shift+Tab from the control after it never does.
 
 const journeys = journeyHarness();
-
-const SETTINGS_TABS = ["security", "appearance", "devices", "contacts", "backup", "browser", "agents", "health", "trash", "about"];
-
-const ROUTES = [
-  "/",
-  "/secrets",
-  `/secrets/${encodeURIComponent("mail/password")}`,
-  "/activity",
-  "/health",
-  "/approvals",
-  ...SETTINGS_TABS.map((tab) => `/settings#${tab}`),
-];
 
 const focusedControl = (page: Page) => page.evaluate<string | null>(FOCUSED_CONTROL);
 
@@ -47,7 +36,7 @@ async function walk(page: Page, key: "Tab" | "Shift+Tab"): Promise<string[]> {
 }
 
 describe.each([1280, 767])("at %i px", (width) => {
-  it.each(ROUTES)("Shift+Tab reaches what Tab reaches on %s, the other way round", async (route) => {
+  it.each(SCREEN_ROUTES)("Shift+Tab reaches what Tab reaches on %s, the other way round", async (route) => {
     const { page } = await journeys.open(route, {
       fake: { locked: false, fixture: { approvals: [], revealRequests: [] } },
       beforeLoad: (p) => p.setViewportSize({ width, height: 860 }),
