@@ -5,7 +5,16 @@ import { I18nProvider } from "../../../i18n";
 import type { FieldDraft } from "../fieldPlan";
 import { FieldEditList } from "./FieldEditList";
 
-const draft = (name: string, startIndex: number): FieldDraft => ({ original: name, slug: name, label: "", kind: "text", removed: false, startIndex });
+const draft = (name: string, startIndex: number): FieldDraft => ({
+  original: name,
+  slug: name,
+  label: "",
+  kind: "text",
+  removed: false,
+  startKind: "text",
+  startLabel: "",
+  startIndex,
+});
 
 function Editor() {
   const [drafts, setDrafts] = useState([draft("first", 0), draft("second", 1)]);
