@@ -87,10 +87,12 @@ interface WayOut {
   /** Takes the way out, from the open editor. */
   go: (page: Page) => Promise<void>;
   /** Waits until the way out has gone where it leads. */
-  arrived: (page: Page) => Promise<void>;
+  arrived: (page: Page) => Promise<unknown>;
 }
 
-const toActivity = (page: Page) => page.waitForFunction(() => window.location.hash === "#/activity");
+const toActivity = async (page: Page) => {
+  await page.waitForFunction(() => window.location.hash === "#/activity");
+};
 
 const WAYS_OUT: WayOut[] = [
   {
