@@ -93,8 +93,8 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const [drafts, setDrafts] = useState<FieldDraft[]>([]);
   const [busy, setBusy] = useState(false);
   // The discard question: asked by Cancel (the focus stays on it) or by a way out of the editor
-  // (the focus goes to the question); `turn` counts the asks, so each one moves the focus.
-  const [ask, setAsk] = useState<{ byWayOut: boolean; turn: number } | null>(null);
+  // (the focus goes to the question, again at each new ask).
+  const [ask, setAsk] = useState<{ byWayOut: boolean } | null>(null);
   const askDiscard = ask !== null;
   const [moreShown, setMoreShown] = useState(false);
   const [large, setLarge] = useState<{ field?: string; before: RevealState | null; opened: boolean } | null>(null);
@@ -207,7 +207,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     const release = holdLeaving((request) => {
       waitingWayOut.current?.stay?.();
       waitingWayOut.current = request;
-      setAsk((was) => ({ byWayOut: true, turn: (was?.turn ?? 0) + 1 }));
+      setAsk({ byWayOut: true });
     });
     releaseHold.current = release;
     return () => {
@@ -239,7 +239,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
       return;
     }
     endAsk()?.stay?.();
-    setAsk((was) => ({ byWayOut: false, turn: (was?.turn ?? 0) + 1 }));
+    setAsk({ byWayOut: false });
   };
 
   // Discard leaves the editor, then takes the way out that asked, with nothing left to hold it.
