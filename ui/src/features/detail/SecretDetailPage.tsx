@@ -9,6 +9,7 @@ import { useFocusPlan } from "../../lib/focusKeeper";
 import { entryControl } from "../../lib/screenEntry";
 import { duplicateSecret, softDeleteSecret, updateSecretMetadata } from "../../lib/commands";
 import { forgetFavorite, toggleFavorite, useFavorites } from "../../lib/favorites";
+import { leaveWhenFree } from "../../lib/leaving";
 import { useRevealCopy } from "../../lib/revealCopy";
 import { secretErrorText } from "../../lib/secretErrorText";
 import { toast } from "../../lib/toast";
@@ -56,7 +57,8 @@ export function SecretDetailPage() {
 
   const back = () => {
     // Reached from inside the app: go back to where the user was; opened directly: to the list.
-    if (location.key !== "default") void navigate(-1);
+    // Unsaved edits are asked about before the step back, which the router can not hold.
+    if (location.key !== "default") leaveWhenFree(() => void navigate(-1));
     else void navigate("/secrets");
   };
 

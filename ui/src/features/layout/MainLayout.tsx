@@ -1,6 +1,6 @@
 import { Activity, HeartPulse, KeyRound, Lock, PanelLeft, Settings, ShieldAlert } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
-import { matchPath, Outlet, useLocation, useNavigate } from "react-router";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { Link, matchPath, Outlet, useLocation, useNavigate } from "react-router";
 import { KeyholeMark } from "../../components/KeyholeMark";
 import { Toaster } from "../../components/Toaster";
 import { LockOverlay } from "../../components/lock/LockOverlay";
@@ -8,6 +8,7 @@ import { useTranslate } from "../../i18n";
 import { useFocusPlan } from "../../lib/focusKeeper";
 import { isModKey } from "../../lib/keys";
 import { secretPath, useOpenSecret } from "../../lib/openSecret";
+import { useRouteLeaving } from "../../lib/useRouteLeaving";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { useVersion } from "../../lib/version";
 import { CommandPalette } from "./CommandPalette";
@@ -36,6 +37,10 @@ export function MainLayout() {
 
   // Locking closes the palette.
   if (locked && paletteOpen) setPaletteOpen(false);
+
+  // A move held for unsaved edits closes the palette that asked for it: the question is on the page.
+  const closePalette = useCallback(() => setPaletteOpen(false), []);
+  useRouteLeaving(closePalette);
 
   useOpenSecret((name) => void navigate(secretPath(name)));
 
@@ -115,10 +120,11 @@ export function MainLayout() {
             style={sidebar.collapsed ? undefined : { width: sidebar.width }}
           >
             <div className="app-sidebar-top">
-              <a href="#/" className="app-brand" title={PRODUCT_NAME} aria-label={PRODUCT_NAME}>
+              {/* A router link, so a move held for unsaved edits is held here too. */}
+              <Link to="/" className="app-brand" title={PRODUCT_NAME} aria-label={PRODUCT_NAME}>
                 <KeyholeMark size={20} />
                 <span className="app-brand-name">{PRODUCT_NAME}</span>
-              </a>
+              </Link>
             </div>
             <div className="app-nav">
               <NavItem to="/" end icon={<Lock size={16} />} label={t("nav.status")} />

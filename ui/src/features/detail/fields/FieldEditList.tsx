@@ -18,14 +18,17 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
   const t = useTranslate();
   const [dragging, setDragging] = useState<number | null>(null);
   const [announcement, setAnnouncement] = useState("");
-  const [focusKey, setFocusKey] = useState<number | null>(null);
+  // The grip just moved with the keyboard: it takes the focus once, as it lands, and never again
+  // on a later change (typing in a label, a removal).
+  const movedGrip = useRef<number | null>(null);
   const grips = useRef(new Map<number, HTMLButtonElement>());
   const clashes = clashingNames(drafts);
 
-  // Focus follows a grip moved with the keyboard.
   useEffect(() => {
-    if (focusKey !== null) grips.current.get(focusKey)?.focus();
-  }, [focusKey, drafts]);
+    if (movedGrip.current === null) return;
+    grips.current.get(movedGrip.current)?.focus();
+    movedGrip.current = null;
+  }, [drafts]);
 
   const update = (index: number, patch: Partial<FieldDraft>) =>
     onChange(drafts.map((d, i) => (i === index ? { ...d, ...patch } : d)));
@@ -34,7 +37,7 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
     if (to < 0 || to >= drafts.length) return;
     const moved = drafts[index] as FieldDraft;
     onChange(moveDraft(drafts, index, to));
-    setFocusKey(moved.startIndex);
+    movedGrip.current = moved.startIndex;
     const label = moved.label.trim() !== "" ? moved.label.trim() : draftName(moved);
     setAnnouncement(t("secrets.fields.reordered", { field: label, position: to + 1, total: drafts.length }));
   };

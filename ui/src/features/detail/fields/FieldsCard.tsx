@@ -10,6 +10,7 @@ import {
   updateSecretValue,
 } from "../../../lib/commands";
 import { answerConfirmKeys } from "../../../lib/confirmKeys";
+import { holdLeaving, type LeaveRequest } from "../../../lib/leaving";
 import { canTakeFocus, firstFocusable, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { fieldDisplayLabel, secretPlaceholder, sortedFields } from "../../../lib/fields";
 import type { RevealCopy } from "../../../lib/revealCopy";
@@ -91,7 +92,10 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const [seed, setSeed] = useState<FieldSeed | null>(null);
   const [drafts, setDrafts] = useState<FieldDraft[]>([]);
   const [busy, setBusy] = useState(false);
-  const [askDiscard, setAskDiscard] = useState(false);
+  // The discard question: asked by Cancel (the focus stays on it) or by a way out of the editor
+  // (the focus goes to the question, again at each new ask).
+  const [ask, setAsk] = useState<{ byWayOut: boolean } | null>(null);
+  const askDiscard = ask !== null;
   const [moreShown, setMoreShown] = useState(false);
   const [large, setLarge] = useState<{ field?: string; before: RevealState | null; opened: boolean } | null>(null);
   const handledAddField = useRef<string | null>(null);
@@ -105,6 +109,11 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     [modeRef],
   );
   const cancelButton = useRef<HTMLButtonElement>(null);
+  const keepButton = useRef<HTMLButtonElement>(null);
+  // The way out waiting on the question, the hold's release, and the editor's last focused control.
+  const waitingWayOut = useRef<LeaveRequest | null>(null);
+  const releaseHold = useRef<(() => void) | null>(null);
+  const lastInEditor = useRef<HTMLElement | null>(null);
   // The line whose menu opened large type: its menu button gets the focus back when it closes.
   const largeOpener = useRef<string | undefined>(undefined);
 
@@ -190,24 +199,66 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     }
   };
 
+  // While the editor has changes, every way out of it (another secret, another screen, the pane
+  // closed) waits on the discard question.
+  const changed = mode === "edit" && draftsChanged(drafts);
+  useEffect(() => {
+    if (!changed) return;
+    const release = holdLeaving((request) => {
+      waitingWayOut.current?.stay?.();
+      waitingWayOut.current = request;
+      setAsk({ byWayOut: true });
+    });
+    releaseHold.current = release;
+    return () => {
+      release();
+      releaseHold.current = null;
+    };
+  }, [changed]);
+
+  useEffect(() => {
+    if (ask?.byWayOut) keepButton.current?.focus();
+  }, [ask]);
+
+  /** Ends the question; the way out that waited on it, if any, is handed back. */
+  const endAsk = (): LeaveRequest | null => {
+    const request = waitingWayOut.current;
+    waitingWayOut.current = null;
+    setAsk(null);
+    return request;
+  };
+
   const startEdit = () => {
     setDrafts(draftsFrom(secret));
-    setAskDiscard(false);
+    endAsk()?.stay?.();
     setMode("edit");
   };
   const cancelEdit = () => {
-    if (draftsChanged(drafts)) setAskDiscard(true);
-    else setMode("view");
+    if (!draftsChanged(drafts)) {
+      setMode("view");
+      return;
+    }
+    endAsk()?.stay?.();
+    setAsk({ byWayOut: false });
   };
 
+  // Discard leaves the editor, then takes the way out that asked, with nothing left to hold it.
   const discardEdit = () => {
-    setAskDiscard(false);
+    const request = endAsk();
+    releaseHold.current?.();
     setMode("view");
+    request?.proceed();
   };
-  // The question goes as a dialog would: the focus back on the Cancel that asked it.
+  // The question goes as a dialog would: the focus back on the Cancel that asked it, or on the
+  // editor's control that had it before a way out asked.
   const keepEditing = () => {
-    setAskDiscard(false);
-    cancelButton.current?.focus();
+    const byWayOut = ask?.byWayOut === true;
+    endAsk()?.stay?.();
+    const list = card.current?.querySelector(".field-edit-list");
+    const back = byWayOut
+      ? [lastInEditor.current, list ? firstFocusable(list) : null].find((e) => canTakeFocus(e))
+      : cancelButton.current;
+    back?.focus();
   };
   const discardKeys = (event: KeyboardEvent<HTMLElement>) =>
     answerConfirmKeys(event, { canConfirm: true, onConfirm: discardEdit, onCancel: keepEditing });
@@ -253,7 +304,15 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const largeLabel = large?.field === undefined ? primaryLabel : fieldDisplayLabel(fields.find((f) => f.name === large.field) ?? { name: large.field });
 
   return (
-    <section ref={cardRef} className={`field-group${bare ? " is-bare" : " card"}`} data-mode={mode} aria-label={t("secrets.fields.title")}>
+    <section
+      ref={cardRef}
+      className={`field-group${bare ? " is-bare" : " card"}`}
+      data-mode={mode}
+      aria-label={t("secrets.fields.title")}
+      onFocus={(event) => {
+        if (mode === "edit" && event.target.closest(".field-discard") === null) lastInEditor.current = event.target;
+      }}
+    >
       <div className="field-group-head">
         <h3 className="field-group-title">{t("secrets.fields.title")}</h3>
         {mode === "view" && (
@@ -353,7 +412,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           {askDiscard && (
             <div className="field-discard" role="alert" onKeyDown={discardKeys}>
               <span>{t("secrets.fields.discardAsk")}</span>
-              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={keepEditing}>
+              <button ref={keepButton} type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={keepEditing}>
                 {t("secrets.fields.keepEditing")}
               </button>
               <button type="button" className="btn-danger rounded-md px-3 py-1.5 text-sm" onClick={discardEdit}>

@@ -9,6 +9,7 @@ import { useRevealCopy } from "../../../lib/revealCopy";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
+import { leaveWhenFree } from "../../../lib/leaving";
 import { useVaultStatus } from "../../../lib/vaultStatusContext";
 import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
 import { SecretsViewContext, type SecretsViewValue } from "./context";
@@ -25,7 +26,7 @@ import {
   type Criteria,
 } from "./derive";
 import { initialSecretsView, readSessionRecord, removeSessionRecord, viewSearch, writeSessionRecord } from "./urlState";
-import { secretsViewReducer } from "./viewState";
+import { secretsViewReducer, type SecretsViewAction } from "./viewState";
 
 export const LIST_INTERVAL_MS = 10_000;
 // The clock the list is judged by (expiry days, unused for 90 days) moves on with an unchanged
@@ -69,13 +70,18 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const location = useLocation();
   const navigate = useNavigate();
   const { locked } = useVaultStatus();
-  const [view, dispatch] = useReducer(secretsViewReducer, undefined, () =>
+  const [view, dispatchNow] = useReducer(secretsViewReducer, undefined, () =>
     initialSecretsView(new URLSearchParams(location.search), readSessionRecord()),
   );
   const viewRef = useRef(view);
   useEffect(() => {
     viewRef.current = view;
   });
+  // Another active secret (or none) takes the pane away: unsaved edits in it are asked about first.
+  const dispatch = useCallback((action: SecretsViewAction) => {
+    if (action.type === "setActive" && action.name !== viewRef.current.activeName) leaveWhenFree(() => dispatchNow(action));
+    else dispatchNow(action);
+  }, []);
 
   const [list, setList] = useState<ListState>(() => ({ secrets: null, at: Date.now() }));
   const [error, setError] = useState<string | null>(null);
@@ -146,7 +152,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     if (list.secrets === null) return;
-    dispatch({
+    dispatchNow({
       type: "pruneMissing",
       present: new Set(list.secrets.map((s) => s.name)),
       spaces: validSpaces(list.secrets, stored.spaces, view.space, stored.known),
@@ -212,7 +218,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     try {
       await softDeleteSecret({ name });
       forgetFavorite(name);
-      if (viewRef.current.activeName === name) dispatch({ type: "setActive", name: null });
+      if (viewRef.current.activeName === name) dispatchNow({ type: "setActive", name: null });
     } catch (failure) {
       setActionError(secretErrorText(failure));
     }
@@ -226,7 +232,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       try {
         const result = await action([...viewRef.current.selected]);
         await reload();
-        if (viewRef.current.selectMode) dispatch({ type: "toggleSelectMode" });
+        if (viewRef.current.selectMode) dispatchNow({ type: "toggleSelectMode" });
         report(result);
       } finally {
         setBulkBusy(false);
@@ -309,7 +315,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       now,
     }),
     [
-      revealCopy, revealPrimary, secrets, error, reload, actionError, view, spaces, stored.spaces, spaceMembers,
+      revealCopy, revealPrimary, secrets, error, reload, actionError, view, dispatch, spaces, stored.spaces, spaceMembers,
       reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
       pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
       bulkMoveSelected, now,

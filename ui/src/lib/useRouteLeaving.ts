@@ -1,0 +1,26 @@
+import { useEffect } from "react";
+import { useBlocker, type BlockerFunction } from "react-router";
+import { leaveWhenFree, leavingHeld } from "./leaving";
+
+type BlockerArgs = Parameters<BlockerFunction>[0];
+
+// Only a move to another screen leaves the editor; the same screen's own route changes (the
+// workspace's search and selection in the query string) pass. A step back in history is not held
+// here: undone in a hash router it leaves the history's entries out of step with their addresses,
+// so the page's own Back asks through `leaveWhenFree` before it steps.
+const leavesScreen = ({ currentLocation, nextLocation, historyAction }: BlockerArgs) =>
+  leavingHeld() && historyAction !== "POP" && currentLocation.pathname !== nextLocation.pathname;
+
+/**
+ * Holds a move to another screen (a link, the palette, a shortcut) while an editor has
+ * unsaved changes, and hands it to that editor; `onHeld` runs when one is held (a palette that
+ * started it closes, so the question can be answered).
+ */
+export function useRouteLeaving(onHeld: () => void): void {
+  const blocker = useBlocker(leavesScreen);
+  useEffect(() => {
+    if (blocker.state !== "blocked") return;
+    onHeld();
+    leaveWhenFree(blocker.proceed, blocker.reset);
+  }, [blocker, onHeld]);
+}
