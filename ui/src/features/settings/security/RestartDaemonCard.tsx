@@ -32,7 +32,15 @@ export function RestartDaemonCard() {
   return (
     <SettingsCard icon={RefreshCw} title={t("settings.security.daemon.title")} help={t("settings.security.daemon.help")}>
       <div>
-        <button type="button" className="btn-secondary inline-flex items-center gap-2" disabled={busy} onClick={() => setAsking(true)}>
+        {/* Unavailable while it runs, not disabled: the confirmation gives the focus back to it. */}
+        <button
+          type="button"
+          className="btn-secondary inline-flex items-center gap-2"
+          aria-disabled={busy ? "true" : undefined}
+          onClick={() => {
+            if (!busy) setAsking(true);
+          }}
+        >
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
           {busy ? t("settings.security.daemon.restarting") : t("settings.security.daemon.restartNow")}
         </button>
