@@ -127,6 +127,8 @@ const CONFIRMATIONS: Confirmation[] = [
     shown: "dialog[open]",
     ready: toConfirmButton,
     command: "restart_daemon",
+    // Disabled while the restart runs, the button takes the focus back once it is done.
+    enterFocus: "[aria-label='Restart daemon'] button.btn-secondary",
   },
   {
     what: "a contact's delete",
