@@ -161,3 +161,47 @@ describe.each(WIDTHS)("at %d px, by keys", (width) => {
     expect(await focusedOn(page, "[role=tab][aria-selected=true]")).toBe(true);
   });
 });
+
+describe("a middle row removed by keys gives the focus to the row after it", () => {
+  it("a secret trashed from the pane beside the list", async () => {
+    const page = await open("/secrets?group=none", 1280);
+    await page.waitForSelector("[data-secret]");
+    const [, middle, after] = await rowNames(page);
+    await page.locator(`[data-secret='${middle}'] .secret-row-open`).focus();
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(`[data-detail-pane='${middle}']`);
+    await page.locator("[data-detail-pane] button[aria-label='Move to trash']").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForSelector("dialog[open]");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(`[data-secret='${middle}']`, { state: "detached" });
+    await expect.poll(() => focusedOn(page, `[data-secret='${after}'] .secret-row-open`)).toBe(true);
+  });
+
+  it("a link removed in a secret's inventory editor", async () => {
+    const page = await open(`/secrets/${encodeURIComponent("stripe/live-key")}`, 1280);
+    await page.waitForSelector("h1:has-text('stripe/live-key')");
+    await page.locator("[data-screen='SecretDetailPage'] button:text-is('Edit')").first().focus();
+    await page.keyboard.press("Enter");
+    await page.locator("[data-card='inventory'] button:has-text('Edit')").focus();
+    await page.keyboard.press("Enter");
+    const links = "[data-editor='inventory'] [data-section='links']";
+    await page.waitForSelector(links);
+    // Two more links after the stored one, added by keys.
+    for (const label of ["Second", "Third"]) {
+      await page.locator(`${links} input[aria-label='Label']`).focus();
+      await page.keyboard.type(label);
+      await page.locator(`${links} input[aria-label='URL']`).focus();
+      await page.keyboard.type(`https://${label.toLowerCase()}.example`);
+      await page.locator(`${links} button:text-is('Add link')`).focus();
+      await page.keyboard.press("Enter");
+      await page.waitForSelector(`${links} li:has-text('${label}')`);
+    }
+    await page.locator(`${links} li:has-text('Second') button[aria-label='Remove']`).focus();
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(`${links} li:has-text('Second')`, { state: "detached" });
+    const next = page.locator(`${links} li:has-text('Third') button[aria-label='Remove']`);
+    await expect.poll(() => next.evaluate((el) => el === document.activeElement)).toBe(true);
+  });
+});

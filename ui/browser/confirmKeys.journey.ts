@@ -24,6 +24,8 @@ interface Confirmation {
   open?: (page: Page) => Promise<void>;
   /** What stands while the confirmation is open. */
   shown: string;
+  /** Its own button that answers no; a confirm dialog's Cancel unless said. */
+  cancel?: string;
   /** Makes the confirmation ready to go ahead, from where its opening left the focus. */
   ready: (page: Page) => Promise<void>;
   /** The command it sends when confirmed. */
@@ -52,6 +54,7 @@ const CONFIRMATIONS: Confirmation[] = [
     },
     opener: "[data-trash-row] [data-trash-action=purge]",
     shown: "[data-trash-row][data-open] input",
+    cancel: "[data-trash-row][data-open] button:text-is('Cancel')",
     ready: async (page) => {
       const name = await page.locator("[data-trash-row][data-open]").getAttribute("data-trash-row");
       await page.keyboard.type(name ?? "");
@@ -127,6 +130,30 @@ const CONFIRMATIONS: Confirmation[] = [
     shown: "dialog[open]",
     ready: toConfirmButton,
     command: "restart_daemon",
+    // Disabled while the restart runs, the button takes the focus back once it is done.
+    enterFocus: "[aria-label='Restart daemon'] button.btn-secondary",
+  },
+  {
+    what: "a protected secret's Allow viewing",
+    route: "/settings#security",
+    before: async (page) => {
+      await page.locator("[aria-label='View-protected secrets'] button:text-is('Show list')").click();
+    },
+    opener: "button[aria-label^='Allow viewing']",
+    shown: "dialog[open]",
+    ready: toConfirmButton,
+    command: "set_never_reveal",
+  },
+  {
+    what: "the access card's Protect",
+    route: `/secrets/${encodeURIComponent(SECRET)}`,
+    opener: "[data-screen='SecretDetailPage'] button:has-text('Protect…')",
+    shown: "dialog[open]",
+    // Not destructive: it opens on its confirm button.
+    ready: async () => undefined,
+    command: "set_never_reveal",
+    // Protect gives way to Allow viewing: the card keeps the focus.
+    enterFocus: "section[aria-labelledby='access-card-title'] *",
   },
   {
     what: "a contact's delete",
@@ -146,6 +173,7 @@ const CONFIRMATIONS: Confirmation[] = [
     },
     opener: `${pane} .field-edit-banner-actions button:has-text('Cancel')`,
     shown: `${pane} .field-discard`,
+    cancel: `${pane} .field-discard button:text-is('Keep editing')`,
     ready: async (page) => {
       await page.locator(`${pane} .field-discard button:has-text('Discard')`).focus();
     },
@@ -206,6 +234,33 @@ describe("every confirmation", () => {
     expect(await calls(page, confirmation.command)).toBe(0);
     expect((await heard(page)).slice(heardBefore)).toEqual([]);
     if (confirmation.kept) expect(await page.locator(confirmation.kept).count()).toBe(1);
+  });
+
+  it.each(CONFIRMATIONS)("$what: Enter on its own button that answers no cancels it and gives the opener the focus back", async (confirmation) => {
+    const { page } = await open(confirmation.route);
+    const control = await openConfirmation(page, confirmation);
+    await page.locator(confirmation.cancel ?? "dialog[open] button:text-is('Cancel')").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(confirmation.shown, { state: "detached" });
+    await expect.poll(() => control.evaluate((el) => el === document.activeElement)).toBe(true);
+    expect(await calls(page, confirmation.command)).toBe(0);
+    if (confirmation.kept) expect(await page.locator(confirmation.kept).count()).toBe(1);
+  });
+
+  it.each(CONFIRMATIONS.filter((c) => c.command !== ""))("$what: Enter twice while its answer is held sends one call", async (confirmation) => {
+    const { page } = await open(confirmation.route);
+    await openConfirmation(page, confirmation);
+    await confirmation.ready(page);
+    await page.evaluate((cmd) => {
+      (window as unknown as { __held?: unknown }).__held = window.__WENVARA_FAKE__?.gate(cmd);
+    }, confirmation.command);
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Enter");
+    await page.evaluate(() => (window as unknown as { __held?: { close(): void } }).__held?.close());
+    // The second Enter may land on the opener given the focus back and ask again: no call either.
+    await expect.poll(() => calls(page, confirmation.command)).toBe(1);
+    await page.waitForTimeout(300);
+    expect(await calls(page, confirmation.command)).toBe(1);
   });
 });
 

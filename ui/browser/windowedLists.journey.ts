@@ -172,3 +172,39 @@ describe("each row of a windowed list drawn at its place while a far row is kept
     }
   });
 });
+
+describe("End in the secrets list at 767 px", () => {
+  /** In the page: the list's scroller, the last row's place in the viewport and whether it has the focus. */
+  const lastRow = (page: Page) =>
+    page.evaluate((count) => {
+      const row = document.querySelector<HTMLElement>(`[data-secret][aria-posinset='${count}']`);
+      if (row === null) return { drawn: false, shown: false, focused: false };
+      const box = row.getBoundingClientRect();
+      return { drawn: true, shown: box.top >= 0 && box.bottom <= window.innerHeight, focused: row.contains(document.activeElement) };
+    }, COUNT);
+
+  /** The scroll position of the box that scrolls the rows. */
+  const scrolled = (page: Page) =>
+    page.evaluate(() => {
+      let box: Element | null = document.querySelector("[data-secret]");
+      while (box && !(box.scrollHeight > box.clientHeight + 1 && getComputedStyle(box).overflowY !== "visible")) box = box.parentElement;
+      return Math.round((box ?? document.scrollingElement)?.scrollTop ?? 0);
+    });
+
+  it("shows and focuses the last row, and a wheel scroll up afterwards stays where it went", async () => {
+    const page = await openAt("/secrets?group=none", { secrets: alike(COUNT, false) }, "[data-secret]", (p) => p.setViewportSize({ width: 767, height: 800 }));
+    await page.locator("[data-secret] .secret-row-open").first().focus();
+    await page.keyboard.press("End");
+    await expect.poll(() => lastRow(page)).toEqual({ drawn: true, shown: true, focused: true });
+
+    const row = await page.locator(`[data-secret][aria-posinset='${COUNT}']`).boundingBox();
+    if (row === null) throw new Error("the last row has no box");
+    await page.mouse.move(row.x + row.width / 2, row.y + row.height / 2);
+    const atEnd = await scrolled(page);
+    await page.mouse.wheel(0, -600);
+    await expect.poll(() => scrolled(page)).toBeLessThan(atEnd);
+    const up = await scrolled(page);
+    await page.waitForTimeout(500);
+    expect(await scrolled(page)).toBe(up);
+  });
+});

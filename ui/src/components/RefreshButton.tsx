@@ -1,5 +1,6 @@
 import { RefreshCw } from "lucide-react";
 import { useState } from "react";
+import { busyButton } from "../lib/busyButton";
 
 export interface RefreshButtonProps {
   /**
@@ -26,9 +27,8 @@ export interface RefreshButtonProps {
 export function RefreshButton({ load, waiting = false, className, text, busyText, label, title }: RefreshButtonProps) {
   const [refreshing, setRefreshing] = useState(false);
   const busy = refreshing || waiting;
+  // A press while one runs (or while the first load is on its way) would only send the same load again.
   const press = async () => {
-    // A press while one runs (or while the first load is on its way) would only send the same load again.
-    if (busy) return;
     setRefreshing(true);
     try {
       await load();
@@ -37,7 +37,7 @@ export function RefreshButton({ load, waiting = false, className, text, busyText
     }
   };
   return (
-    <button type="button" className={className} title={title} aria-label={label} aria-disabled={busy ? "true" : undefined} onClick={() => void press()}>
+    <button type="button" className={className} title={title} aria-label={label} {...busyButton(busy, () => void press())}>
       <RefreshCw size={14} aria-hidden="true" className={busy ? "animate-spin" : undefined} />
       {busy && busyText !== undefined ? busyText : text}
     </button>

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import { canTakeFocus, firstFocusable, settleFocus, useFocusPlan } from "../../lib/focusKeeper";
+import { cardOf, returnPlace } from "./returnPlace";
 import { entryControl, shownScreen } from "../../lib/screenEntry";
 
 export interface DialogShellProps {
@@ -22,13 +23,18 @@ export interface DialogShellProps {
 export function DialogShell({ open, onClose, titleId, className, destructive = false, returnFocus, children }: DialogShellProps) {
   const ref = useRef<HTMLDialogElement>(null);
   const opener = useRef<HTMLElement | null>(null);
+  const openerCard = useRef<Element | null>(null);
   const returnTo = useRef(returnFocus);
   useEffect(() => {
     returnTo.current = returnFocus;
   });
   // A focus lost with the dialog (it closed under the lock cover) comes back here once it can;
   // a dialog opened from nowhere a control (a shortcut pressed on the page) gives it to the screen.
-  const planRef = useFocusPlan<HTMLDialogElement>(() => [() => returnTo.current?.(), () => opener.current, screenEntry]);
+  const planRef = useFocusPlan<HTMLDialogElement>(() => [
+    () => returnTo.current?.(),
+    () => returnPlace(opener.current, openerCard.current),
+    screenEntry,
+  ]);
   const dialogRef = useCallback(
     (element: HTMLDialogElement | null) => {
       ref.current = element;
@@ -44,6 +50,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
     if (!dialog) return;
     if (open && !dialog.open) {
       opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+      openerCard.current = cardOf(opener.current);
       dialog.showModal();
       // The browser gives the focus to the first thing in the dialog that can scroll or take it:
       // a scrolling body ahead of its controls (the add sheet in a narrow window) would hold it,
@@ -55,7 +62,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
       const focused = document.activeElement;
       if (focused instanceof HTMLElement && dialog.contains(focused)) focused.blur();
       dialog.close();
-      restoreFocus(returnTo.current?.() ?? opener.current);
+      restoreFocus(returnTo.current?.() ?? returnPlace(opener.current, openerCard.current));
     }
   }, [open]);
 
@@ -63,7 +70,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   useEffect(() => {
     const dialog = ref.current;
     return () => {
-      if (dialog?.open) restoreFocus(returnTo.current?.() ?? opener.current);
+      if (dialog?.open) restoreFocus(returnTo.current?.() ?? returnPlace(opener.current, openerCard.current));
     };
   }, []);
 

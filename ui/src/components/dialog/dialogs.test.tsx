@@ -144,3 +144,45 @@ describe("ConfirmDialog", () => {
     expect(onCancel).toHaveBeenCalledTimes(1);
   });
 });
+
+describe("a confirmation whose opener can not take the focus back", () => {
+  /** A card whose button asks first; confirming disables the button or takes it away. */
+  function Card({ outcome }: { outcome: "disabled" | "removed" }) {
+    const [asking, setAsking] = useState(false);
+    const [done, setDone] = useState(false);
+    return (
+      <>
+        <button>elsewhere</button>
+        <section aria-label="Card" className="card">
+          <button>first of the card</button>
+          {!(done && outcome === "removed") && (
+            <button disabled={done} onClick={() => setAsking(true)}>
+              act
+            </button>
+          )}
+          <ConfirmDialog
+            open={asking}
+            title="Act?"
+            body="It acts."
+            confirmLabel="Go"
+            onCancel={() => setAsking(false)}
+            onConfirm={() => {
+              setAsking(false);
+              setDone(true);
+            }}
+          />
+        </section>
+      </>
+    );
+  }
+
+  it.each(["disabled", "removed"] as const)("gives the focus to its card's first control when the opener was %s", (outcome) => {
+    render(<Card outcome={outcome} />);
+    const opener = screen.getByText("act");
+    opener.focus();
+    fireEvent.click(opener);
+    fireEvent.click(screen.getByRole("button", { name: "Go" }));
+    expect(dialog().open).toBe(false);
+    expect(document.activeElement).toBe(screen.getByText("first of the card"));
+  });
+});

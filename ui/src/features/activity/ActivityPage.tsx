@@ -184,7 +184,7 @@ export function ActivityPage() {
           <input
             ref={searchBox}
             type="search"
-            className="min-w-0 flex-1 bg-transparent text-sm text-paper outline-none placeholder:text-paper-faint"
+            className="min-w-0 flex-1 bg-transparent text-sm text-paper placeholder:text-paper-faint"
             placeholder={t("activity.searchPlaceholder")}
             aria-label={t("activity.searchPlaceholder")}
             value={search}

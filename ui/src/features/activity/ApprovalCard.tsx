@@ -1,6 +1,7 @@
 import { Clock, ShieldAlert } from "lucide-react";
 import { useI18n } from "../../i18n";
 import { relativeTime } from "../../lib/dates";
+import { busyButton } from "../../lib/busyButton";
 import type { PendingApproval } from "../../lib/types";
 
 /** One waiting request. Its reason and folder come from an agent: they are shown as text only. */
@@ -31,10 +32,10 @@ export function ApprovalCard({
         </p>
       </div>
       <div className="flex flex-none gap-2">
-        <button type="button" className="btn-ghost px-3 py-1.5 text-sm" disabled={busy} onClick={() => onDecide(false)}>
+        <button type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy, () => onDecide(false))}>
           {t("approve.card.deny")}
         </button>
-        <button type="button" className="btn-primary" disabled={busy} onClick={() => onDecide(true)}>
+        <button type="button" className="btn-primary" {...busyButton(busy, () => onDecide(true))}>
           {t("approve.card.approve")}
         </button>
       </div>

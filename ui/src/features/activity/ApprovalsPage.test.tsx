@@ -86,6 +86,9 @@ describe("ApprovalsPage", () => {
     expect(screen.queryByRole("listitem", { name: "stripe/live-key" })).toBeNull();
   });
 
+  /** Marked unavailable while its decision runs; it stays focusable. */
+  const unavailable = (b: HTMLButtonElement) => b.getAttribute("aria-disabled") === "true" && !b.disabled;
+
   it("keeps each card's buttons in its own busy state", async () => {
     const fake = fakeWithTwo();
     // The requests stay listed, so only the busy state tells the cards apart.
@@ -95,17 +98,20 @@ describe("ApprovalsPage", () => {
     const gate = fake.gate("approval_decide");
     fireEvent.click(button("stripe/live-key", "Approve"));
     await flush();
-    expect([button("stripe/live-key", "Approve").disabled, button("stripe/live-key", "Deny").disabled]).toEqual([true, true]);
-    expect(button("aws/prod", "Approve").disabled).toBe(false);
+    expect([unavailable(button("stripe/live-key", "Approve")), unavailable(button("stripe/live-key", "Deny"))]).toEqual([true, true]);
+    // Unavailable, not disabled (it keeps the focus), and deaf to presses while it runs.
+    fireEvent.click(button("stripe/live-key", "Deny"));
+    expect(fake.callsOf("approval_decide")).toHaveLength(1);
+    expect(unavailable(button("aws/prod", "Approve"))).toBe(false);
     fireEvent.click(button("aws/prod", "Deny"));
     await flush();
     gate.release(0);
     await flush();
-    expect(button("stripe/live-key", "Approve").disabled).toBe(false);
-    expect(button("aws/prod", "Approve").disabled).toBe(true);
+    expect(unavailable(button("stripe/live-key", "Approve"))).toBe(false);
+    expect(unavailable(button("aws/prod", "Approve"))).toBe(true);
     gate.close();
     await flush();
-    expect(button("aws/prod", "Approve").disabled).toBe(false);
+    expect(unavailable(button("aws/prod", "Approve"))).toBe(false);
   });
 
   it("leaves the card usable after a failed decision", async () => {
@@ -116,7 +122,7 @@ describe("ApprovalsPage", () => {
     fireEvent.click(button("aws/prod", "Approve"));
     await flush();
     expect(screen.getByText("not_found: request expired")).toBeDefined();
-    expect(button("aws/prod", "Approve").disabled).toBe(false);
+    expect(unavailable(button("aws/prod", "Approve"))).toBe(false);
   });
 
   it("shows the locked card instead of an error, and the list once unlocked", async () => {

@@ -24,6 +24,7 @@ import { HealthSummary } from "./HealthSummary";
 import { entryKeyOf, estimatedHeight, rowKey, secretListEntries } from "./secretListEntries";
 import { SecretRow } from "./SecretRow";
 import { useEndKept } from "./useEndKept";
+import { secretRowButton } from "./secretRowFocus";
 import { secretRowPlace } from "./secretRowPlace";
 import { useSecretsView } from "./view/context";
 import { compareText, type SecretGroupData } from "./view/derive";
@@ -284,7 +285,20 @@ function SecretGroups({ scroller, window: { scrollTop, viewport, overscan } }: {
 
   // Each drawn entry is measured, and measured again as it changes size.
   useLayoutEffect(() => observe(list.current));
-  useEndKept(scroller, tops);
+  // End from a row takes the focus to the last row once it is drawn, as it takes the view there.
+  const focusLast = useRef(false);
+  useEndKept(scroller, tops, () => {
+    focusLast.current = list.current?.contains(document.activeElement) === true;
+  });
+  const lastEntry = entries.list.at(-1);
+  const lastName = lastEntry?.kind === "row" ? lastEntry.secret.name : undefined;
+  useLayoutEffect(() => {
+    if (!focusLast.current) return;
+    const button = secretRowButton(lastName);
+    if (button === null) return;
+    focusLast.current = false;
+    button.focus({ preventScroll: true });
+  });
 
   // A newly active row (the arrows, a reveal request) is drawn above and scrolled into view.
   const activeDrawn = activeIndex >= 0;

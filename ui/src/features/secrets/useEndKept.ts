@@ -8,10 +8,14 @@ function inField(target: EventTarget | null): boolean {
 /**
  * Keeps the end of a list of measured rows in view once End or a scroll down took it there: the
  * rows a jump to the end draws are measured after it, and rows taller than their estimate would
- * otherwise leave the last one below the window. A scroll up lets the end go.
+ * otherwise leave the last one below the window. A scroll up lets the end go. `onEnd` hears End.
  */
-export function useEndKept(scroller: RefObject<HTMLElement | null>, layout: object) {
+export function useEndKept(scroller: RefObject<HTMLElement | null>, layout: object, onEnd?: () => void) {
   const kept = useRef(false);
+  const ended = useRef(onEnd);
+  useEffect(() => {
+    ended.current = onEnd;
+  });
 
   useEffect(() => {
     const element = scroller.current;
@@ -32,6 +36,7 @@ export function useEndKept(scroller: RefObject<HTMLElement | null>, layout: obje
       event.preventDefault();
       kept.current = true;
       element.scrollTo({ top: element.scrollHeight, behavior: "instant" });
+      ended.current?.();
     };
     element.addEventListener("scroll", onScroll, { passive: true });
     element.addEventListener("keydown", onKey);

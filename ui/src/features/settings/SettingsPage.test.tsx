@@ -281,8 +281,19 @@ describe("SecurityTab", () => {
     const fake = fakeWith();
     await renderSettings();
     const restart = card("Restart daemon");
-    fireEvent.click(within(restart).getByRole("button", { name: "Restart daemon now" }));
+    const held = fake.gate("restart_daemon");
+    const button = within(restart).getByRole("button", { name: "Restart daemon now" });
+    button.focus();
+    fireEvent.click(button);
     fireEvent.click(within(screen.getByRole("dialog", { name: "Restart the local tovrik daemon?" })).getByRole("button", { name: "Restart daemon" }));
+    await flush();
+    // While it runs the button is unavailable yet keeps the focus the confirmation gave back.
+    const running = within(restart).getByRole("button", { name: "Restarting…" });
+    expect(running.getAttribute("aria-disabled")).toBe("true");
+    expect(document.activeElement).toBe(running);
+    fireEvent.click(running);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    held.close();
     await flush();
     expect(fake.callsOf("restart_daemon")).toHaveLength(1);
     expect(toasts()).toEqual(["success: Daemon restart kicked. It should be back in a couple of seconds."]);

@@ -2,6 +2,7 @@ import { LoaderCircle, RefreshCw } from "lucide-react";
 import { useState } from "react";
 import { ConfirmDialog } from "../../../components/dialog";
 import { useTranslate } from "../../../i18n";
+import { busyButton } from "../../../lib/busyButton";
 import { restartDaemon } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import { toast } from "../../../lib/toast";
@@ -32,7 +33,8 @@ export function RestartDaemonCard() {
   return (
     <SettingsCard icon={RefreshCw} title={t("settings.security.daemon.title")} help={t("settings.security.daemon.help")}>
       <div>
-        <button type="button" className="btn-secondary inline-flex items-center gap-2" disabled={busy} onClick={() => setAsking(true)}>
+        {/* The confirmation gives the focus back to it while the restart runs. */}
+        <button type="button" className="btn-secondary inline-flex items-center gap-2" {...busyButton(busy, () => setAsking(true))}>
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
           {busy ? t("settings.security.daemon.restarting") : t("settings.security.daemon.restartNow")}
         </button>
