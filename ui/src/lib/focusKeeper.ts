@@ -112,8 +112,9 @@ function nearestOf(record: Kept): HTMLElement[] {
   const screen = replaced ? (record.inRegion ? shownScreen() : null) : scope;
   const entry = screen === null || screen === undefined ? null : entryControl(screen);
   if (entry !== null) return [entry];
-  // A new screen with no control yet (still loading): its region holds the focus until it has one.
-  return replaced && record.inRegion ? [REGION] : [];
+  // A screen with no control (a new one still loading, or one whose last control went): its region
+  // holds the focus until it has one.
+  return record.inRegion ? [REGION] : [];
 }
 
 /** Stands for the screen region among the places of a focus. */
