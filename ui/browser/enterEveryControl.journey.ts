@@ -166,7 +166,7 @@ async function focusFault(page: Page): Promise<string | null> {
 /** Until the first status answer the layout is inert, and a loading screen shows placeholder rows. */
 async function ready(page: Page, shows = ""): Promise<void> {
   await page.waitForSelector(`[data-screen='MainLayout'] [data-screen-region] [data-screen${shows === "" ? "" : `='${shows}'`}]`);
-  await page.waitForFunction(() => document.querySelector("[inert], .animate-pulse") === null);
+  await page.waitForFunction(() => document.querySelector("[inert], .animate-pulse, .lock-overlay") === null);
   await settled(page);
 }
 
@@ -202,6 +202,12 @@ class Start {
       const listed = await page.evaluate(listControls, this.whole);
       if (sameList(listed.window, fresh.window) && sameList(listed.screen, fresh.screen)) return listed.screen;
     }
+    return this.afresh();
+  }
+
+  /** The screen's controls once the page is loaded afresh at the route. */
+  async afresh(): Promise<string[]> {
+    const { page, route, fresh } = this;
     // Another query makes it a new document even when the address's hash is the same.
     await page.goto(`${this.url}/index.html?load=${++this.loads}#${route}`);
     await ready(page, fresh.shows);
@@ -258,7 +264,9 @@ describe.concurrent("Enter on every control", () => {
       const mine = [...start.fresh.screen.entries()].filter(([index]) => index % parts === part - 1);
       for (const [turn, [, name]] of mine.entries()) {
         const names = turn === 0 ? start.fresh.screen : await start.again();
-        if (!(await page.evaluate(focusControl, [name, names] as [string, string[]]))) {
+        // A window brought back by Back may still be moving in (a tab strip scrolling): loaded afresh, it stands still.
+        const focused = (list: string[]) => page.evaluate(focusControl, [name, list] as [string, string[]]);
+        if (!(await focused(names)) && !(await focused(await start.afresh()))) {
           found.push(`${where}: ${name} → not on the screen at its start`);
           continue;
         }
