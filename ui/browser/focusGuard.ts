@@ -131,6 +131,8 @@ export const FOCUS_GUARD = `(() => {
   addEventListener('keydown', (event) => {
     if (!event.isTrusted) return;
     guard.keys++;
+    // A key pressed with the focus on the body starts from there: what had it before is no longer owed a place.
+    if (onBody(document.activeElement)) focused = null;
     // Only a key with the focus somewhere can lose it; one on the body keeps its earlier record.
     const from = document.activeElement;
     if (onBody(from)) {
@@ -142,6 +144,7 @@ export const FOCUS_GUARD = `(() => {
   addEventListener('pointerdown', (event) => {
     if (!event.isTrusted) return;
     guard.clicks++;
+    if (onBody(document.activeElement)) focused = null;
     pressing = true;
     setTimeout(() => { pressing = false; }, 0);
     // CLICK_PLACE: where the browser puts the focus for this press, until the click says.
