@@ -169,11 +169,13 @@ export function settleFocus(): void {
   if (kept === null) return;
   decideLetGo(kept);
   if (kept.letGo === true || !lost(kept)) return;
+  // The screens' plans first: one can tell that the part a held control stands in has moved on
+  // (the next step of a card shown while its button is still disabled).
+  for (const target of targetsOf(kept)) if (tryFocus(target())) return;
   if (held(kept)) {
     kept.stranded = true;
     return;
   }
-  for (const target of targetsOf(kept)) if (tryFocus(target())) return;
   if (kept.released !== true) {
     for (const control of nearestOf(kept)) if (control === REGION ? holdInRegion() : tryFocus(control)) return;
   }
