@@ -129,7 +129,8 @@ let holding: HTMLElement | null = null;
  */
 function holdInRegion(): boolean {
   const region = document.querySelector("[data-screen-region]");
-  if (!(region instanceof HTMLElement)) return false;
+  // Under the lock cover the region is inert: the cover takes the focus instead.
+  if (!(region instanceof HTMLElement) || region.closest("[inert], [hidden]") !== null) return false;
   region.tabIndex = -1;
   holding = region;
   region.focus();
