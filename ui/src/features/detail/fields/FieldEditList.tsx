@@ -124,16 +124,16 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
                   </option>
                 ))}
               </select>
-            </div>
-            <p className="field-edit-ref">
-              {t("secrets.fields.resolvesAs")} <code>{secretPlaceholder(secretName, name)}</code>
-            </p>
-            {!draft.removed && clashes.has(name) && (
-              <p className="field-error" role="alert">
-                {t("secrets.fields.nameTaken")}
+              <p className="field-edit-ref">
+                {t("secrets.fields.resolvesAs")} <code>{secretPlaceholder(secretName, name)}</code>
               </p>
-            )}
-            {draft.removed && <p className="field-help">{t("secrets.fields.markedForRemoval")}</p>}
+              {!draft.removed && clashes.has(name) && (
+                <p className="field-error" role="alert">
+                  {t("secrets.fields.nameTaken")}
+                </p>
+              )}
+              {draft.removed && <p className="field-help">{t("secrets.fields.markedForRemoval")}</p>}
+            </div>
             <button
               type="button"
               className="field-edit-delete"
