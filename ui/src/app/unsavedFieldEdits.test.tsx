@@ -84,6 +84,12 @@ const WAYS_OUT: WayOut[] = [
     arrived: (router) => expect(router.state.location.pathname).toBe("/secrets"),
   },
   {
+    what: "Change value",
+    start: PANE,
+    go: () => fireEvent.click(within(card()).getByRole("button", { name: "Change value" })),
+    arrived: () => expect(card().getAttribute("data-mode")).toBe("value"),
+  },
+  {
     what: "Ctrl+N",
     start: PAGE,
     go: () => fireEvent.keyDown(window, { key: "n", ctrlKey: true }),

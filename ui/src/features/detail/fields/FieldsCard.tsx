@@ -10,7 +10,7 @@ import {
   updateSecretValue,
 } from "../../../lib/commands";
 import { answerConfirmKeys } from "../../../lib/confirmKeys";
-import { holdLeaving, type LeaveRequest } from "../../../lib/leaving";
+import { holdLeaving, leaveWhenFree, type LeaveRequest } from "../../../lib/leaving";
 import { canTakeFocus, firstFocusable, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { fieldDisplayLabel, secretPlaceholder, sortedFields } from "../../../lib/fields";
 import type { RevealCopy } from "../../../lib/revealCopy";
@@ -423,7 +423,8 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           <div className="field-line field-line-static">
             <span className="field-line-label-text">{primaryLabel}</span>
             <span className="field-line-kind">{t("secrets.value.primaryTag")}</span>
-            <button type="button" className="field-change-value ml-auto" disabled={busy} onClick={() => setMode("value")}>
+            {/* Leaving the editor for the value's form is a way out like any other: changes ask first. */}
+            <button type="button" className="field-change-value ml-auto" disabled={busy} onClick={() => leaveWhenFree(() => setMode("value"))}>
               {t("secrets.value.change")}
             </button>
           </div>
