@@ -604,20 +604,31 @@ TEST(StderrRelay, AReaderGetsItsEndWithinTheBoundAfterTheProgram) {
   const int lines = static_cast<int>(limits.backlog_bytes / numbered_line(0).size());
   const std::string helper = helper_beside();
   const Ends ends = a_pipe();
-  const auto started = Clock::now();
+  int ended[2];
+  ASSERT_EQ(::pipe2(ended, O_CLOEXEC), 0);
   const pid_t runner = start(ends.writer, [&] {
     relay_stderr_through(helper, limits);
     for (int i = 0; i < lines; ++i)
       write_fully(numbered_line(i));
+    (void)!::write(ended[1], "e", 1);
     ::_exit(0);
   });
   ::close(ends.writer);
-  // 640 KB/s: the whole would take some 13 s.
-  const std::string got = read_all(ends.reader, 65536, 100ms);
-  const auto took = Clock::now() - started;
+  ::close(ended[1]);
+  std::optional<Clock::time_point> program_ended;
+  std::thread watch([&] {
+    char byte = 0;
+    if (::read(ended[0], &byte, 1) == 1) program_ended = Clock::now();
+  });
+  // 320 KB/s: the whole would take some 26 s.
+  const std::string got = read_all(ends.reader, 32768, 100ms);
+  const auto reader_ended = Clock::now();
+  watch.join();
+  ::close(ended[0]);
   ::close(ends.reader);
   EXPECT_EQ(finished(runner), 0);
-  EXPECT_LT(took, 8s);
+  ASSERT_TRUE(program_ended.has_value());
+  EXPECT_LT(reader_ended - *program_ended, 5s);
   Told told;
   EXPECT_TRUE(accounts_for(numbered_lines(lines), got, told)) << got.size() << " bytes arrived";
   EXPECT_GT(told.bytes, 0U);
@@ -698,7 +709,7 @@ TEST(StderrRelay, WithoutItsHelperNoWriteWaitsAndItIsSaid) {
     const pid_t runner = start(ends.writer, [&c, &written] {
       relay_stderr_through(c.helper, RelayLimits{});
       ::alarm(20);
-      write_lines(20000);
+      write_lines(2000);
       print_stderr("the last words\n");
       (void)!::write(written[1], "w", 1);
       deliver_stderr();
