@@ -17,20 +17,23 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/fatal_signals.hpp"
@@ -224,14 +227,15 @@ TEST(StderrRelay, TheLastLineBeforeAnyExitArrives) {
 }
 
 // A reader slower than the relay's stall rule gets a burst whole and its
-// last line, the program having ended right after writing it.
+// last line, the program having ended right after writing it: some 6 s of
+// reading, within the relay's bound after the program.
 TEST(StderrRelay, ASteadySlowReaderGetsEveryLineAndTheLast) {
   struct Case {
     const char* reader;
     int lines;
     std::size_t step;  // bytes every 100 ms
   };
-  const Case cases[] = {{"1 KB/s", 250, 100}, {"5 KB/s", 1000, 500}};
+  const Case cases[] = {{"1 KB/s", 100, 100}, {"5 KB/s", 500, 500}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reader);
     const Ends ends = a_small_pipe();
@@ -248,44 +252,6 @@ TEST(StderrRelay, ASteadySlowReaderGetsEveryLineAndTheLast) {
     const std::string want = numbered_lines(lines);
     EXPECT_TRUE(got == want) << got.size() << " bytes of " << want.size();
   }
-}
-
-// A reader that pauses for longer than the stall rule gets the lines before
-// the pause, one line that says how much it missed, and the lines after.
-TEST(StderrRelay, AReaderThatPausedIsToldWhatWasDropped) {
-  const Ends ends = a_small_pipe();
-  // A line every 50 ms for 16 s.
-  constexpr int kLines = 320;
-  const pid_t runner = start(ends.writer, [] {
-    relay_stderr();
-    for (int i = 0; i < kLines; ++i) {
-      print_stderr("{}", numbered_line(i));
-      std::this_thread::sleep_for(50ms);
-    }
-    ::_exit(0);
-  });
-  ::close(ends.writer);
-  std::string got;
-  std::string buf(65536, '\0');
-  while (got.find(numbered_line(0)) == std::string::npos) {
-    const ssize_t n = ::read(ends.reader, buf.data(), buf.size());
-    ASSERT_GT(n, 0);
-    got.append(buf.data(), static_cast<std::size_t>(n));
-  }
-  std::this_thread::sleep_for(10s);
-  got += read_all(ends.reader);
-  ::close(ends.reader);
-  EXPECT_EQ(finished(runner), 0);
-
-  const std::regex notice(
-      "\nwenvara: ([0-9]+) bytes of standard error dropped while nothing read it\n");
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(got, found, notice)) << got;
-  EXPECT_GT(std::stoul(found[1]), 0U);
-  const std::string after = found.suffix();
-  EXPECT_FALSE(std::regex_search(after, notice)) << "told more than once: " << got;
-  EXPECT_TRUE(got.starts_with(numbered_line(0))) << got;
-  EXPECT_TRUE(after.ends_with(numbered_line(kLines - 1))) << got;
 }
 
 // The relay's pid, among the children of the calling process, once it runs
@@ -449,6 +415,322 @@ TEST(StderrRelay, WhatIsWrittenArrivesInOrder) {
   ::close(ends.reader);
   EXPECT_EQ(finished(runner), 0);
   EXPECT_EQ(got, "first\nsecond\nthird\n");
+}
+
+// The helper as the program finds it: beside the executable.
+std::string helper_beside() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wenvara-stderr")
+      .string();
+}
+
+// Writes all of `text` to descriptor 2, waiting while the relay's pipe is
+// full: what the relay drops is what these tests count, not what a busy
+// machine kept it from reading in time.
+void write_fully(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd room{STDERR_FILENO, POLLOUT, 0};
+      ::poll(&room, 1, 100);
+    } else if (n == 0 || errno != EINTR) {
+      ::_exit(kNoProgram);
+    }
+  }
+}
+
+struct Told {
+  std::uint64_t bytes = 0;
+  int notices = 0;
+};
+
+// Where `got` holds a line that tells of dropped bytes: its start, its
+// length and its count.
+struct Notice {
+  std::size_t at = std::string_view::npos;
+  std::size_t size = 0;
+  std::uint64_t bytes = 0;
+};
+
+Notice find_notice(std::string_view got) {
+  constexpr std::string_view kStart = "wenvara: ";
+  constexpr std::string_view kEnd = " bytes of standard error dropped while nothing read it\n";
+  for (std::size_t at = got.find(kStart); at != std::string_view::npos;
+       at = got.find(kStart, at + 1)) {
+    std::size_t digits = at + kStart.size();
+    std::uint64_t bytes = 0;
+    while (digits < got.size() && got[digits] >= '0' && got[digits] <= '9')
+      bytes = bytes * 10 + static_cast<std::uint64_t>(got[digits++] - '0');
+    if (digits > at + kStart.size() && got.substr(digits).starts_with(kEnd)) {
+      return {at, digits + kEnd.size() - at, bytes};
+    }
+  }
+  return {};
+}
+
+// Whether `got` is `written` with spans left out, each replaced by a line
+// that tells how many bytes it held: what arrived plus what was told is
+// exactly what was written, in order. A notice starts a line: the newline
+// before it is the relay's own when the span began within a line, and
+// either reading is tried.
+bool accounts_for(std::string_view written, std::string_view got, Told& told) {
+  const Notice notice = find_notice(got);
+  if (notice.at == std::string_view::npos) return got == written;
+  const std::string_view before = got.substr(0, notice.at);
+  if (!before.empty() && !before.ends_with('\n')) return false;
+  for (const std::size_t own_newline : {0, 1}) {
+    if (own_newline > before.size()) continue;
+    const std::string_view delivered = before.substr(0, before.size() - own_newline);
+    if (!written.starts_with(delivered) || delivered.size() + notice.bytes > written.size()) {
+      continue;
+    }
+    const std::size_t resumed = delivered.size() + static_cast<std::size_t>(notice.bytes);
+    if (accounts_for(written.substr(resumed), got.substr(notice.at + notice.size), told)) {
+      told.bytes += notice.bytes;
+      ++told.notices;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A terminal whose output is stopped, as Ctrl+S stops it.
+Ends a_stopped_terminal() {
+  const Ends ends = a_terminal();
+  termios modes{};
+  ::tcgetattr(ends.writer, &modes);
+  modes.c_iflag |= IXON;
+  ::tcsetattr(ends.writer, TCSANOW, &modes);
+  EXPECT_EQ(::write(ends.reader, "\x13", 1), 1);  // Ctrl+S
+  return ends;
+}
+
+// Whatever the relay drops, for a reader that falls far behind, pauses or
+// stops while the program quits, is told: the lines that arrive and the
+// counts told add up to what was written, byte for byte.
+TEST(StderrRelay, WhatArrivesAndWhatIsToldIsWhatWasWritten) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    Ends (*make)();
+    RelayLimits limits;
+    int lines;
+    int burst;           // lines the program writes between pauses
+    milliseconds pause;  // the program's
+    // Whether the program waits while the relay's own pipe is full: not in
+    // a burst, where a relay that stopped reading loses lines unseen.
+    bool wait;
+    std::string (*read)(int reader);  // the reader's way
+  };
+  const Case cases[] = {
+      // 2 MB at 5 MB/s, far past a small backlog and past the relay's pipe,
+      // to a reader that takes 200 KB/s.
+      {"a burst past the backlog to a slow reader",
+       a_small_pipe,
+       {64 * 1024, milliseconds(2000), milliseconds(5000)},
+       30000,
+       1500,
+       milliseconds(20),
+       false,
+       [](int reader) { return read_all(reader, 1024, 5ms); }},
+      // Stops reading for longer than the stall rule while the program goes
+      // on writing, then reads the rest.
+      {"a paused reader",
+       a_small_pipe,
+       {std::size_t{8} << 20, milliseconds(300), milliseconds(5000)},
+       300,
+       1,
+       milliseconds(10),
+       true,
+       [](int reader) {
+         std::string got(4096, '\0');
+         const ssize_t n = ::read(reader, got.data(), got.size());
+         got.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+         std::this_thread::sleep_for(2s);
+         return got + read_all(reader);
+       }},
+      // Ctrl+S before the program writes and quits; Ctrl+Q once the relay's
+      // bound has passed.
+      {"a stopped terminal",
+       a_stopped_terminal,
+       {std::size_t{8} << 20, milliseconds(300), milliseconds(1000)},
+       300,
+       300,
+       milliseconds(0),
+       true,
+       [](int reader) {
+         std::this_thread::sleep_for(4s);
+         EXPECT_EQ(::write(reader, "\x11", 1), 1);  // Ctrl+Q
+         return read_all(reader);
+       }},
+  };
+  const std::string helper = helper_beside();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ends ends = c.make();
+    const pid_t runner = start(ends.writer, [&c, &helper] {
+      relay_stderr_through(helper, c.limits);
+      for (int i = 0; i < c.lines; ++i) {
+        const std::string line = numbered_line(i);
+        if (c.wait) {
+          write_fully(line);
+        } else {
+          (void)!::write(STDERR_FILENO, line.data(), line.size());
+        }
+        if ((i + 1) % c.burst == 0) std::this_thread::sleep_for(c.pause);
+      }
+      ::_exit(0);
+    });
+    ::close(ends.writer);
+    const std::string got = c.read(ends.reader);
+    ::close(ends.reader);
+    EXPECT_EQ(finished(runner), 0);
+    const std::string written = numbered_lines(c.lines);
+    Told told;
+    EXPECT_TRUE(accounts_for(written, got, told))
+        << got.size() << " bytes arrived of " << written.size() << ":\n"
+        << got.substr(0, 2000);
+    EXPECT_GE(told.notices, 1) << "nothing was dropped";
+  }
+}
+
+// A reader of a program that wrote a full backlog and ended gets its end
+// once the relay's bound after the program has passed, with what it could
+// not deliver told.
+TEST(StderrRelay, AReaderGetsItsEndWithinTheBoundAfterTheProgram) {
+  using std::chrono::milliseconds;
+  const RelayLimits limits{std::size_t{8} << 20, milliseconds(5000), milliseconds(1000)};
+  const int lines = static_cast<int>(limits.backlog_bytes / numbered_line(0).size());
+  const std::string helper = helper_beside();
+  const Ends ends = a_pipe();
+  int ended[2];
+  ASSERT_EQ(::pipe2(ended, O_CLOEXEC), 0);
+  const pid_t runner = start(ends.writer, [&] {
+    relay_stderr_through(helper, limits);
+    for (int i = 0; i < lines; ++i)
+      write_fully(numbered_line(i));
+    (void)!::write(ended[1], "e", 1);
+    ::_exit(0);
+  });
+  ::close(ends.writer);
+  ::close(ended[1]);
+  std::optional<Clock::time_point> program_ended;
+  std::thread watch([&] {
+    char byte = 0;
+    if (::read(ended[0], &byte, 1) == 1) program_ended = Clock::now();
+  });
+  // 320 KB/s: the whole would take some 26 s.
+  const std::string got = read_all(ends.reader, 32768, 100ms);
+  const auto reader_ended = Clock::now();
+  watch.join();
+  ::close(ended[0]);
+  ::close(ends.reader);
+  EXPECT_EQ(finished(runner), 0);
+  ASSERT_TRUE(program_ended.has_value());
+  EXPECT_LT(reader_ended - *program_ended, 5s);
+  Told told;
+  EXPECT_TRUE(accounts_for(numbered_lines(lines), got, told)) << got.size() << " bytes arrived";
+  EXPECT_GT(told.bytes, 0U);
+}
+
+// pid's state letter from /proc, '?' once it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return '?';
+  const std::size_t close = line.rfind(')');
+  return close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+// A relay someone stopped delivers the program's last lines and ends once
+// the program does, however it ends.
+TEST(StderrRelay, AStoppedRelayIsContinuedAtTheProgramsEnd) {
+  struct Way {
+    const char* name;
+    void (*end)();
+    int code;
+  };
+  const Way ways[] = {
+      {"its way out",
+       [] {
+         deliver_stderr();
+         ::_exit(0);
+       },
+       0},
+      {"SIGKILL", [] { ::raise(SIGKILL); }, 100 + SIGKILL},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const Ends ends = a_pipe();
+    const pid_t runner = start(ends.writer, [&way] {
+      relay_stderr();
+      pid_t relay = -1;
+      if (!within(5s, [&relay] { return (relay = find_relay()) > 0; })) ::_exit(kNoRelay);
+      ::kill(relay, SIGSTOP);
+      if (!within(5s, [relay] { return process_state(relay) == 'T'; })) ::_exit(kNoRelay);
+      print_stderr("the last words\n");
+      way.end();
+    });
+    ::close(ends.writer);
+    const std::string got = read_all(ends.reader);
+    ::close(ends.reader);
+    EXPECT_EQ(finished(runner), way.code);
+    EXPECT_EQ(got, "the last words\n");
+  }
+}
+
+// A helper that cannot run: the program's writes still never wait for a
+// reader that does not read, and standard error says why, once.
+TEST(StderrRelay, WithoutItsHelperNoWriteWaitsAndItIsSaid) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("stderr-relay-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto make = [&dir](const char* name, const char* text, fs::perms perms) {
+    std::ofstream(dir / name) << text;
+    fs::permissions(dir / name, perms);
+    return (dir / name).string();
+  };
+  struct Case {
+    const char* name;
+    std::string helper;
+  };
+  const Case cases[] = {
+      {"missing", (dir / "wenvara-stderr").string()},
+      {"not executable", make("not-executable", "#!/bin/sh\n", fs::perms::owner_read)},
+      {"not a program", make("not-a-program", "not a program\n", fs::perms::owner_all)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ends ends = a_pipe();
+    fill(ends.writer);
+    int written[2];
+    ASSERT_EQ(::pipe2(written, O_CLOEXEC), 0);
+    const pid_t runner = start(ends.writer, [&c, &written] {
+      relay_stderr_through(c.helper, RelayLimits{});
+      ::alarm(20);
+      write_lines(2000);
+      print_stderr("the last words\n");
+      (void)!::write(written[1], "w", 1);
+      deliver_stderr();
+      ::_exit(0);
+    });
+    ::close(ends.writer);
+    ::close(written[1]);
+    // Not a byte read until the program has written all.
+    char byte = 0;
+    EXPECT_EQ(::read(written[0], &byte, 1), 1);
+    ::close(written[0]);
+    const std::string got = read_all(ends.reader);
+    ::close(ends.reader);
+    EXPECT_EQ(finished(runner), 0);
+    const std::string said = "wenvara: cannot run " + c.helper + " (";
+    const std::size_t at = got.find(said);
+    EXPECT_NE(at, std::string::npos) << got.substr(0, 300);
+    EXPECT_EQ(got.find(said, at + 1), std::string::npos) << "said more than once";
+    EXPECT_TRUE(got.ends_with("the last words\n"));
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,8 +26,11 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "core/stderr_print.hpp"
 #include "core/stderr_relay_link.hpp"
+#include "core/stderr_relay_process.hpp"
 
 namespace wenvara_ui_lib::core {
 
@@ -73,16 +77,16 @@ bool needs_relay(int fd) {
   return true;
 }
 
-// The helper beside this program's executable; empty when there is none.
+// The helper beside this program's executable; its bare name when the
+// executable's own path is unknown.
 std::string helper_path() {
   std::array<char, PATH_MAX> self{};
   const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return {};
-  std::string path(self.data(), static_cast<std::size_t>(n));
+  std::string path(self.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
+  if (slash == std::string::npos) return link::kHelperName;
   path.replace(slash + 1, std::string::npos, link::kHelperName);
-  return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+  return path;
 }
 
 std::int64_t monotonic_ns() {
@@ -93,8 +97,18 @@ std::int64_t monotonic_ns() {
 
 // The forked child becomes the relay. A thread may exist at the fork (a
 // constructor of the web engine's library starts one before main), so the
-// child makes only async-signal-safe calls until exec.
-[[noreturn]] void exec_relay(const char* helper, const std::array<int, link::kCount>& fds) {
+// child makes only async-signal-safe calls until exec. If exec fails, its
+// errno goes to `status`, which otherwise closes with the exec.
+[[noreturn]] void exec_relay(char* const argv[], const std::array<int, link::kCount>& fds,
+                             int status) {
+  const auto fail = [&status] {
+    const int error = errno;
+    (void)!::write(status, &error, sizeof error);
+    ::_exit(127);
+  };
+  // However the program dies, a relay stopped meanwhile goes on to deliver
+  // its last lines and end.
+  ::prctl(PR_SET_PDEATHSIG, SIGCONT);
   // Kept through exec, so that no request to end takes the relay before it
   // ignores them itself.
   struct sigaction ignore {};
@@ -103,20 +117,54 @@ std::int64_t monotonic_ns() {
   for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE}) {
     ::sigaction(signo, &ignore, nullptr);
   }
-  // Each moved above the numbers the helper takes first, then into place;
-  // nothing else of the program's goes with it.
+  // Each moved above the numbers the helper takes first and the status,
+  // which goes right after them, then into place; nothing else of the
+  // program's goes with it.
+  constexpr int kStatus = link::kData + link::kCount;
   std::array<int, link::kCount> moved{};
   for (std::size_t i = 0; i < fds.size(); ++i) {
-    moved[i] = ::fcntl(fds[i], F_DUPFD_CLOEXEC, link::kData + link::kCount);
-    if (moved[i] < 0) ::_exit(127);
+    moved[i] = ::fcntl(fds[i], F_DUPFD_CLOEXEC, kStatus + 1);
+    if (moved[i] < 0) fail();
+  }
+  if (status != kStatus) {
+    if (::dup3(status, kStatus, O_CLOEXEC) < 0) fail();
+    status = kStatus;
   }
   for (std::size_t i = 0; i < moved.size(); ++i) {
-    if (::dup2(moved[i], link::kData + static_cast<int>(i)) < 0) ::_exit(127);
+    if (::dup2(moved[i], link::kData + static_cast<int>(i)) < 0) fail();
   }
-  ::close_range(link::kData + link::kCount, ~0U, 0);
-  char* argv[] = {const_cast<char*>(link::kHelperName), nullptr};
-  ::execve(helper, argv, environ);
+  ::close_range(kStatus + 1, ~0U, 0);
+  ::execve(argv[0], argv, environ);
+  fail();
   ::_exit(127);
+}
+
+// Runs the helper; 0 once it runs, else why it could not.
+int start_helper(const std::string& helper, const RelayLimits& limits,
+                 const std::array<int, link::kCount>& fds, pid_t& relay) {
+  std::array<std::string, 3> args = relay_args(limits);
+  std::string path = helper;
+  char* argv[] = {path.data(), args[0].data(), args[1].data(), args[2].data(), nullptr};
+  int status[2];
+  if (::pipe2(status, O_CLOEXEC) != 0) return errno;
+  relay = ::fork();
+  if (relay == 0) exec_relay(argv, fds, status[1]);
+  const int forked = errno;
+  ::close(status[1]);
+  if (relay < 0) {
+    ::close(status[0]);
+    return forked;
+  }
+  int error = 0;
+  ssize_t n = 0;
+  while ((n = ::read(status[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(status[0]);
+  if (n <= 0) return 0;  // closed by the exec
+  while (::waitpid(relay, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  relay = -1;
+  return error != 0 ? error : ENOEXEC;
 }
 
 // Puts the real standard error back once the relay has ended, and reaps it.
@@ -132,7 +180,7 @@ void* watch_relay(void*) {
       now.st_ino == g_relay_pipe.st_ino) {
     ::dup2(g_real_stderr, STDERR_FILENO);
   }
-  while (::waitpid(g_relay, nullptr, 0) < 0 && errno == EINTR) {
+  while (g_relay > 0 && ::waitpid(g_relay, nullptr, 0) < 0 && errno == EINTR) {
   }
   return nullptr;
 }
@@ -171,14 +219,15 @@ void relay_stderr() noexcept {
   static bool tried = false;
   if (tried || !needs_relay(STDERR_FILENO)) return;
   tried = true;
-  std::string helper;
   try {
-    helper = helper_path();
+    relay_stderr_through(helper_path(), RelayLimits{});
   } catch (...) {
-    return;
+    // Out of memory for the helper's path: standard error stays as it was.
   }
-  if (helper.empty()) return;
+}
 
+void relay_stderr_through(const std::string& helper, const RelayLimits& limits) noexcept {
+  if (g_started.load()) return;
   std::array<Pipe, 4> pipes{};  // data, program, requests, answers
   for (Pipe& p : pipes) {
     int ends[2];
@@ -205,14 +254,25 @@ void relay_stderr() noexcept {
 
   (void)::fcntl(data.write, F_SETPIPE_SZ, kPipeBytes);
   std::fflush(stderr);
-  const pid_t relay = ::fork();
-  if (relay == 0)
-    exec_relay(helper.c_str(), {data.read, program.read, requests.read, shared, answers.write});
-  if (relay < 0) return give_up();
-  close_all({data.read, program.read, requests.read, answers.write, shared});
-  (void)::fcntl(data.write, F_SETFL, O_NONBLOCK);
-  (void)::fcntl(requests.write, F_SETFL, O_NONBLOCK);
-  (void)::fcntl(answers.read, F_SETFL, O_NONBLOCK);
+  pid_t relay = -1;
+  const int cannot_run = start_helper(
+      helper, limits, {data.read, program.read, requests.read, shared, answers.write}, relay);
+  close_all({program.read, shared});
+  for (const int fd : {data.write, requests.write, answers.read}) {
+    (void)::fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+  if (cannot_run == 0) {
+    close_all({data.read, requests.read, answers.write});
+  } else {
+    ::close(program.write);
+    for (const int fd : {data.read, requests.read, answers.write}) {
+      (void)::fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+    // Without its helper the relay is a thread of the program: no write
+    // waits for the reader still, but what it holds is lost if the program
+    // ends abruptly.
+    relay_in_thread({data.read, -1, requests.read, answers.write, real, g_shared}, limits);
+  }
   g_relay = relay;
   g_requests = requests.write;
   g_answers = answers.read;
@@ -225,11 +285,23 @@ void relay_stderr() noexcept {
   g_started.store(true);
   start_watch();
   std::atexit(&deliver_at_exit);
+  if (cannot_run != 0) {
+    try {
+      write_stderr("wenvara: cannot run " + helper + " (" +
+                   std::error_code(cannot_run, std::generic_category()).message() +
+                   "): standard error goes through a thread of the program instead, and what it "
+                   "holds is lost if the program ends abruptly\n");
+    } catch (...) {
+      // Out of memory for the line: it is dropped like an unwritable one.
+    }
+  }
 }
 
 void deliver_stderr() noexcept {
   if (!g_started.load() || g_relay_gone.load()) return;
   const int saved_errno = errno;
+  // A relay someone stopped could deliver nothing.
+  if (g_relay > 0) ::kill(g_relay, SIGCONT);
   const std::uint64_t ticket = g_shared->requested.fetch_add(1) + 1;
   const char byte = 1;
   // A full pipe already wakes the relay.

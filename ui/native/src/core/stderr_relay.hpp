@@ -21,6 +21,15 @@
 // delivered what was written before it (`deliver_stderr`): a terminal that
 // the program's end hangs up takes nothing after it. If the relay ends
 // first, the real standard error goes back on descriptor 2.
+//
+// Where the helper cannot run (missing, not executable), the same copying
+// runs on a thread of the program instead, and standard error says so once:
+// no write waits for the reader still, but what the thread holds is lost if
+// the program ends abruptly.
+
+#include <string>
+
+#include "core/stderr_relay_process.hpp"
 
 namespace wenvara_ui_lib::core {
 
@@ -29,13 +38,18 @@ namespace wenvara_ui_lib::core {
 // device other than a terminal, nothing (closed), or a stream to the
 // system's journal, which GLib writes structured entries to. Call once,
 // first thing in main; descriptors 0-2 must be open (inherited_start.hpp).
-// Without the helper, a pipe or a process, standard error stays as it was.
+// Without a pipe or a memory page, standard error stays as it was.
 void relay_stderr() noexcept;
+
+// relay_stderr with the helper at `helper` and the relay's limits given, for
+// tests; whatever descriptor 2 is.
+void relay_stderr_through(const std::string& helper, const RelayLimits& limits) noexcept;
 
 // Waits until the relay has delivered what was written to descriptor 2
 // before the call, or dropped it for a reader that stopped or left; at most
-// two seconds over all calls together, as the program ends. Returns at
-// once without a relay. Async-signal-safe.
+// two seconds over all calls together, as the program ends. A relay that was
+// stopped is continued first. Returns at once without a relay.
+// Async-signal-safe.
 void deliver_stderr() noexcept;
 
 }  // namespace wenvara_ui_lib::core

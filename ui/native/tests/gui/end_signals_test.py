@@ -8,8 +8,10 @@ even when the tool itself ended on SIGTERM and left a child that ignores it. Req
 sends two hang-ups at once; a session stop sends SIGTERM then SIGHUP), or one
 that comes while Quit's way out waits for a tool that ignores SIGTERM, may
 end the program at once, but never before the run's group is ended. A log
-line to a standard error nobody reads never ends the program. A fault or an
-abort (SIGSEGV, SIGABRT) ends it by that signal, the run's group first.
+line to a standard error nobody reads never ends the program, nor holds it
+up, even in a copy of the program without its standard error helper. A
+fault or an abort (SIGSEGV, SIGABRT) ends it by that signal, the run's group
+first.
 
 Usage: end_signals_test.py PROGRAM (under dbus-run-session and xvfb-run).
 """
@@ -196,6 +198,17 @@ def fill(write_end):
     os.set_blocking(write_end, True)
 
 
+def without_helper(program, home):
+    """A copy of the program with no standard error helper beside it, as a
+    packaging mistake leaves it."""
+    alone = os.path.join(home, "alone")
+    os.makedirs(alone, exist_ok=True)
+    copy = os.path.join(alone, os.path.basename(program))
+    if not os.path.exists(copy):
+        shutil.copy2(program, copy)
+    return copy
+
+
 def tray_answers(started):
     """The tray item answers on the session bus within a few seconds."""
     item = f"org.kde.StatusNotifierItem-{started.pid}-1"
@@ -357,6 +370,7 @@ def cases(home):
     piped = Piped
     unread = lambda program, env: Piped(program, env, stderr_unread=True)
     full = lambda program, env: Piped(program, env, stderr_full=True)
+    full_alone = lambda program, env: Piped(without_helper(program, home), env, stderr_full=True)
     term, intr, hup = signal.SIGTERM, signal.SIGINT, signal.SIGHUP
     # (what, start, tool, hook, how it is ended, the exit codes allowed);
     # the terminal's bash reports no exit code, 0 stands for ended.
@@ -387,6 +401,8 @@ def cases(home):
         # line finds the pipe full.
         ("SIGTERM with standard error a full pipe nobody reads", full, ENDLESS, HOOK,
          send(term), {0}, tray_answers),
+        ("SIGTERM without the standard error helper, standard error a full pipe nobody reads",
+         full_alone, ENDLESS, HOOK, send(term), {0}, tray_answers),
     ]
 
 
