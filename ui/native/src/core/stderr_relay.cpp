@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/run_groups.hpp"
 #include "core/stderr_relay_link.hpp"
 
 namespace wenvara_ui_lib::core {
@@ -209,6 +210,8 @@ void relay_stderr() noexcept {
   if (relay == 0)
     exec_relay(helper.c_str(), {data.read, program.read, requests.read, shared, answers.write});
   if (relay < 0) return give_up();
+  // Runs start only after this, from the event loop.
+  share_run_groups(g_shared->run_groups);
   close_all({data.read, program.read, requests.read, answers.write, shared});
   (void)::fcntl(data.write, F_SETFL, O_NONBLOCK);
   (void)::fcntl(requests.write, F_SETFL, O_NONBLOCK);

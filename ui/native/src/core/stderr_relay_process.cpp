@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/relay_run_groups.hpp"
 #include "core/stderr_relay_link.hpp"
 
 namespace wenvara_ui_lib::core {
@@ -307,6 +308,7 @@ void run_stderr_relay() noexcept {
     if (::poll(ready.data(), ready.size(), timeout) < 0) continue;
     if (ready[1].revents != 0) {
       program_gone = Clock::now();
+      end_run_groups_left(program, backlog.shared->run_groups);
       ::close(program);
       program = -1;
     }
@@ -327,6 +329,9 @@ void run_stderr_relay() noexcept {
       backlog.answer_if_settled();
     }
   }
+  // Ended before the hang-up was seen: the program's standard error closes
+  // first as it goes.
+  if (program >= 0) end_run_groups_left(program, backlog.shared->run_groups);
   ::_exit(0);
 }
 

@@ -158,10 +158,14 @@ void run(int argc, char** argv) {
   // No write to standard error may hold the program, and none is lost when
   // it ends abruptly.
   core::relay_stderr();
-  // A fault or an abort leaves no tool run behind and its last lines arrive.
+  // A fault, an abort or another signal whose default ends the program
+  // leaves no tool run behind and its last lines arrive.
   core::catch_fatal_signals();
-  // Caught from the start, before any thread: a signal that came before the
-  // loop watches would otherwise end the program without its way out.
+  // Caught from the start, long before the loop watches for them: one that
+  // came meanwhile would otherwise end the program without its way out.
+  // Threads already run by now (the relay's watch, one the web engine's
+  // library starts as it loads); none blocks these, and dispositions are
+  // the whole process's.
   core::EndSignals end_signals;
   core::install_panic_evidence_hook();
   platform::run_exit_hook();
