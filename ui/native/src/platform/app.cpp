@@ -23,6 +23,7 @@
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
+#include "platform/display_loss.hpp"
 #include "platform/end_signal_watch.hpp"
 #include "platform/exit_hook.hpp"
 #include "platform/exit_process.hpp"
@@ -198,6 +199,8 @@ void run(int argc, char** argv) {
   if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
     panic(fmt::format("error while running application: {}", error->message));
   }
+  // The display is open once the first instance has registered.
+  platform::end_on_display_loss([services] { services->runtime.end_child_runs(); });
   // Another launch ends inside run: it hands over to the running instance.
   // The command line of a launch is read by the onboarding test, not GTK.
   char* program[] = {argc > 0 ? argv[0] : nullptr, nullptr};
