@@ -86,10 +86,17 @@ struct Death {
   int signo;  // 0: the program exits with kExited
 };
 
+// Standard error as the program has it.
+enum class Err {
+  Unrelayed,  // no relay: as without the helper
+  Pipe,       // a pipe, through the relay
+  File,       // a regular file, which needs no relay; the helper runs all the same
+};
+
 // What a test program does once its run has started.
 struct Program {
   const Death* death = nullptr;
-  bool relay = false;     // standard error a pipe through the relay
+  Err err = Err::Unrelayed;
   bool finished = false;  // the run ends first, leaving a process behind
   bool core = false;      // may dump core, in `dir`
   const fs::path* dir = nullptr;
@@ -119,8 +126,14 @@ Ended run_program(const Program& p) {
     const rlimit cores = p.core ? rlimit{RLIM_INFINITY, RLIM_INFINITY} : rlimit{0, 0};
     ::setrlimit(RLIMIT_CORE, &cores);
     if (::chdir(p.dir->c_str()) != 0) ::_exit(kNotStarted);
-    ::dup2(err[1], STDERR_FILENO);
-    if (p.relay) relay_stderr();
+    if (p.err == Err::File) {
+      const int file = ::open("err", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (file < 0) ::_exit(kNotStarted);
+      ::dup2(file, STDERR_FILENO);
+    } else {
+      ::dup2(err[1], STDERR_FILENO);
+    }
+    if (p.err != Err::Unrelayed) relay_stderr();
     catch_fatal_signals();
     static EndSignals end_signals;
     auto* runs = new ChildRuns;
@@ -172,7 +185,8 @@ bool cores_go_to_files() {
 }
 
 // The deaths no handler of the program sees, and two it does, with the
-// relay in place as the program has it.
+// relay in place as the program has it, whether it relays standard error or
+// only keeps guard.
 TEST(RunGroupDeaths, TheRelayEndsTheRunsOfAProgramThatDiedAnyWay) {
   const Death deaths[] = {
       {"SIGKILL", [] { ::raise(SIGKILL); }, SIGKILL},
@@ -183,20 +197,23 @@ TEST(RunGroupDeaths, TheRelayEndsTheRunsOfAProgramThatDiedAnyWay) {
       {"SIGQUIT", [] { ::kill(::getpid(), SIGQUIT); }, SIGQUIT},
       {"SIGALRM", wait_for_the_alarm, SIGALRM},
   };
-  for (const Death& death : deaths) {
-    SCOPED_TRACE(death.what);
-    const wenvara_test::TempDir dir;
-    const Ended ended = run_program({&death, true, false, false, &dir.path()});
-    expect_ended_by(death, ended.status);
-    ASSERT_GT(ended.pgid, 0);
-    EXPECT_TRUE(gone_within(ended.pgid, kGoneWithin))
-        << "group " << ended.pgid << " outlived the program";
-    ::kill(-ended.pgid, SIGKILL);  // whatever is left
+  for (const Err err : {Err::Pipe, Err::File}) {
+    for (const Death& death : deaths) {
+      SCOPED_TRACE(testing::Message()
+                   << death.what << ", standard error a " << (err == Err::File ? "file" : "pipe"));
+      const wenvara_test::TempDir dir;
+      const Ended ended = run_program({&death, err, false, false, &dir.path()});
+      expect_ended_by(death, ended.status);
+      ASSERT_GT(ended.pgid, 0);
+      EXPECT_TRUE(gone_within(ended.pgid, kGoneWithin))
+          << "group " << ended.pgid << " outlived the program";
+      ::kill(-ended.pgid, SIGKILL);  // whatever is left
+    }
   }
 }
 
-// Without a relay (standard error a file, or the helper missing) the
-// program's handlers end the runs themselves, for every signal whose default
+// Without a relay (the helper missing, or ended) the program's handlers end
+// the runs themselves, for every signal whose default
 // ends it, a stack overflow of the thread that set them up included.
 TEST(RunGroupDeaths, TheHandlersEndTheRunsOfAProgramEndedBySignal) {
   const Death deaths[] = {
@@ -210,7 +227,8 @@ TEST(RunGroupDeaths, TheHandlersEndTheRunsOfAProgramEndedBySignal) {
     if (death.signo == 0) death.signo = SIGRTMIN + 2;
     SCOPED_TRACE(death.what);
     const wenvara_test::TempDir dir;
-    const Ended ended = run_program({&death, false, false, death.signo == SIGQUIT, &dir.path()});
+    const Ended ended =
+        run_program({&death, Err::Unrelayed, false, death.signo == SIGQUIT, &dir.path()});
     expect_ended_by(death, ended.status);
     if (death.signo == SIGQUIT && cores_go_to_files()) {
       EXPECT_TRUE(WCOREDUMP(ended.status)) << "SIGQUIT left no core dump";
@@ -232,7 +250,7 @@ TEST(RunGroupDeaths, AFinishedRunsLeftoverOutlivesTheProgram) {
   for (const Death& death : deaths) {
     SCOPED_TRACE(death.what);
     const wenvara_test::TempDir dir;
-    const Ended ended = run_program({&death, true, true, false, &dir.path()});
+    const Ended ended = run_program({&death, Err::Pipe, true, false, &dir.path()});
     expect_ended_by(death, ended.status);
     ASSERT_GT(ended.pgid, 0);
     // The relay would have ended it at once, as the program went.

@@ -47,6 +47,7 @@ constexpr std::size_t kWatchStack = 64 * 1024;
 pid_t g_relay = -1;
 int g_requests = -1;          // write end, non-blocking
 int g_answers = -1;           // read end, non-blocking; hangs up once the relay ends
+bool g_relaying = false;      // descriptor 2 goes through the relay
 int g_real_stderr = -1;       // the description descriptor 2 had at start
 struct stat g_relay_pipe {};  // the pipe put on descriptor 2 in its place
 link::Shared* g_shared = nullptr;
@@ -170,8 +171,12 @@ void close_all(std::initializer_list<int> fds) {
 
 void relay_stderr() noexcept {
   static bool tried = false;
-  if (tried || !needs_relay(STDERR_FILENO)) return;
+  if (tried) return;
   tried = true;
+  // Where standard error needs none, the helper runs all the same, as the
+  // guard that ends the tool runs once the program has gone, and relays
+  // nothing.
+  const bool relaying = needs_relay(STDERR_FILENO);
   std::string helper;
   try {
     helper = helper_path();
@@ -222,16 +227,21 @@ void relay_stderr() noexcept {
   g_real_stderr = real;
   ::fstat(data.write, &g_relay_pipe);
   // dup2 leaves descriptor 2 inheritable, for the helper processes. The
-  // program pipe's write end is held until the process ends.
-  ::dup2(data.write, STDERR_FILENO);
-  ::close(data.write);
+  // program pipe's write end is held until the process ends, and so is the
+  // data pipe's of a relay that relays nothing: its input ends with the
+  // program.
+  if (relaying) {
+    ::dup2(data.write, STDERR_FILENO);
+    ::close(data.write);
+  }
+  g_relaying = relaying;
   g_started.store(true);
   start_watch();
   std::atexit(&deliver_at_exit);
 }
 
 void deliver_stderr() noexcept {
-  if (!g_started.load() || g_relay_gone.load()) return;
+  if (!g_started.load() || !g_relaying || g_relay_gone.load()) return;
   const int saved_errno = errno;
   const std::uint64_t ticket = g_shared->requested.fetch_add(1) + 1;
   const char byte = 1;

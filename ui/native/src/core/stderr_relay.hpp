@@ -27,8 +27,10 @@ namespace wenvara_ui_lib::core {
 // Puts the relay in place of standard error, unless standard error already
 // takes every write at once or keeps each line's priority: a regular file, a
 // device other than a terminal, nothing (closed), or a stream to the
-// system's journal, which GLib writes structured entries to. Call once,
-// first thing in main; descriptors 0-2 must be open (inherited_start.hpp).
+// system's journal, which GLib writes structured entries to. The helper runs
+// either way: it also ends the tool runs' groups still listed when the
+// program has gone (run_groups.hpp). Call once, first thing in main, before
+// any tool run starts; descriptors 0-2 must be open (inherited_start.hpp).
 // Without the helper, a pipe or a process, standard error stays as it was.
 void relay_stderr() noexcept;
 
