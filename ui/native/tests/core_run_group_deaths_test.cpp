@@ -7,6 +7,7 @@
 // run's leftovers are left alone either way. Each program is a child of its
 // own, set up as the real one is.
 
+#include <alloca.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -49,9 +50,11 @@ constexpr auto kGoneWithin = 2s;
 
 volatile bool g_never = false;
 
-// Deep enough to overrun any stack; the volatile frame keeps every call.
+// Deep enough to overrun any stack; the volatile frame keeps every call,
+// and alloca keeps it on the thread's stack where a sanitizer would move
+// locals elsewhere.
 [[gnu::noinline]] int overflow(volatile char* caller) {
-  volatile char frame[1024];
+  auto* frame = static_cast<volatile char*>(alloca(1024));
   frame[0] = caller[0];
   if (g_never) return frame[0];
   return overflow(frame) + frame[1];
@@ -179,9 +182,15 @@ void expect_ended_by(const Death& death, int status) {
   }
 }
 
+// Whether a core dump is looked for: not where they go to a program, nor
+// under the address sanitizer, whose dumps are huge.
 bool cores_go_to_files() {
+#ifdef __SANITIZE_ADDRESS__
+  return false;
+#else
   const std::string pattern = wenvara_test::read_text("/proc/sys/kernel/core_pattern");
   return !pattern.empty() && !pattern.starts_with('|');
+#endif
 }
 
 // The deaths no handler of the program sees, and two it does, with the
@@ -227,10 +236,10 @@ TEST(RunGroupDeaths, TheHandlersEndTheRunsOfAProgramEndedBySignal) {
     if (death.signo == 0) death.signo = SIGRTMIN + 2;
     SCOPED_TRACE(death.what);
     const wenvara_test::TempDir dir;
-    const Ended ended =
-        run_program({&death, Err::Unrelayed, false, death.signo == SIGQUIT, &dir.path()});
+    const bool core = death.signo == SIGQUIT && cores_go_to_files();
+    const Ended ended = run_program({&death, Err::Unrelayed, false, core, &dir.path()});
     expect_ended_by(death, ended.status);
-    if (death.signo == SIGQUIT && cores_go_to_files()) {
+    if (core) {
       EXPECT_TRUE(WCOREDUMP(ended.status)) << "SIGQUIT left no core dump";
     }
     ASSERT_GT(ended.pgid, 0);
