@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "core/fatal_signals.hpp"
 #include "core/run_groups.hpp"
 #include "core/stderr_relay.hpp"
 
@@ -53,6 +54,8 @@ void end_now(int signo) {
 
 extern "C" void on_end_signal(int signo) {
   const int saved_errno = errno;
+  // A fault or an abort is ending the process already, by its own signal.
+  if (fatal_end_begun()) return;
   int none = 0;
   if (g_received.compare_exchange_strong(none, signo) && !g_leaving.load()) {
     const char byte = 1;

@@ -12,11 +12,14 @@ namespace wenvara_ui_lib::core {
 // loop or thread.
 //
 // Another one after the first, or any once the program is `leaving`, ends
-// the process at once by that signal, but only after the handler has ended
-// the tool runs' process groups (run_groups.hpp): a terminal that closes
-// sends two hang-ups at once, and a tool that ignores SIGTERM keeps the
-// orderly path busy for a while. The EndSignals going puts the default
-// actions back.
+// the process by that signal without the orderly path: the handler ends the
+// tool runs' process groups (run_groups.hpp) and lets standard error's relay
+// deliver what was written (stderr_relay.hpp), each a bounded wait, then
+// takes the signal's default action. A terminal that closes sends two
+// hang-ups at once, and a tool that ignores SIGTERM keeps the orderly path
+// busy for a while. Once a fatal signal's handler has begun
+// (fatal_signals.hpp), a request changes nothing: the process ends by that
+// signal. The EndSignals going puts the default actions back.
 //
 // Dispositions are process-wide: at most one lives at a time. A signal the
 // process started with ignored (nohup, a background job) stays ignored.

@@ -3,24 +3,23 @@
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <array>
+#include <atomic>
 #include <optional>
 #include <utility>
 
 #include "core/end_signals.hpp"
+#include "core/fatal_signals.hpp"
 
 namespace wenvara_ui_lib::core {
 
 namespace {
 
-constexpr pid_t kFree = 0;
-constexpr pid_t kStarting = -1;
-
-// Far more than the pools run at once.
-constexpr std::size_t kEntries = 64;
-std::array<std::atomic<pid_t>, kEntries> g_groups{};
-static_assert(std::atomic<pid_t>::is_always_lock_free);
+// The process's own table, until the relay's page takes its place.
+constinit RunGroupTable g_own{};
+std::atomic<RunGroupTable*> g_table{&g_own};
+static_assert(std::atomic<RunGroupTable*>::is_always_lock_free);
 // Set for good by the first `kill_run_groups`: no entry is given out after it.
 std::atomic<bool> g_closed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -30,16 +29,40 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int kStartWaitSteps = 1000;
 constexpr long kStartWaitStepNs = 1'000'000;
 
+// The signals whose handlers end the groups and that may come to any thread.
+sigset_t sent_to_end() {
+  sigset_t set = end_signal_set();
+  const sigset_t requests = fatal_request_set();
+  sigorset(&set, &set, &requests);
+  return set;
+}
+
+// Ends the groups of `table`; `wait_steps_left` is shared by all the starts.
+void kill_groups_in(RunGroupTable& table, int& wait_steps_left) {
+  const pid_t self = ::gettid();
+  for (RunGroupSlot& slot : table.slots) {
+    pid_t pgid = slot.group.load();
+    for (; pgid == kRunGroupStarting && slot.starter.load() != self && wait_steps_left > 0;
+         --wait_steps_left) {
+      const timespec pause{0, kStartWaitStepNs};
+      ::nanosleep(&pause, nullptr);
+      pgid = slot.group.load();
+    }
+    kill_run_group(pgid);
+  }
+}
+
 }  // namespace
 
 std::optional<RunGroupEntry> RunGroupEntry::reserve() {
   RunGroupEntry entry;
-  const sigset_t signals = end_signal_set();
+  const sigset_t signals = sent_to_end();
   ::pthread_sigmask(SIG_BLOCK, &signals, &entry.mask_before_);
   entry.holding_signals_ = true;
-  for (std::atomic<pid_t>& slot : g_groups) {
-    pid_t free = kFree;
-    if (slot.compare_exchange_strong(free, kStarting)) {
+  for (RunGroupSlot& slot : g_table.load()->slots) {
+    pid_t free = kRunGroupFree;
+    if (slot.group.compare_exchange_strong(free, kRunGroupStarting)) {
+      slot.starter.store(::gettid());
       entry.slot_ = &slot;
       break;
     }
@@ -63,7 +86,8 @@ RunGroupEntry::~RunGroupEntry() {
 void RunGroupEntry::started(pid_t pgid) {
   if (slot_ != nullptr) {
     if (pgid > 0) {
-      slot_->store(pgid);
+      slot_->starter.store(0);
+      slot_->group.store(pgid);
     } else {
       leave();
     }
@@ -72,7 +96,11 @@ void RunGroupEntry::started(pid_t pgid) {
 }
 
 void RunGroupEntry::leave() {
-  if (slot_ != nullptr) std::exchange(slot_, nullptr)->store(kFree);
+  if (slot_ != nullptr) {
+    RunGroupSlot* slot = std::exchange(slot_, nullptr);
+    slot->starter.store(0);
+    slot->group.store(kRunGroupFree);
+  }
   restore_signals();
 }
 
@@ -84,18 +112,15 @@ void RunGroupEntry::restore_signals() {
 
 void kill_run_groups() noexcept {
   g_closed.store(true);
-  int wait_steps_left = kStartWaitSteps;  // for all the starts together
-  for (std::atomic<pid_t>& slot : g_groups) {
-    pid_t pgid = slot.load();
-    for (; pgid == kStarting && wait_steps_left > 0; --wait_steps_left) {
-      const timespec pause{0, kStartWaitStepNs};
-      ::nanosleep(&pause, nullptr);
-      pgid = slot.load();
-    }
-    if (pgid <= 0) continue;
-    ::kill(-pgid, SIGKILL);
-    ::kill(pgid, SIGKILL);  // in case the leader left its group
+  int wait_steps_left = kStartWaitSteps;
+  kill_groups_in(g_own, wait_steps_left);
+  if (RunGroupTable* shared = g_table.load(); shared != &g_own) {
+    kill_groups_in(*shared, wait_steps_left);
   }
+}
+
+void share_run_groups(RunGroupTable& shared) noexcept {
+  g_table.store(&shared);
 }
 
 }  // namespace wenvara_ui_lib::core

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "core/child_process.hpp"
+#include "core/signal_stack.hpp"
 #include "core/spawn.hpp"
 
 namespace wenvara_ui_lib::core {
@@ -15,6 +16,7 @@ Runtime::Runtime(int workers, int blocking_threads)
   for (int i = 0; i < workers; ++i) {
     workers_.emplace_back([this] {
       pthread_setname_np(pthread_self(), "wenvara-worker");
+      const SignalStack signal_stack;
       io_.run();
     });
   }

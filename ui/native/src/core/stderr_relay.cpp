@@ -28,6 +28,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/run_groups.hpp"
 #include "core/stderr_print.hpp"
 #include "core/stderr_relay_link.hpp"
 #include "core/stderr_relay_process.hpp"
@@ -50,6 +51,7 @@ constexpr std::size_t kWatchStack = 64 * 1024;
 pid_t g_relay = -1;
 int g_requests = -1;          // write end, non-blocking
 int g_answers = -1;           // read end, non-blocking; hangs up once the relay ends
+bool g_relaying = false;      // descriptor 2 goes through the relay
 int g_real_stderr = -1;       // the description descriptor 2 had at start
 struct stat g_relay_pipe {};  // the pipe put on descriptor 2 in its place
 link::Shared* g_shared = nullptr;
@@ -217,16 +219,21 @@ void close_all(std::initializer_list<int> fds) {
 
 void relay_stderr() noexcept {
   static bool tried = false;
-  if (tried || !needs_relay(STDERR_FILENO)) return;
+  if (tried) return;
   tried = true;
+  // Where standard error needs none, the helper runs all the same, as the
+  // guard that ends the tool runs once the program has gone, and relays
+  // nothing.
+  const bool relaying = needs_relay(STDERR_FILENO);
   try {
-    relay_stderr_through(helper_path(), RelayLimits{});
+    relay_stderr_through(helper_path(), RelayLimits{}, relaying);
   } catch (...) {
     // Out of memory for the helper's path: standard error stays as it was.
   }
 }
 
-void relay_stderr_through(const std::string& helper, const RelayLimits& limits) noexcept {
+void relay_stderr_through(const std::string& helper, const RelayLimits& limits,
+                          bool relaying) noexcept {
   if (g_started.load()) return;
   std::array<Pipe, 4> pipes{};  // data, program, requests, answers
   for (Pipe& p : pipes) {
@@ -257,11 +264,19 @@ void relay_stderr_through(const std::string& helper, const RelayLimits& limits) 
   pid_t relay = -1;
   const int cannot_run = start_helper(
       helper, limits, {data.read, program.read, requests.read, shared, answers.write}, relay);
+  if (cannot_run != 0 && !relaying) {
+    // Nothing to relay and no helper to guard the tool runs: standard error
+    // stays as it was.
+    g_shared = nullptr;
+    return give_up();
+  }
   close_all({program.read, shared});
   for (const int fd : {data.write, requests.write, answers.read}) {
     (void)::fcntl(fd, F_SETFL, O_NONBLOCK);
   }
   if (cannot_run == 0) {
+    // Runs start only after this, from the event loop.
+    share_run_groups(g_shared->run_groups);
     close_all({data.read, requests.read, answers.write});
   } else {
     ::close(program.write);
@@ -279,9 +294,14 @@ void relay_stderr_through(const std::string& helper, const RelayLimits& limits) 
   g_real_stderr = real;
   ::fstat(data.write, &g_relay_pipe);
   // dup2 leaves descriptor 2 inheritable, for the helper processes. The
-  // program pipe's write end is held until the process ends.
-  ::dup2(data.write, STDERR_FILENO);
-  ::close(data.write);
+  // program pipe's write end is held until the process ends, and so is the
+  // data pipe's of a relay that relays nothing: its input ends with the
+  // program.
+  if (relaying) {
+    ::dup2(data.write, STDERR_FILENO);
+    ::close(data.write);
+  }
+  g_relaying = relaying;
   g_started.store(true);
   start_watch();
   std::atexit(&deliver_at_exit);
@@ -298,7 +318,7 @@ void relay_stderr_through(const std::string& helper, const RelayLimits& limits) 
 }
 
 void deliver_stderr() noexcept {
-  if (!g_started.load() || g_relay_gone.load()) return;
+  if (!g_started.load() || !g_relaying || g_relay_gone.load()) return;
   const int saved_errno = errno;
   // A relay someone stopped could deliver nothing.
   if (g_relay > 0) ::kill(g_relay, SIGCONT);

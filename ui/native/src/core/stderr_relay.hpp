@@ -36,14 +36,18 @@ namespace wenvara_ui_lib::core {
 // Puts the relay in place of standard error, unless standard error already
 // takes every write at once or keeps each line's priority: a regular file, a
 // device other than a terminal, nothing (closed), or a stream to the
-// system's journal, which GLib writes structured entries to. Call once,
-// first thing in main; descriptors 0-2 must be open (inherited_start.hpp).
-// Without a pipe or a memory page, standard error stays as it was.
+// system's journal, which GLib writes structured entries to. The helper runs
+// either way: it also ends the tool runs' groups still listed when the
+// program has gone (run_groups.hpp). Call once, first thing in main, before
+// any tool run starts; descriptors 0-2 must be open (inherited_start.hpp).
+// Without a pipe or a memory page, standard error stays as it was; without
+// the helper, a thread of the program relays where standard error needs it.
 void relay_stderr() noexcept;
 
 // relay_stderr with the helper at `helper` and the relay's limits given, for
-// tests; whatever descriptor 2 is.
-void relay_stderr_through(const std::string& helper, const RelayLimits& limits) noexcept;
+// tests; `relaying` whatever descriptor 2 is.
+void relay_stderr_through(const std::string& helper, const RelayLimits& limits,
+                          bool relaying = true) noexcept;
 
 // Waits until the relay has delivered what was written to descriptor 2
 // before the call, or dropped it for a reader that stopped or left; at most

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/run_group_table.hpp"
+
 // What the program and its standard error relay (the `wenvara-stderr`
 // helper) share: the descriptors the relay starts with and the page both
 // map, through which the program asks for what it wrote to be delivered.
@@ -22,9 +24,14 @@ inline constexpr const char* kHelperName = "wenvara-stderr";
 // A request is delivered once `delivered` reaches its number: everything
 // written to descriptor 2 before it was asked has reached the reader, or
 // been dropped because the reader stopped or left.
+//
+// `run_groups` lists the tool runs' process groups in progress
+// (run_groups.hpp): the groups still listed when the program has gone, by
+// whatever way, the relay ends.
 struct Shared {
   std::atomic<std::uint64_t> requested{0};
   std::atomic<std::uint64_t> delivered{0};
+  RunGroupTable run_groups;
 };
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 

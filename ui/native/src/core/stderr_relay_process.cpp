@@ -22,6 +22,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/relay_run_groups.hpp"
 #include "core/stderr_relay_link.hpp"
 
 namespace wenvara_ui_lib::core {
@@ -352,6 +353,7 @@ void copy(const RelayEnds& ends, Backlog& backlog, std::optional<pthread_t> inte
     if (::poll(ready.data(), ready.size(), timeout) < 0) continue;
     if (ready[1].revents != 0) {
       program_gone = Clock::now();
+      end_run_groups_left(program, ends.shared->run_groups);
       ::close(program);
       program = -1;
     }
@@ -373,6 +375,10 @@ void copy(const RelayEnds& ends, Backlog& backlog, std::optional<pthread_t> inte
       backlog.answer_if_settled();
     }
   }
+
+  // Ended before the hang-up was seen: the program's standard error closes
+  // first as it goes. Its tool runs end before the wait for a slow reader.
+  if (program >= 0) end_run_groups_left(program, ends.shared->run_groups);
 
   std::unique_lock lock(backlog.mutex);
   backlog.closing = true;

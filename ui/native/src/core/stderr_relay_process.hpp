@@ -33,7 +33,9 @@
 // hangs up, but for any other reader only a moment. The terminal's SIGINT,
 // SIGHUP and SIGQUIT and the session's SIGTERM are the program's: the
 // relay ignores them, so that it can deliver the program's last lines. The
-// program's death continues it if it was stopped.
+// program's death continues it if it was stopped. As the helper outlives
+// the program, it is also the guard that ends the tool runs' groups the
+// program still listed when it went, however it went (relay_run_groups.hpp).
 
 namespace wenvara_ui_lib::core {
 

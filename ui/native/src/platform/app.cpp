@@ -23,6 +23,7 @@
 #include "onboarding/onboarding.hpp"
 #include "platform/automation.hpp"
 #include "platform/context.hpp"
+#include "platform/display_loss.hpp"
 #include "platform/end_signal_watch.hpp"
 #include "platform/exit_hook.hpp"
 #include "platform/exit_process.hpp"
@@ -158,10 +159,14 @@ void run(int argc, char** argv) {
   // No write to standard error may hold the program, and none is lost when
   // it ends abruptly.
   core::relay_stderr();
-  // A fault or an abort leaves no tool run behind and its last lines arrive.
+  // A fault, an abort or another signal whose default ends the program
+  // leaves no tool run behind and its last lines arrive.
   core::catch_fatal_signals();
-  // Caught from the start, before any thread: a signal that came before the
-  // loop watches would otherwise end the program without its way out.
+  // Caught from the start, long before the loop watches for them: one that
+  // came meanwhile would otherwise end the program without its way out.
+  // Threads already run by now (the relay's watch, one the web engine's
+  // library starts as it loads); none blocks these, and dispositions are
+  // the whole process's.
   core::EndSignals end_signals;
   core::install_panic_evidence_hook();
   platform::run_exit_hook();
@@ -194,6 +199,8 @@ void run(int argc, char** argv) {
   if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
     panic(fmt::format("error while running application: {}", error->message));
   }
+  // The display is open once the first instance has registered.
+  platform::end_on_display_loss([services] { services->runtime.end_child_runs(); });
   // Another launch ends inside run: it hands over to the running instance.
   // The command line of a launch is read by the onboarding test, not GTK.
   char* program[] = {argc > 0 ? argv[0] : nullptr, nullptr};

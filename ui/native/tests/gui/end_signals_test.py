@@ -10,8 +10,9 @@ that comes while Quit's way out waits for a tool that ignores SIGTERM, may
 end the program at once, but never before the run's group is ended. A log
 line to a standard error nobody reads never ends the program, nor holds it
 up, even in a copy of the program without its standard error helper. A
-fault or an abort (SIGSEGV, SIGABRT) ends it by that signal, the run's group
-first.
+fault or an abort (SIGSEGV, SIGABRT), Ctrl+\ (SIGQUIT) or SIGALRM ends it
+by that signal, the run's group first; SIGKILL ends it at once, and the
+run's group goes with it all the same.
 
 Usage: end_signals_test.py PROGRAM (under dbus-run-session and xvfb-run).
 """
@@ -388,6 +389,9 @@ def cases(home):
         ("SIGTERM with standard error unread", unread, ENDLESS, HOOK, send(term), {0}),
         ("SIGSEGV", piped, ENDLESS, HOOK, send(signal.SIGSEGV), {-signal.SIGSEGV}),
         ("SIGABRT", piped, ENDLESS, HOOK, send(signal.SIGABRT), {-signal.SIGABRT}),
+        ("SIGQUIT", piped, ENDLESS, HOOK, send(signal.SIGQUIT), {-signal.SIGQUIT}),
+        ("SIGALRM", piped, ENDLESS, HOOK, send(signal.SIGALRM), {-signal.SIGALRM}),
+        ("SIGKILL", piped, ENDLESS, HOOK, send(signal.SIGKILL), {-signal.SIGKILL}),
         # The tool ends on SIGTERM; its child, which ignores it, gets SIGKILL.
         ("SIGTERM, the tool's child ignores it", piped, CHILD_IGNORES_TERM, HOOK, send(term),
          {0}),

@@ -13,6 +13,9 @@ way it can end, and checks what a launcher and a user see.
   hangs up: the last message reaches the reader.
 - Started with SIGCHLD ignored and the requests to end blocked: a tool run
   answers, and a never-ending one's group is gone after SIGTERM.
+- The X server going away under it, standard error a pipe or a terminal
+  whose session it leads: the line that says the display went away reaches
+  the reader, and the tool run's group is gone.
 
 Usage: start_exit_test.py PROGRAM [CASE...] (under dbus-run-session and
 xvfb-run); a CASE is a word of the names of the cases to run, all by default.
@@ -280,6 +283,82 @@ def ended_early(program, home, name, env_change, reader, message):
     nothing_left(name)
 
 
+class XServer:
+    """An X server of the test's own, which it can kill under the program."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                      "-screen", "0", "1024x768x24"], pass_fds=[write_end],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            self.proc.kill()
+            self.proc.wait()
+            fail("the test's X server did not start")
+        self.display = ":" + number.decode().strip()
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+def display_goes_away(program, home, name, reader):
+    """Kills the X server under the program while a tool run is in progress,
+    standard error `reader` ("pipe" or "terminal" the program leads)."""
+    env, runs = prepare_home(home, ENDLESS, HOOK)
+    server = XServer()
+    env["DISPLAY"] = server.display
+    env.pop("WAYLAND_DISPLAY", None)
+    if reader == "pipe":
+        read_end, write_end = os.pipe()
+    else:
+        read_end, write_end = pty.openpty()
+    got = Collected(read_end)
+    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=write_end,
+                            start_new_session=reader == "terminal", preexec_fn=lead_terminal
+                            if reader == "terminal" else
+                            lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+    os.close(write_end)
+    try:
+        pgid, _ = run_started(runs, Started(proc))
+        server.kill()
+        try:
+            code = proc.wait(timeout=END_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail(f"{name}: the program did not end")
+        if code != 1:
+            fail(f"{name}: the program ended with {code}, want 1")
+        if not got.ended(LEFT_TIMEOUT):
+            fail(f"{name}: standard error was still held {LEFT_TIMEOUT} s after the end")
+        said = ("lost its connection to the display", "Fatal IO error")
+        if not any(words in got.text() for words in said):
+            fail(f"{name}: no line said the display went away: {got.text()!r}")
+        if not until(lambda: not running_members(pgid), 10):
+            fail(f"{name}: the tool run's group still runs: {running_members(pgid)}")
+        nothing_left(name)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        server.kill()
+        for leader, _ in recorded_runs(runs):
+            try:
+                os.killpg(leader, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    print(f"ok: {name}")
+
+
 def main():
     program = sys.argv[1]
     only = sys.argv[2:]
@@ -323,6 +402,10 @@ def main():
             if chosen(inherited):
                 start_and_end(program, home, inherited, ("null", "pipe", "pipe"), term,
                               inherited=True)
+            for reader in ("pipe", "terminal"):
+                full = f"the X server goes away, standard error a {reader}"
+                if chosen(full):
+                    display_goes_away(program, home, full, reader)
         # Early ends are quick: many rounds by default.
         for _ in range(repeat * 5):
             for name, change, message in early:
