@@ -3,7 +3,6 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Gate } from "../src/test/fakeBridge";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { allowFocusOnBody } from "./focusGuard";
 import { journeyHarness, stopClock } from "./harness";
 
 const journeys = journeyHarness();
@@ -99,9 +98,8 @@ describe("adding a secret", () => {
       const gate = window.__WENVARA_FAKE__?.gate("add_secret_with_fields");
       Object.assign(window, { addGate: gate });
     });
-    allowFocusOnBody(page, "the journey holds the request: the button works, disabled, until it is let go, and the page has not settled; the journey's last check sees where the focus lands");
     await saveButton(page).click();
-    await page.waitForSelector(`${dialog} footer button.btn-primary:has-text('Storing…'):disabled`);
+    await page.waitForSelector(`${dialog} footer button.btn-primary[aria-busy=true]:has-text('Storing…')`);
     await page.evaluate(() => (window as unknown as { addGate: Gate }).addGate.close());
 
     await page.waitForSelector("dialog[open]", { state: "detached" });

@@ -37,7 +37,7 @@ export function RefreshButton({ load, waiting = false, className, text, busyText
     }
   };
   return (
-    <button type="button" className={className} title={title} aria-label={label} {...busyButton(busy, () => void press())}>
+    <button type="button" className={className} title={title} aria-label={label} {...busyButton(busy)} onClick={() => void press()}>
       <RefreshCw size={14} aria-hidden="true" className={busy ? "animate-spin" : undefined} />
       {busy && busyText !== undefined ? busyText : text}
     </button>

@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { busyButton } from "../lib/busyButton";
 
 export interface SegmentedOption<T extends string | number> {
   value: T;
@@ -10,7 +11,7 @@ export function SegmentedChoice<T extends string | number>({
   options,
   value,
   label,
-  disabled = false,
+  busy = false,
   busyValue,
   busyIcon,
   onChange,
@@ -18,7 +19,8 @@ export function SegmentedChoice<T extends string | number>({
   options: readonly SegmentedOption<T>[];
   value: T;
   label: string;
-  disabled?: boolean;
+  /** A change runs: the options say so and take no press until it is done. */
+  busy?: boolean;
   /** The option that shows `busyIcon` while a change runs. */
   busyValue?: T | null;
   busyIcon?: ReactNode;
@@ -33,10 +35,10 @@ export function SegmentedChoice<T extends string | number>({
             key={String(option.value)}
             type="button"
             aria-pressed={chosen}
-            disabled={disabled}
+            {...busyButton(busy)}
             onClick={() => onChange(option.value)}
             className={[
-              "inline-flex items-center gap-1.5 rounded px-3 py-1 text-sm disabled:cursor-not-allowed disabled:opacity-60",
+              "inline-flex items-center gap-1.5 rounded px-3 py-1 text-sm aria-disabled:cursor-not-allowed aria-disabled:opacity-60",
               chosen ? "bg-accent/20 text-accent" : "text-paper-dim hover:text-paper",
             ].join(" ")}
           >

@@ -119,12 +119,12 @@ describe("UnlockScreen", () => {
     fireEvent.submit(input.form as HTMLFormElement);
     await flush();
     expect(onUnlocked).toHaveBeenCalledTimes(1);
-    expect(input.disabled).toBe(true);
+    expect([input.readOnly, input.getAttribute("aria-disabled")]).toEqual([true, "true"]);
     await act(async () => {
       answer();
       await Promise.resolve();
     });
-    expect(input.disabled).toBe(false);
+    expect([input.readOnly, input.getAttribute("aria-disabled")]).toEqual([false, null]);
   });
 
   it("treats a failed capability question as no stored passphrase", async () => {

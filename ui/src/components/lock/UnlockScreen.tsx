@@ -3,13 +3,13 @@ import { useTranslate } from "../../i18n";
 import { useUnlock } from "../../lib/unlock";
 import { KeyholeMark } from "../KeyholeMark";
 import { UnlockError } from "./UnlockError";
+import { busyButton, busyField, busyForm } from "../../lib/busyButton";
 
 /** The unlock form: the stored-passphrase button when one is stored, and the passphrase field. */
 export function UnlockScreen({ onUnlocked }: { onUnlocked: () => unknown }) {
   const t = useTranslate();
   const unlock = useUnlock(onUnlocked);
   const { busy, passphrase } = unlock;
-  const canSubmit = !busy && passphrase !== "";
 
   const input = (
     <input
@@ -18,9 +18,8 @@ export function UnlockScreen({ onUnlocked }: { onUnlocked: () => unknown }) {
       autoFocus={!unlock.showAutoUnlock}
       placeholder={t("status.unlock.passphrasePlaceholder")}
       aria-label={t("status.unlock.passphraseLabel")}
-      disabled={busy}
       value={passphrase}
-      onChange={(event) => unlock.setPassphrase(event.target.value)}
+      {...busyField(busy, (event) => unlock.setPassphrase(event.target.value))}
     />
   );
 
@@ -34,7 +33,7 @@ export function UnlockScreen({ onUnlocked }: { onUnlocked: () => unknown }) {
             type="button"
             className="btn-primary unlock-primary"
             autoFocus
-            disabled={busy}
+            {...busyButton(busy)}
             onClick={() => void unlock.unlockBiometric()}
           >
             {unlock.autoKind === "biometrics" ? (
@@ -44,22 +43,22 @@ export function UnlockScreen({ onUnlocked }: { onUnlocked: () => unknown }) {
             )}
             {unlock.autoLabel}
           </button>
-          <form className="unlock-pass-row" onSubmit={(event) => void unlock.unlockPassphrase(event)}>
+          <form className="unlock-pass-row" {...busyForm(busy)} onSubmit={(event) => void unlock.unlockPassphrase(event)}>
             {input}
             <button
               type="submit"
               className="btn-secondary unlock-pass-go"
               aria-label={t("status.unlock.withPassphrase")}
-              disabled={!canSubmit}
+              {...busyButton(busy, passphrase === "")}
             >
               <ArrowRight size={16} aria-hidden="true" />
             </button>
           </form>
         </div>
       ) : (
-        <form className="unlock-actions" onSubmit={(event) => void unlock.unlockPassphrase(event)}>
+        <form className="unlock-actions" {...busyForm(busy)} onSubmit={(event) => void unlock.unlockPassphrase(event)}>
           {input}
-          <button type="submit" className="btn-primary unlock-primary" disabled={!canSubmit}>
+          <button type="submit" className="btn-primary unlock-primary" {...busyButton(busy, passphrase === "")}>
             <KeyRound size={16} aria-hidden="true" />
             {t("status.unlock.withPassphrase")}
           </button>

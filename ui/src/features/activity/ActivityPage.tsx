@@ -25,6 +25,7 @@ import {
   type OutcomeFilter,
 } from "./auditModel";
 import { OutcomeChips } from "./OutcomeChips";
+import { busyButton } from "../../lib/busyButton";
 
 function typingInto(element: Element | null): boolean {
   if (!(element instanceof HTMLElement)) return false;
@@ -220,7 +221,7 @@ export function ActivityPage() {
       {list}
 
       {entries !== null && entries.length >= AUDIT_PAGE_SIZE && !exhausted && (
-        <button type="button" className="btn-ghost self-center px-4 py-1.5 text-sm" disabled={loadingMore} onClick={() => void loadMore()}>
+        <button type="button" className="btn-ghost self-center px-4 py-1.5 text-sm" {...busyButton(loadingMore)} onClick={() => void loadMore()}>
           {t(loadingMore ? "common.loading" : "model.activity.loadMore")}
         </button>
       )}

@@ -32,10 +32,10 @@ export function ApprovalCard({
         </p>
       </div>
       <div className="flex flex-none gap-2">
-        <button type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy, () => onDecide(false))}>
+        <button type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy)} onClick={() => onDecide(false)}>
           {t("approve.card.deny")}
         </button>
-        <button type="button" className="btn-primary" {...busyButton(busy, () => onDecide(true))}>
+        <button type="button" className="btn-primary" {...busyButton(busy)} onClick={() => onDecide(true)}>
           {t("approve.card.approve")}
         </button>
       </div>

@@ -17,6 +17,7 @@ import { AddFieldRows } from "./AddFieldRows";
 import { KindPicker } from "./KindPicker";
 import { ModeSwitch, type AddMode } from "./ModeSwitch";
 import { OrganizeSection } from "./OrganizeSection";
+import { busyButton } from "../../lib/busyButton";
 
 export interface AddSecretDialogProps {
   existingNames: string[];
@@ -56,8 +57,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   const nameTaken = props.existingNames.includes(trimmedName);
   // The messages describe the name field; inside its label they would be read as its name.
   const nameProblems = [nameInvalid && `${titleId}-name-invalid`, nameTaken && `${titleId}-name-taken`].filter((id) => id !== false);
-  const canSave =
-    kind !== null && isValidSecretName(trimmedName) && !nameTaken && running === null && (mode === "generate" || value !== "");
+  const ready = kind !== null && isValidSecretName(trimmedName) && !nameTaken && (mode === "generate" || value !== "");
   const template = kind ? templateFor(kind) : null;
   const showMissing = attempted && missingRequired(rows);
 
@@ -278,7 +278,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
             {t("common.cancel")}
           </button>
           {kind !== null && (
-            <button type="button" className="btn-primary" disabled={!canSave} onClick={() => void save()}>
+            <button type="button" className="btn-primary" {...busyButton(running !== null, !ready)} onClick={() => void save()}>
               {mode === "generate" ? <Sparkles size={14} aria-hidden="true" /> : <Upload size={14} aria-hidden="true" />}
               {running === "store"
                 ? t("secrets.add.storing")

@@ -6,6 +6,7 @@ import type { BreachSnapshot } from "../../lib/types";
 import { HealthSecretList, HealthSection } from "./HealthSection";
 import type { BreachedSecret } from "./healthModel";
 import { secretLink } from "./secretLink";
+import { busyButton } from "../../lib/busyButton";
 
 export function BreachSection({
   enabled,
@@ -43,7 +44,7 @@ export function BreachSection({
   return (
     <HealthSection id="breaches" title={t("breach.section.title")} body={t("breach.section.body")} count={breached.length} tone="bad">
       <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className="btn-ghost px-3 py-1.5 text-sm" disabled={running} onClick={onRun}>
+        <button type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(running)} onClick={onRun}>
           <RefreshCw size={14} className={running ? "animate-spin" : undefined} aria-hidden="true" />
           {t(running ? "breach.section.running" : "breach.section.run")}
         </button>

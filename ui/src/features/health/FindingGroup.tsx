@@ -5,6 +5,7 @@ import type { Finding } from "../../lib/types";
 import { CappedList } from "./HealthSection";
 import { findingKey, fixLabel } from "./healthText";
 import { secretLink } from "./secretLink";
+import { busyButton } from "../../lib/busyButton";
 
 export function FindingGroup({
   detector,
@@ -45,7 +46,7 @@ export function FindingGroup({
               <button
                 type="button"
                 className="btn-secondary flex-none px-2 py-1 text-xs"
-                disabled={busyKey !== null}
+                {...busyButton(busyKey !== null)}
                 onClick={() => onFix(finding)}
               >
                 {busyKey === key ? (

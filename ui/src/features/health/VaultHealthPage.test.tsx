@@ -189,14 +189,14 @@ describe("VaultHealthPage", () => {
     await flush();
     // While one repair runs no fix can start.
     for (const button of screen.getAllByRole("button", { name: /Merge into|Retype as|Add username/ })) {
-      expect((button as HTMLButtonElement).disabled).toBe(true);
+      expect(button.getAttribute("aria-disabled")).toBe("true");
     }
     gate.releaseAll();
     await flush();
     expect(fake.callsOf(cmd)).toEqual([args]);
     expect(screen.getByText(`Repaired ${findings[index]?.secret}`)).toBeDefined();
     expect(fake.callsOf("secret_health_scan").length).toBe(scans + 1);
-    expect((screen.getByRole("button", { name: label }) as HTMLButtonElement).disabled).toBe(false);
+    expect(screen.getByRole("button", { name: label }).getAttribute("aria-disabled")).toBeNull();
   });
 
   it.each<[string, unknown, string]>([

@@ -6,6 +6,7 @@ import { useUnlock } from "../../lib/unlock";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { withBlurHold } from "./blurHold";
 import { UnlockError } from "../../components/lock/UnlockError";
+import { busyButton, busyField, busyForm } from "../../lib/busyButton";
 
 /** Quick Access while the vault is locked: unlock here, or go to the main window. */
 export function QuickAccessLockedPanel({ onOpenMain }: { onOpenMain?: () => void }) {
@@ -41,7 +42,7 @@ export function QuickAccessLockedPanel({ onOpenMain }: { onOpenMain?: () => void
             type="button"
             className="btn-primary unlock-primary w-full"
             autoFocus
-            disabled={busy}
+            {...busyButton(busy)}
             onClick={() => void withBlurHold(unlock.unlockBiometric)}
           >
             {unlock.autoKind === "biometrics" ? (
@@ -52,22 +53,21 @@ export function QuickAccessLockedPanel({ onOpenMain }: { onOpenMain?: () => void
             {unlock.autoLabel}
           </button>
         )}
-        <form className="unlock-pass-row" onSubmit={(event) => void unlock.unlockPassphrase(event)}>
+        <form className="unlock-pass-row" {...busyForm(busy)} onSubmit={(event) => void unlock.unlockPassphrase(event)}>
           <input
             className="unlock-pass-input"
             type="password"
             autoFocus={!unlock.showAutoUnlock}
             placeholder={t("status.unlock.passphrasePlaceholder")}
             aria-label={t("status.unlock.passphraseLabel")}
-            disabled={busy}
             value={passphrase}
-            onChange={(event) => unlock.setPassphrase(event.target.value)}
+            {...busyField(busy, (event) => unlock.setPassphrase(event.target.value))}
           />
           <button
             type="submit"
             className="btn-secondary unlock-pass-go"
             aria-label={t("status.unlock.withPassphrase")}
-            disabled={busy || passphrase === ""}
+            {...busyButton(busy, passphrase === "")}
           >
             <ArrowRight size={16} aria-hidden="true" />
           </button>

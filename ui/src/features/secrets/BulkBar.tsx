@@ -7,6 +7,7 @@ import { secretRowButton } from "./secretRowFocus";
 import { bulkChangesSomething, type BulkChanges, type BulkChoice } from "./view/bulk";
 import { useSecretsView } from "./view/context";
 import { byFrequency } from "./view/derive";
+import { busyButton, busyField, busyForm } from "../../lib/busyButton";
 
 const envs: SecretEnv[] = ["dev", "staging", "prod"];
 const tiers: SecretTier[] = ["free", "test", "paid"];
@@ -60,6 +61,7 @@ function BulkEditDialog({ onClose }: { onClose: () => void }) {
       <form
         className="flex flex-col gap-3 p-5"
         style={{ width: "min(460px, 92vw)" }}
+        {...busyForm(bulkBusy)}
         onSubmit={(event) => {
           event.preventDefault();
           void apply();
@@ -90,7 +92,7 @@ function BulkEditDialog({ onClose }: { onClose: () => void }) {
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>
             {t("common.cancel")}
           </button>
-          <button type="submit" className="btn-primary" disabled={bulkBusy || !bulkChangesSomething(changes)}>
+          <button type="submit" className="btn-primary" {...busyButton(bulkBusy, !bulkChangesSomething(changes))}>
             {bulkBusy ? t("common.saving") : t("secrets.bulk.apply", { count })}
           </button>
         </div>
@@ -106,7 +108,7 @@ export function BulkBar() {
   const [trashAsk, setTrashAsk] = useState(false);
   const [moveTo, setMoveTo] = useState<string | null>(null);
   const count = view.selected.size;
-  const blocked = count === 0 || bulkBusy;
+  const none = count === 0;
   const target = storedSpaces.find((s) => s.space.id === moveTo);
   // Confirmed, the trash's opener is disabled while the rows go: the focus waits on the first
   // selected row, whose own plan hands it to a neighbour that stays once the rows are gone.
@@ -115,16 +117,16 @@ export function BulkBar() {
   return (
     <div className="secrets-bulk-bar" role="toolbar">
       <span className="text-sm font-medium">{t("secrets.bulk.selected", { count })}</span>
-      <button type="button" className="toolbar-button" disabled={blocked} onClick={() => setEditing(true)}>
+      <button type="button" className="toolbar-button" {...busyButton(bulkBusy, none)} onClick={() => setEditing(true)}>
         {t("secrets.bulk.edit")}
       </button>
       {storedSpaces.length > 0 && (
         <select
           className="secrets-sort-select"
           aria-label={t("model.bulk.moveToSpace")}
-          disabled={blocked}
+          disabled={none}
           value=""
-          onChange={(event) => setMoveTo(event.target.value || null)}
+          {...busyField(bulkBusy, (event) => setMoveTo(event.target.value || null))}
         >
           <option value="">{t("model.bulk.moveToSpace")}</option>
           {storedSpaces.map((s) => (
@@ -134,13 +136,13 @@ export function BulkBar() {
           ))}
         </select>
       )}
-      <button type="button" className="toolbar-button" disabled={blocked} onClick={() => setTrashAsk(true)}>
+      <button type="button" className="toolbar-button" {...busyButton(bulkBusy, none)} onClick={() => setTrashAsk(true)}>
         {t("model.bulk.trash")}
       </button>
       <button
         type="button"
         className="toolbar-button"
-        disabled={count === 0}
+        disabled={none}
         onClick={() => dispatch({ type: "clearSelection" })}
       >
         {t("secrets.bulk.clearSel")}

@@ -187,7 +187,7 @@ describe("SecurityTab", () => {
     const panel = card("Fix Touch ID / re-stash keystore");
     expect(within(panel).getByText("Trying without your passphrase…")).toBeDefined();
     expect(within(panel).getAllByText("Waiting…")).toHaveLength(2);
-    expect(within(panel).getAllByRole("button").every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    expect(within(panel).getAllByRole("button").every((b) => b.getAttribute("aria-disabled") === "true")).toBe(true);
     vi.useFakeTimers();
     gate.releaseAll();
     await flush();

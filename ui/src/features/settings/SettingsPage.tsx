@@ -19,14 +19,13 @@ import { TrashTab } from "./trash/TrashTab";
  * A control that goes with its part of a tab (a form closed once saved, a button gone with what it
  * cleared, a list replaced by the locked card, an action disabled once done until its fields are
  * filled again) leaves the focus to the first control of its card while the card stays, else to
- * the tab's first control. One only disabled while it works (`aria-busy`) keeps it.
+ * the tab's first control. One busy while it works is not disabled, and keeps it.
  */
 function panelFocusPlan(focused: Element): FocusTarget[] {
   const panel = focused.closest("[role=tabpanel]");
   const card = focused.closest("section");
   if (panel === null) return [];
-  const done = () => focused.getAttribute("aria-busy") === "false" && focused.matches(":disabled");
-  const gone = () => !focused.isConnected || done();
+  const gone = () => !focused.isConnected || focused.matches(":disabled");
   return [() => (gone() && card?.isConnected ? firstFocusable(card) : null), () => (gone() ? firstFocusable(panel) : null)];
 }
 

@@ -5,6 +5,7 @@ import { DaemonHelpCard } from "../../components/lock/DaemonHelpCard";
 import { useTranslate } from "../../i18n";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
 import { Dashboard } from "./Dashboard";
+import { busyButton } from "../../lib/busyButton";
 
 export function StatusPage() {
   const t = useTranslate();
@@ -45,7 +46,7 @@ export function StatusPage() {
             </p>
           </div>
           {unlocked && (
-            <button type="button" className="btn-ghost flex items-center gap-1.5 px-3 py-1.5 text-sm" disabled={locking} onClick={runLock}>
+            <button type="button" className="btn-ghost flex items-center gap-1.5 px-3 py-1.5 text-sm" {...busyButton(locking)} onClick={runLock}>
               <Lock size={14} aria-hidden="true" />
               {t("status.vault.lock")}
             </button>

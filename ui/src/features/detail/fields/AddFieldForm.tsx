@@ -3,6 +3,7 @@ import { useTranslate } from "../../../i18n";
 import { fieldInputFor, fieldKindLabelKey, fieldKinds, normaliseFieldId } from "../../../lib/templates";
 import type { FieldKind } from "../../../lib/types";
 import { VALUE_INPUT } from "../../../lib/valueInput";
+import { busyButton, busyField } from "../../../lib/busyButton";
 
 
 export interface FieldSeed {
@@ -52,7 +53,8 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
   }, [seed]);
 
   const taken = existingSlugs.includes(slug.trim());
-  const canSubmit = slug.trim() !== "" && value !== "" && !taken && !busy;
+  const ready = slug.trim() !== "" && value !== "" && !taken;
+  const canSubmit = ready && !busy;
   const submit = () => {
     if (!canSubmit) return;
     onSubmit({ slug: slug.trim(), kind, label: label.trim(), value });
@@ -77,8 +79,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
             maxLength={128}
             placeholder={t("secrets.fields.labelPlaceholder")}
             value={label}
-            disabled={busy}
-            onChange={(event) => setLabel(event.target.value)}
+            {...busyField(busy, (event) => setLabel(event.target.value))}
           />
         </label>
         <label className="field-label" htmlFor={`${id}-slug`}>
@@ -89,15 +90,14 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
             className="field-control font-mono"
             placeholder={t("secrets.fields.namePlaceholder")}
             value={slug}
-            disabled={busy}
             spellCheck={false}
             autoCapitalize="off"
-            onChange={(event) => setSlug(normaliseFieldId(event.target.value))}
+            {...busyField(busy, (event) => setSlug(normaliseFieldId(event.target.value)))}
           />
         </label>
         <label className="field-label" htmlFor={`${id}-kind`}>
           <span className="field-label-text">{t("secrets.fields.kindLabel")}</span>
-          <select id={`${id}-kind`} className="field-control" value={kind} disabled={busy} onChange={(event) => setKind(event.target.value as FieldKind)}>
+          <select id={`${id}-kind`} className="field-control" value={kind} {...busyField(busy, (event) => setKind(event.target.value as FieldKind))}>
             {fieldKinds.map((k) => (
               <option key={k} value={k}>
                 {t(fieldKindLabelKey(k))}
@@ -114,9 +114,8 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
             type={input.type}
             inputMode={input.inputMode}
             value={value}
-            disabled={busy}
             {...VALUE_INPUT}
-            onChange={(event) => setValue(event.target.value)}
+            {...busyField(busy, (event) => setValue(event.target.value))}
           />
         </label>
       </div>
@@ -130,7 +129,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
         <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onCancel}>
           {t("common.cancel")}
         </button>
-        <button type="submit" className="btn-primary" disabled={!canSubmit}>
+        <button type="submit" className="btn-primary" {...busyButton(busy, !ready)}>
           {busy ? t("common.saving") : t("secrets.fields.add")}
         </button>
       </div>

@@ -4,6 +4,7 @@ import { GeneratorPanel } from "../../../components/GeneratorPanel";
 import { useTranslate } from "../../../i18n";
 import type { GeneratorOptions } from "../../../lib/strength";
 import { VALUE_INPUT } from "../../../lib/valueInput";
+import { busyButton, busyField } from "../../../lib/busyButton";
 
 const START_GENERATOR: GeneratorOptions = { length: 24 };
 
@@ -26,7 +27,8 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
   const [shown, setShown] = useState(false);
   const [options, setOptions] = useState<GeneratorOptions>(START_GENERATOR);
   const mismatch = second !== "" && second !== first;
-  const canSave = first !== "" && first === second && !busy;
+  const ready = first !== "" && first === second;
+  const canSave = ready && !busy;
 
   const submit = () => {
     if (!canSave) return;
@@ -52,7 +54,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={cancel}>
             {t("common.cancel")}
           </button>
-          <button type="button" className="btn-primary" disabled={busy} onClick={() => onGenerate(options)}>
+          <button type="button" className="btn-primary" {...busyButton(busy)} onClick={() => onGenerate(options)}>
             {t("secrets.value.generateSave")}
           </button>
         </div>
@@ -65,9 +67,8 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
       id: `${id}-${which}`,
       className: multiline ? `field-control secret-value-area${shown ? "" : " secret-value-hidden"}` : "field-control font-mono",
       value,
-      disabled: busy,
       ...VALUE_INPUT,
-      onChange: (event: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => set(event.target.value),
+      ...busyField(busy, (event: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => set(event.target.value)),
     };
     return multiline ? (
       <textarea {...common} rows={5} data-masked={shown ? undefined : ""} />
@@ -126,7 +127,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
         <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={cancel}>
           {t("common.cancel")}
         </button>
-        <button type="button" className="btn-primary" disabled={!canSave} onClick={submit}>
+        <button type="button" className="btn-primary" {...busyButton(busy, !ready)} onClick={submit}>
           {t("secrets.value.save")}
         </button>
       </div>

@@ -18,7 +18,7 @@ const draft = (name: string, startIndex: number): FieldDraft => ({
 
 function Editor() {
   const [drafts, setDrafts] = useState([draft("first", 0), draft("second", 1)]);
-  return <FieldEditList secretName="app/key" drafts={drafts} onChange={setDrafts} disabled={false} />;
+  return <FieldEditList secretName="app/key" drafts={drafts} onChange={setDrafts} busy={false} />;
 }
 
 const row = (name: string) => document.querySelector(`[data-draft="${name}"]`) as HTMLElement;

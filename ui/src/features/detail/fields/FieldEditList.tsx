@@ -5,16 +5,18 @@ import { secretPlaceholder } from "../../../lib/fields";
 import { fieldKindLabelKey, fieldKinds, normaliseFieldId } from "../../../lib/templates";
 import type { FieldKind } from "../../../lib/types";
 import { clashingNames, draftName, moveDraft, type FieldDraft } from "../fieldPlan";
+import { busyButton, busyField } from "../../../lib/busyButton";
 
 export interface FieldEditListProps {
   secretName: string;
   drafts: readonly FieldDraft[];
   onChange: (drafts: FieldDraft[]) => void;
-  disabled: boolean;
+  /** Their save runs: the rows say so and take no change until it is done. */
+  busy: boolean;
 }
 
 /** The fields as editable rows: renamed, retyped, relabelled, removed and reordered. */
-export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldEditListProps) {
+export function FieldEditList({ secretName, drafts, onChange, busy }: FieldEditListProps) {
   const t = useTranslate();
   const [dragging, setDragging] = useState<number | null>(null);
   const [announcement, setAnnouncement] = useState("");
@@ -47,7 +49,6 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
       <p className="field-edit-hint">{t("secrets.fields.editHelp")}</p>
       {drafts.map((draft, index) => {
         const name = draftName(draft);
-        const rowDisabled = disabled || draft.removed;
         return (
           <div
             key={draft.startIndex}
@@ -70,8 +71,8 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
             <button
               type="button"
               className="field-grip"
-              draggable={!disabled}
-              disabled={disabled}
+              draggable={!busy}
+              {...busyButton(busy)}
               aria-label={t("secrets.fields.reorderAria")}
               title={t("secrets.fields.reorderTitle")}
               ref={(node) => {
@@ -86,7 +87,7 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
               onKeyDown={(event) => {
                 if (event.key === "ArrowUp" || event.key === "ArrowDown") {
                   event.preventDefault();
-                  moveByKey(index, index + (event.key === "ArrowUp" ? -1 : 1));
+                  if (!busy) moveByKey(index, index + (event.key === "ArrowUp" ? -1 : 1));
                 }
               }}
             >
@@ -99,24 +100,24 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
                 maxLength={128}
                 placeholder={draft.slug}
                 value={draft.label}
-                disabled={rowDisabled}
-                onChange={(event) => update(index, { label: event.target.value })}
+                disabled={draft.removed}
+                {...busyField(busy, (event) => update(index, { label: event.target.value }))}
               />
               <input
                 className="field-control font-mono"
                 aria-label={t("secrets.fields.slugLabel")}
                 value={draft.slug}
-                disabled={rowDisabled}
+                disabled={draft.removed}
                 spellCheck={false}
                 autoCapitalize="off"
-                onChange={(event) => update(index, { slug: normaliseFieldId(event.target.value) })}
+                {...busyField(busy, (event) => update(index, { slug: normaliseFieldId(event.target.value) }))}
               />
               <select
                 className="field-control"
                 aria-label={t("secrets.fields.kindLabel")}
                 value={draft.kind}
-                disabled={rowDisabled}
-                onChange={(event) => update(index, { kind: event.target.value as FieldKind })}
+                disabled={draft.removed}
+                {...busyField(busy, (event) => update(index, { kind: event.target.value as FieldKind }))}
               >
                 {fieldKinds.map((k) => (
                   <option key={k} value={k}>
@@ -138,9 +139,9 @@ export function FieldEditList({ secretName, drafts, onChange, disabled }: FieldE
               type="button"
               className="field-edit-delete"
               aria-pressed={draft.removed}
-              disabled={disabled}
               title={t(draft.removed ? "secrets.fields.undoRemove" : "secrets.fields.removeTitle")}
               aria-label={t(draft.removed ? "secrets.fields.undoRemove" : "secrets.fields.removeTitle")}
+              {...busyButton(busy)}
               onClick={() => update(index, { removed: !draft.removed })}
             >
               {draft.removed ? <Undo2 size={14} aria-hidden="true" /> : <Trash2 size={14} aria-hidden="true" />}

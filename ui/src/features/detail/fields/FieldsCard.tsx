@@ -26,6 +26,7 @@ import { ChangeValueForm } from "./ChangeValueForm";
 import { FieldEditList } from "./FieldEditList";
 import { LargeTypeDialog } from "./LargeTypeDialog";
 import { useFieldTemplate } from "./useFieldTemplate";
+import { busyButton } from "../../../lib/busyButton";
 
 const GENERATED_KINDS = new Set(["login", "password", "database", "wifi"]);
 
@@ -401,10 +402,10 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
             <span className="field-edit-badge">{t("secrets.fields.editingBadge")}</span>
             <span className="field-edit-banner-text">{t("secrets.fields.editingHint")}</span>
             <div className="field-edit-banner-actions" onKeyDown={askDiscard ? discardKeys : undefined}>
-              <button ref={cancelButton} type="button" className="btn-ghost px-3 py-1.5 text-sm" disabled={busy} onClick={cancelEdit}>
+              <button ref={cancelButton} type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy)} onClick={cancelEdit}>
                 {t("common.cancel")}
               </button>
-              <button type="button" className="btn-primary" disabled={busy} onClick={() => void save()}>
+              <button type="button" className="btn-primary" {...busyButton(busy)} onClick={() => void save()}>
                 {busy ? t("common.saving") : t("common.save")}
               </button>
             </div>
@@ -424,14 +425,14 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
             <span className="field-line-label-text">{primaryLabel}</span>
             <span className="field-line-kind">{t("secrets.value.primaryTag")}</span>
             {/* Leaving the editor for the value's form is a way out like any other: changes ask first. */}
-            <button type="button" className="field-change-value ml-auto" disabled={busy} onClick={() => leaveWhenFree(() => setMode("value"))}>
+            <button type="button" className="field-change-value ml-auto" {...busyButton(busy)} onClick={() => leaveWhenFree(() => setMode("value"))}>
               {t("secrets.value.change")}
             </button>
           </div>
           {drafts.length === 0 ? (
             <p className="field-help">{t("secrets.fields.empty")}</p>
           ) : (
-            <FieldEditList secretName={name} drafts={drafts} onChange={setDrafts} disabled={busy} />
+            <FieldEditList secretName={name} drafts={drafts} onChange={setDrafts} busy={busy} />
           )}
         </>
       )}

@@ -7,6 +7,7 @@ import { createRunSequence, usePolling } from "../../../lib/polling";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { ApprovalMode, GrantInfo, SecretMeta } from "../../../lib/types";
 import { grantTimeText, isAllowedPathText } from "./governanceModel";
+import { busyButton, busyField, busyForm } from "../../../lib/busyButton";
 
 export const GRANTS_INTERVAL_MS = 10_000;
 const MODES: ApprovalMode[] = ["always", "ask", "never"];
@@ -92,8 +93,8 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
             <button
               type="button"
               className="btn-secondary self-start"
-              disabled={busy}
               title={t("secrets.meta.protect.removeTitle")}
+              {...busyButton(busy)}
               onClick={() => void act(() => setNeverReveal({ name, value: false }))}
             >
               <Eye size={14} aria-hidden="true" /> {t("secrets.meta.protect.allow")}
@@ -108,8 +109,8 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
             <button
               type="button"
               className="btn-secondary self-start text-warn"
-              disabled={busy}
               title={t("secrets.meta.protect.addTitle")}
+              {...busyButton(busy)}
               onClick={() => setAskProtect(true)}
             >
               <Lock size={14} aria-hidden="true" /> {t("secrets.meta.protect.protect")}
@@ -129,10 +130,9 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
                 type="radio"
                 name={`approval-${name}`}
                 checked={approval === mode}
-                disabled={busy}
-                onChange={() => {
+                {...busyField(busy, () => {
                   if (mode !== approval) void act(() => setApproval({ name, mode }));
-                }}
+                })}
               />
               {t(`governance.access.approval.${mode}`)}
             </label>
@@ -156,9 +156,9 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
                 <button
                   type="button"
                   className="btn-icon"
-                  disabled={busy}
                   title={t("governance.access.paths.remove", { path: p })}
                   aria-label={t("governance.access.paths.remove", { path: p })}
+                  {...busyButton(busy)}
                   onClick={() => void act(() => setAcl({ name, allowedPaths: paths.filter((x) => x !== p) }))}
                 >
                   <X size={12} aria-hidden="true" />
@@ -169,6 +169,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
         )}
         <form
           className="flex gap-2"
+          {...busyForm(busy)}
           onSubmit={(event) => {
             event.preventDefault();
             addPath();
@@ -186,7 +187,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
               setPathInvalid(false);
             }}
           />
-          <button type="submit" className="btn-secondary" disabled={busy || path.trim() === ""}>
+          <button type="submit" className="btn-secondary" {...busyButton(busy, path.trim() === "")}>
             {t("governance.access.paths.add")}
           </button>
         </form>
@@ -202,7 +203,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
           <div className="flex items-center justify-between">
             <h3 className="text-sm font-semibold">{t("governance.access.grants.title")}</h3>
             {grants.length > 0 && (
-              <button type="button" className="btn-ghost px-2 py-1 text-sm text-bad" disabled={busy} onClick={() => void act(() => releaseGrants({ name }))}>
+              <button type="button" className="btn-ghost px-2 py-1 text-sm text-bad" {...busyButton(busy)} onClick={() => void act(() => releaseGrants({ name }))}>
                 {grants.length === 1 ? t("governance.access.grants.revoke") : t("governance.access.grants.revokeAll")}
               </button>
             )}

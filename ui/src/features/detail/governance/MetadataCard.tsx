@@ -8,6 +8,7 @@ import { daysUntilExpiry, expiryDatePart } from "../../../lib/expiry";
 import type { SecretEnv, SecretTier } from "../../../lib/types";
 import type { GovernanceCardProps } from "./AccessCard";
 import { rotationDays } from "./governanceModel";
+import { busyButton, busyField } from "../../../lib/busyButton";
 
 const ENVS: readonly SecretEnv[] = ["dev", "staging", "prod"];
 const TIERS: readonly SecretTier[] = ["free", "test", "paid"];
@@ -76,7 +77,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             label={t("secrets.meta.environment")}
             options={[{ value: NONE, label: t("secrets.meta.none") }, ...ENVS.map((e) => ({ value: e, label: e }))]}
             value={secret.env ?? NONE}
-            disabled={busy}
+            busy={busy}
             onChange={(value) => void act(() => updateSecretMetadata({ name, env: value === NONE ? null : (value as SecretEnv) }))}
           />
           <span className="text-sm font-semibold">{t("secrets.meta.tier")}</span>
@@ -84,7 +85,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             label={t("secrets.meta.tier")}
             options={[{ value: NONE, label: t("secrets.meta.none") }, ...TIERS.map((e) => ({ value: e, label: e }))]}
             value={secret.tier ?? NONE}
-            disabled={busy}
+            busy={busy}
             onChange={(value) => void act(() => updateSecretMetadata({ name, tier: value === NONE ? null : (value as SecretTier) }))}
           />
         </div>
@@ -102,15 +103,15 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
               value={rotation}
               onChange={(event) => setRotationText(event.target.value)}
             />
-            <button type="button" className="btn-secondary" disabled={busy || rotation.trim() === ""} onClick={saveRotation}>
+            <button type="button" className="btn-secondary" {...busyButton(busy, rotation.trim() === "")} onClick={saveRotation}>
               {t("common.save")}
             </button>
             {secret.rotation && (
               <button
                 type="button"
                 className="btn-ghost px-2 text-sm text-bad"
-                disabled={busy}
                 title={t("secrets.meta.rotation.clearTitle")}
+                {...busyButton(busy)}
                 onClick={() => {
                   setRotationText("");
                   void act(() => setRotation({ name, clear: true }));
@@ -138,15 +139,14 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
               type="date"
               aria-label={t("model.expiry.title")}
               value={expiry}
-              disabled={busy}
-              onChange={(event) => setExpiry(event.target.value)}
+              {...busyField(busy, (event) => setExpiry(event.target.value))}
               onBlur={(event) => sendExpiry(event.target.value)}
             />
             {storedDate !== "" && (
               <button
                 type="button"
                 className="btn-ghost px-2 text-sm"
-                disabled={busy}
+                {...busyButton(busy)}
                 onClick={() => {
                   setExpiry("");
                   sendExpiry("");

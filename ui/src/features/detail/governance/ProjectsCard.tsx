@@ -5,6 +5,7 @@ import { projectList, setInventory } from "../../../lib/commands";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Project } from "../../../lib/types";
 import type { GovernanceCardProps } from "./AccessCard";
+import { busyButton } from "../../../lib/busyButton";
 
 const byName = (a: Project, b: Project) => a.name.localeCompare(b.name, undefined, { sensitivity: "base" });
 
@@ -65,9 +66,9 @@ export function ProjectsCard({ secret, onChanged, onError }: GovernanceCardProps
                 {project?.status === "archived" && <> · {t("governance.projects.archived")}</>}
                 <button
                   type="button"
-                  disabled={busy}
                   title={t("governance.projectsCard.unlink", { name: label })}
                   aria-label={t("governance.projectsCard.unlink", { name: label })}
+                  {...busyButton(busy)}
                   onClick={() => void change({ remove_project_ids: [id] })}
                 >
                   <X size={10} aria-hidden="true" />
@@ -98,7 +99,7 @@ export function ProjectsCard({ secret, onChanged, onError }: GovernanceCardProps
             <button
               type="button"
               className="btn-secondary"
-              disabled={chosen === "" || busy}
+              {...busyButton(busy, chosen === "")}
               onClick={() => {
                 const id = chosen;
                 setChosen("");

@@ -6,6 +6,7 @@ import { secretHistoryList, secretHistoryRestore } from "../../../lib/commands";
 import { formatDateTime } from "../../../lib/dates";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { SecretHistoryEntry } from "../../../lib/types";
+import { busyButton } from "../../../lib/busyButton";
 
 export interface CardProps {
   name: string;
@@ -78,7 +79,7 @@ export function ValueHistoryPanel({ name, onChanged, onError, revision }: CardPr
               {shown.map((entry) => (
                 <li key={entry.index} className="flex items-center justify-between gap-2 text-sm">
                   <span>{t("model.history.replacedAt", { date: formatDateTime(entry.replaced_at, locale) })}</span>
-                  <button type="button" className="btn-secondary" disabled={busy} onClick={() => setAsking(entry)}>
+                  <button type="button" className="btn-secondary" {...busyButton(busy)} onClick={() => setAsking(entry)}>
                     <RotateCcw size={14} aria-hidden="true" /> {t("model.history.restore")}
                   </button>
                 </li>

@@ -10,6 +10,7 @@ import { rowsFocusPlan, type RowsShape } from "../../../lib/rowsFocus";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Party, SecretMeta, SecretPartyRole } from "../../../lib/types";
 import { addPartyLink, buildInventoryPatch, draftFrom, valuesInUse, type InventoryDraft, type TextMember } from "./inventoryModel";
+import { busyButton } from "../../../lib/busyButton";
 
 const ROLES: readonly SecretPartyRole[] = ["account", "owner", "billing", "technical", "security", "contact"];
 const roleKey = (role: string) => {
@@ -220,7 +221,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
                 </option>
               ))}
             </select>
-            <button type="button" className="btn-secondary" aria-label="+" disabled={busy || partyName.trim() === ""} onClick={() => void linkParty()}>
+            <button type="button" className="btn-secondary" aria-label="+" {...busyButton(busy, partyName.trim() === "")} onClick={() => void linkParty()}>
               <Plus size={14} aria-hidden="true" />
             </button>
           </div>
@@ -291,7 +292,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>
             {t("common.cancel")}
           </button>
-          <button type="button" className="btn-primary" disabled={busy} onClick={() => void save()}>
+          <button type="button" className="btn-primary" {...busyButton(busy)} onClick={() => void save()}>
             {busy ? t("common.saving") : t("common.save")}
           </button>
         </div>

@@ -174,7 +174,7 @@ export function ProjectsSection() {
               onClick={() => dispatch({ type: "setProject", projectId: null })}
             />
           )}
-          <RailAction label={t("governance.projects.new")} icon={Plus} disabled={busy} onClick={() => setNaming({ project: null })} />
+          <RailAction label={t("governance.projects.new")} icon={Plus} busy={busy} onClick={() => setNaming({ project: null })} />
         </>
       }
     >

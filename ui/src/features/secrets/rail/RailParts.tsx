@@ -3,17 +3,19 @@ import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type 
 import { createPortal } from "react-dom";
 import { moveInMenu } from "../../../lib/layerKeys";
 import { menuPlacement, readCollapsed, writeCollapsed, MENU_WIDTH, type RailSectionId } from "./railModel";
+import { busyButton } from "../../../lib/busyButton";
 
 export interface RailActionProps {
   label: string;
   icon: LucideIcon;
   onClick: () => void;
-  disabled?: boolean;
+  /** Its section's change runs: it says so and takes no press until it is done. */
+  busy?: boolean;
 }
 
-export function RailAction({ label, icon: Icon, onClick, disabled }: RailActionProps) {
+export function RailAction({ label, icon: Icon, onClick, busy = false }: RailActionProps) {
   return (
-    <button type="button" className="rail-action" title={label} aria-label={label} onClick={onClick} disabled={disabled}>
+    <button type="button" className="rail-action" title={label} aria-label={label} {...busyButton(busy)} onClick={onClick}>
       <Icon size={13} aria-hidden="true" />
     </button>
   );

@@ -18,6 +18,7 @@ import {
 } from "./spaceEditorModel";
 import { MemberPicker } from "./MemberPicker";
 import { spaceIconComponents } from "./spaceIcons";
+import { busyButton, busyForm } from "../../../lib/busyButton";
 
 const anchorKinds: AnchorKind[] = ["manual", "party", "project", "filter"];
 
@@ -91,6 +92,7 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
       <form
         className="flex w-full max-w-[34rem] flex-col"
         style={{ maxHeight: "calc(100vh - 4rem)" }}
+        {...busyForm(saving)}
         onSubmit={(event) => {
           event.preventDefault();
           void save();
@@ -261,7 +263,7 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>
             {t("common.cancel")}
           </button>
-          <button type="submit" className="btn-primary" disabled={saving}>
+          <button type="submit" className="btn-primary" {...busyButton(saving)}>
             {saving ? t("common.saving") : t("common.save")}
           </button>
         </div>

@@ -17,6 +17,7 @@ import {
   unreachableUpdate,
   VAULT_FORMAT,
 } from "./aboutLogic";
+import { busyButton } from "../../../lib/busyButton";
 
 function ExternalLink({ href, children }: { href: string; children: React.ReactNode }) {
   if (!isHttpsUrl(href)) return null;
@@ -126,7 +127,7 @@ export function AboutTab() {
 
       <SettingsCard icon={CloudDownload} title={t("settings.about.update.title")} help={t("settings.about.update.help")}>
         <div>
-          <button type="button" className="btn-secondary inline-flex items-center gap-1.5" disabled={checking} onClick={() => void check()}>
+          <button type="button" className="btn-secondary inline-flex items-center gap-1.5" {...busyButton(checking)} onClick={() => void check()}>
             <RefreshCw size={14} className={checking ? "animate-spin" : ""} aria-hidden="true" />
             {checking ? t("settings.about.update.checking") : t("settings.about.update.cta")}
           </button>

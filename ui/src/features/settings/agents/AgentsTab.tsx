@@ -6,6 +6,7 @@ import { agentStatus, wireAgent, wireClaude } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import { toast } from "../../../lib/toast";
 import type { AgentStatus } from "../../../lib/types";
+import { busyButton } from "../../../lib/busyButton";
 
 const CLAUDE = "claude";
 
@@ -51,8 +52,8 @@ export function AgentsTab() {
       <button
         type="button"
         className={[wired ? "btn-ghost" : "btn-secondary", "inline-flex items-center gap-1.5 text-sm"].join(" ")}
-        disabled={running !== null}
         aria-label={`${wired ? t("agents.action.rewire") : t("agents.action.connect")} ${label}`}
+        {...busyButton(running !== null)}
         onClick={() => void connect(id, label)}
       >
         {running === id ? <LoaderCircle size={14} className="animate-spin" aria-hidden="true" /> : <Plug size={14} aria-hidden="true" />}
@@ -68,7 +69,7 @@ export function AgentsTab() {
           <h2 className="text-base font-semibold text-paper">{t("agents.title")}</h2>
           <p className="text-sm text-paper-dim">{t("agents.subtitle")}</p>
         </div>
-        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" disabled={running !== null} onClick={load}>
+        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" {...busyButton(running !== null)} onClick={load}>
           <RefreshCw size={14} aria-hidden="true" />
           {t("agents.recheck")}
         </button>

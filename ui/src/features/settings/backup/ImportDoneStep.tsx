@@ -3,6 +3,7 @@ import { Link } from "react-router";
 import { useTranslate } from "../../../i18n";
 import type { ImportReport } from "../../../lib/types";
 import { importedSecretsLink, importFailedText } from "./importModel";
+import { busyButton } from "../../../lib/busyButton";
 
 export type ShredState = "idle" | "busy" | "done";
 
@@ -75,7 +76,7 @@ export function ImportDoneStep({
             </p>
           ) : (
             <div>
-              <button type="button" className="btn-danger px-3 py-1.5 text-sm" disabled={shred === "busy"} onClick={onShred}>
+              <button type="button" className="btn-danger px-3 py-1.5 text-sm" {...busyButton(shred === "busy")} onClick={onShred}>
                 {shred === "busy" ? <LoaderCircle size={14} className="animate-spin" aria-hidden="true" /> : <Trash2 size={14} aria-hidden="true" />}
                 {shred === "busy" ? t("import.done.shredding") : t("import.done.shred")}
               </button>

@@ -5,6 +5,7 @@ import { onFileDrop } from "../../../lib/bridge";
 import { openFileDialog } from "../../../lib/fileDialogs";
 import type { ImportFormat } from "../../../lib/types";
 import { IMPORT_FILE_EXTENSIONS, IMPORT_FORMATS } from "./importModel";
+import { busyButton } from "../../../lib/busyButton";
 
 export type FormatChoice = ImportFormat | "auto";
 
@@ -66,7 +67,7 @@ export function ImportPickStep({
     <div className="flex flex-col gap-3">
       <p className="text-sm text-paper-dim">{t("import.pick.howto")}</p>
       <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className="btn-ghost" disabled={busy} onClick={choose}>
+        <button type="button" className="btn-ghost" {...busyButton(busy)} onClick={choose}>
           <FileUp size={14} aria-hidden="true" />
           {t("import.pick.choose")}
         </button>
@@ -87,7 +88,7 @@ export function ImportPickStep({
             ))}
           </select>
         </div>
-        <button type="button" className="btn-primary" disabled={busy || file === null} onClick={onPreview}>
+        <button type="button" className="btn-primary" {...busyButton(busy, file === null)} onClick={onPreview}>
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
           {busy ? t("import.pick.analyzing") : t("import.pick.analyze")}
         </button>

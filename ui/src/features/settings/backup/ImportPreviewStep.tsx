@@ -4,6 +4,7 @@ import { usePlural, useTranslate } from "../../../i18n";
 import type { ImportPreview, SpaceWithMembers } from "../../../lib/types";
 import type { ImportPlan } from "./importPlan";
 import { ImportPreviewTable } from "./ImportPreviewTable";
+import { busyButton } from "../../../lib/busyButton";
 
 /** The review of a previewed export: summary, bulk actions, one row per item and the commit. */
 export function ImportPreviewStep({
@@ -74,12 +75,12 @@ export function ImportPreviewStep({
       <p className="text-xs text-paper-faint">{t("import.preview.tagNote", { tag: preview.import_tag })}</p>
 
       <div className="flex flex-wrap items-center gap-3">
-        <button type="button" className="btn-primary" disabled={busy || readiness.selected === 0 || readiness.blocked} onClick={onCommit}>
+        <button type="button" className="btn-primary" {...busyButton(busy, readiness.selected === 0 || readiness.blocked)} onClick={onCommit}>
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
           {busy ? t("import.run.busy") : plural("import.preview.commit", readiness.selected)}
         </button>
         {readiness.selected === 0 && <span className="text-xs text-paper-faint">{t("import.preview.nothing")}</span>}
-        <button type="button" className="btn-ghost ml-auto" disabled={busy} onClick={onBack}>
+        <button type="button" className="btn-ghost ml-auto" {...busyButton(busy)} onClick={onBack}>
           {t("import.preview.back")}
         </button>
       </div>

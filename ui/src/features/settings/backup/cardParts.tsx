@@ -1,6 +1,7 @@
 import { CircleCheck, LoaderCircle, TriangleAlert } from "lucide-react";
 import type { ReactNode } from "react";
 import { useTranslate } from "../../../i18n";
+import { busyButton } from "../../../lib/busyButton";
 
 /** "Still need to: …" while something keeps an action's button disabled. */
 export function MissingHint({ keys }: { keys: readonly string[] }) {
@@ -9,7 +10,7 @@ export function MissingHint({ keys }: { keys: readonly string[] }) {
   return <p className="text-xs text-paper-faint">{t("settings.backup.missingHint", { items: keys.map((key) => t(key)).join(" · ") })}</p>;
 }
 
-/** A card's action button, disabled while busy or while something is missing, which the hint lists. */
+/** A card's action button, busy while its action runs, disabled while something is missing, which the hint lists. */
 export function CardAction({
   label,
   busyLabel,
@@ -25,7 +26,7 @@ export function CardAction({
 }) {
   return (
     <div className="flex flex-wrap items-center gap-3">
-      <button type="button" className="btn-primary" disabled={busy || missing.length > 0} aria-busy={busy} onClick={onClick}>
+      <button type="button" className="btn-primary" {...busyButton(busy, missing.length > 0)} onClick={onClick}>
         {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
         {busy ? busyLabel : label}
       </button>

@@ -13,6 +13,7 @@ import { toast } from "../../../lib/toast";
 import type { BrowserSetupStatus, BrowserStatusEntry } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { browserRowState, extensionPageBrowsers, installButton } from "./browserState";
+import { busyButton } from "../../../lib/busyButton";
 
 const STATE_TEXT = {
   notFound: "browser.state.notFound",
@@ -88,7 +89,7 @@ export function BrowserTab() {
         <p className="text-sm text-paper-dim">{t("browser.subtitle")}</p>
       </div>
       {status?.supported !== false && (
-        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" disabled={installing} onClick={load}>
+        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" {...busyButton(installing)} onClick={load}>
           <RefreshCw size={14} aria-hidden="true" />
           {t("browser.recheck")}
         </button>
@@ -133,7 +134,7 @@ export function BrowserTab() {
           <button
             type="button"
             className={button.ghost ? "btn-ghost" : "btn-primary"}
-            disabled={button.disabled}
+            {...busyButton(installing, button.disabled)}
             onClick={() => void install()}
           >
             {t(button.label)}

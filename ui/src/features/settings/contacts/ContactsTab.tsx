@@ -7,6 +7,7 @@ import { errorText } from "../../../lib/errors";
 import type { Party, PartyKind } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { buildPartyDraft, buildPartyPatch, EMPTY_CONTACT_FORM, formFromParty, type ContactForm } from "./buildPartyPatch";
+import { busyButton, busyForm } from "../../../lib/busyButton";
 
 const KIND_ICONS = { organization: Building2, person: UserRound } as const;
 
@@ -133,6 +134,7 @@ export function ContactsTab() {
         <form
           aria-label={editing ? t("create.contacts.editing", { name: editing.name }) : t("settings.contacts.new")}
           className="flex flex-col gap-3 rounded-lg border border-ink-600 p-3"
+          {...busyForm(saving)}
           onSubmit={(e) => {
             e.preventDefault();
             void submit();
@@ -169,7 +171,7 @@ export function ContactsTab() {
             <button type="button" className="btn-ghost" onClick={closeForm}>
               {t("common.cancel")}
             </button>
-            <button type="submit" className="btn-primary" disabled={saving || form.name.trim() === ""}>
+            <button type="submit" className="btn-primary" {...busyButton(saving, form.name.trim() === "")}>
               {editing ? t("common.save") : t("settings.contacts.create")}
             </button>
           </div>

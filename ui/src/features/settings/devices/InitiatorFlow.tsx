@@ -66,7 +66,7 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
         <PairStep title={t("pair.init.step3.title")}>
           <MessageInput label={t("pair.init.step3.title")} placeholder={t("pair.init.step3.placeholder")} value={reply} onChange={setReply} />
         </PairStep>
-        <StepActions label={t("pair.finish")} disabled={busy || reply.trim() === ""} onClick={() => void finish()} onCancel={onCancel} />
+        <StepActions label={t("pair.finish")} busy={busy} unavailable={reply.trim() === ""} onClick={() => void finish()} onCancel={onCancel} />
       </div>
     );
   }
@@ -84,7 +84,7 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
         spellCheck={false}
         onChange={(e) => setRelay(e.target.value)}
       />
-      <StepActions label={t("pair.init.generate")} disabled={busy || relay.trim() === ""} onClick={() => void generate()} onCancel={onCancel} />
+      <StepActions label={t("pair.init.generate")} busy={busy} unavailable={relay.trim() === ""} onClick={() => void generate()} onCancel={onCancel} />
     </div>
   );
 }

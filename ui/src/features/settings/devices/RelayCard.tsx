@@ -6,6 +6,7 @@ import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
 import type { SyncReport, SyncStatus } from "../../../lib/types";
 import { SettingsCard } from "../SettingsCard";
 import { pairErrorText } from "./pairErrorText";
+import { busyButton, busyField } from "../../../lib/busyButton";
 
 // An example of the token's shape, not a token.
 const TOKEN_EXAMPLE = "eyJhbGciOi…";
@@ -69,7 +70,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
 
   return (
     <SettingsCard icon={Cloud} title={t("pair.relay.title")} help={t("pair.relay.help")}>
-      <fieldset disabled={busy} className="flex flex-col gap-3">
+      <div className="flex flex-col gap-3">
         <label className="flex flex-col gap-1 text-sm text-paper-dim">
           {t("pair.relay.urlLabel")}
           <input
@@ -78,7 +79,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
             value={url}
             placeholder={DEFAULT_RELAY_URL || undefined}
             spellCheck={false}
-            onChange={(e) => setUrl(e.target.value)}
+            {...busyField(busy, (e) => setUrl(e.target.value))}
           />
         </label>
         <label className="flex flex-col gap-1 text-sm text-paper-dim">
@@ -93,24 +94,24 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
             placeholder={status.bearer_set ? t("pair.relay.bearerPlaceholder") : TOKEN_EXAMPLE}
             autoComplete="off"
             spellCheck={false}
-            onChange={(e) => setToken(e.target.value)}
+            {...busyField(busy, (e) => setToken(e.target.value))}
           />
         </label>
         <div className="flex flex-wrap items-center gap-2">
-          <button type="button" className="btn-primary inline-flex items-center gap-1.5" disabled={!canSave} onClick={() => void save()}>
+          <button type="button" className="btn-primary inline-flex items-center gap-1.5" {...busyButton(busy, !canSave)} onClick={() => void save()}>
             <Check size={14} aria-hidden="true" />
             {t("common.save")}
           </button>
           {status.bearer_set && (
-            <button type="button" className="btn-ghost text-bad" onClick={() => void clearToken()}>
+            <button type="button" className="btn-ghost text-bad" {...busyButton(busy)} onClick={() => void clearToken()}>
               {t("pair.relay.clearToken")}
             </button>
           )}
           <button
             type="button"
             className="btn-secondary inline-flex items-center gap-1.5"
-            disabled={!canSync}
             title={canSync ? t("pair.relay.syncTooltip") : t("pair.relay.syncTooltipMissing")}
+            {...busyButton(busy, !canSync)}
             onClick={() => void sync()}
           >
             <RefreshCcw size={14} aria-hidden="true" />
@@ -118,7 +119,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
           </button>
           {saved && report === null && <span className="text-sm text-good">{t("pair.relay.saved")}</span>}
         </div>
-      </fieldset>
+      </div>
       {report !== null && (
         <dl className="grid grid-cols-4 gap-2 text-center">
           {(

@@ -60,7 +60,8 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
         </PairStep>
         <StepActions
           label={t("pair.finish")}
-          disabled={busy || peerMsg.trim() === "" || handoff.trim() === ""}
+          busy={busy}
+          unavailable={peerMsg.trim() === "" || handoff.trim() === ""}
           onClick={() => void finish()}
           onCancel={onCancel}
         />
@@ -82,7 +83,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
         spellCheck={false}
         onChange={(e) => setCode(e.target.value)}
       />
-      <StepActions label={t("pair.resp.continue")} disabled={busy || !isCompleteCode(code)} onClick={() => void start()} onCancel={onCancel} />
+      <StepActions label={t("pair.resp.continue")} busy={busy} unavailable={!isCompleteCode(code)} onClick={() => void start()} onCancel={onCancel} />
     </div>
   );
 }

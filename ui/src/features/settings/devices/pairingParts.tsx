@@ -1,6 +1,7 @@
 import { Check } from "lucide-react";
 import type { ReactNode } from "react";
 import { useTranslate } from "../../../i18n";
+import { busyButton } from "../../../lib/busyButton";
 
 /** One numbered step of a pairing exchange. */
 export function PairStep({ title, help, children }: { title: string; help?: string; children: ReactNode }) {
@@ -40,19 +41,23 @@ export function MessageInput({
 /** A step's primary button beside Cancel. */
 export function StepActions({
   label,
-  disabled,
+  busy,
+  unavailable,
   onClick,
   onCancel,
 }: {
   label: string;
-  disabled: boolean;
+  /** The step's call runs. */
+  busy: boolean;
+  /** Something the step needs is still missing. */
+  unavailable: boolean;
   onClick: () => void;
   onCancel: () => void;
 }) {
   const t = useTranslate();
   return (
     <div className="flex gap-2">
-      <button type="button" className="btn-primary" disabled={disabled} onClick={onClick}>
+      <button type="button" className="btn-primary" {...busyButton(busy, unavailable)} onClick={onClick}>
         {label}
       </button>
       <button type="button" className="btn-ghost" onClick={onCancel}>

@@ -7,6 +7,7 @@ import { errorText } from "../../../lib/errors";
 import { toast } from "../../../lib/toast";
 import type { DoctorCheck } from "../../../lib/types";
 import { remedyFor, showsRemediation, type Remedy } from "./remedies";
+import { busyButton } from "../../../lib/busyButton";
 
 function StatusIcon({ status }: { status: string }) {
   if (status === "pass") return <CircleCheck size={16} className="shrink-0 text-good" aria-label="pass" />;
@@ -59,7 +60,7 @@ export function DoctorTab() {
           <h2 className="text-base font-semibold text-paper">{t("health.title")}</h2>
           <p className="text-sm text-paper-dim">{t("health.subtitle")}</p>
         </div>
-        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" disabled={busy} onClick={load}>
+        <button type="button" className="btn-secondary inline-flex items-center gap-1.5" {...busyButton(busy)} onClick={load}>
           <RefreshCw size={14} className={busy ? "animate-spin" : ""} aria-hidden="true" />
           {t("health.recheck")}
         </button>
@@ -94,7 +95,7 @@ export function DoctorTab() {
                     <button
                       type="button"
                       className="btn-secondary inline-flex items-center gap-1.5 text-sm"
-                      disabled={running !== null}
+                      {...busyButton(running !== null)}
                       onClick={() => void apply(check, remedy)}
                     >
                       {running === check.name ? (

@@ -5,6 +5,7 @@ import { usePlural, useTranslate } from "../../../i18n";
 import { listSecrets, setNeverReveal } from "../../../lib/commands";
 import { errorText, isLockedError } from "../../../lib/errors";
 import { ErrorLine, SettingsCard } from "../SettingsCard";
+import { busyButton } from "../../../lib/busyButton";
 
 /** The secrets whose values are never shown, each with a way to allow viewing again. */
 export function ProtectedSecretsCard({ onChanged }: { onChanged: () => void }) {
@@ -89,8 +90,8 @@ export function ProtectedSecretsCard({ onChanged }: { onChanged: () => void }) {
               <button
                 type="button"
                 className="btn-secondary inline-flex items-center gap-1.5 text-sm"
-                disabled={working === name}
                 aria-label={`${t("settings.security.protected.allow")} ${name}`}
+                {...busyButton(working === name)}
                 onClick={() => setAsking(name)}
               >
                 {working === name ? (

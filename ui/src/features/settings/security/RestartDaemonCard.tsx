@@ -34,7 +34,7 @@ export function RestartDaemonCard() {
     <SettingsCard icon={RefreshCw} title={t("settings.security.daemon.title")} help={t("settings.security.daemon.help")}>
       <div>
         {/* The confirmation gives the focus back to it while the restart runs. */}
-        <button type="button" className="btn-secondary inline-flex items-center gap-2" {...busyButton(busy, () => setAsking(true))}>
+        <button type="button" className="btn-secondary inline-flex items-center gap-2" {...busyButton(busy)} onClick={() => setAsking(true)}>
           {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
           {busy ? t("settings.security.daemon.restarting") : t("settings.security.daemon.restartNow")}
         </button>

@@ -6,6 +6,7 @@ import { restashKeychain, type UnlockMethod } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import { useManagedTimeouts } from "../../../lib/useManagedTimeouts";
 import { unlockOutcomeText } from "./unlockText";
+import { busyButton, busyForm } from "../../../lib/busyButton";
 
 const CLOSE_AFTER_MS = 1_500;
 
@@ -80,6 +81,7 @@ export function RestashDialog({
         ) : (
           <form
             className="flex flex-col gap-3"
+            {...busyForm(busy)}
             onSubmit={(event) => {
               event.preventDefault();
               submit();
@@ -120,10 +122,10 @@ export function RestashDialog({
               </p>
             )}
             <div className="flex justify-end gap-2">
-              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" disabled={busy} onClick={cancel}>
+              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy)} onClick={cancel}>
                 {t("common.cancel")}
               </button>
-              <button type="submit" className="btn-primary inline-flex items-center gap-2" disabled={busy || passphrase === ""}>
+              <button type="submit" className="btn-primary inline-flex items-center gap-2" {...busyButton(busy, passphrase === "")}>
                 {busy && <LoaderCircle size={14} className="animate-spin" aria-hidden="true" />}
                 {busy ? t("settings.security.restash.busy") : t("settings.security.restash.cta")}
               </button>

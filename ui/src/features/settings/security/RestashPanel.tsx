@@ -2,6 +2,7 @@ import { Check, FingerprintPattern, KeyRound, LoaderCircle, Lock, type LucideIco
 import { useTranslate } from "../../../i18n";
 import type { UnlockMethod } from "../../../lib/commands";
 import { SettingsCard } from "../SettingsCard";
+import { busyButton } from "../../../lib/busyButton";
 
 export type RepairState = { method: UnlockMethod; phase: "trying" } | { method: UnlockMethod; phase: "done"; outcome: string };
 
@@ -32,7 +33,7 @@ export function RestashPanel({ repair, onRepair }: { repair: RepairState | null;
             <button
               key={method}
               type="button"
-              disabled={repair !== null}
+              {...busyButton(repair !== null)}
               onClick={() => onRepair(method)}
               className={`${primary ? "btn-primary" : "btn-secondary"} flex items-start gap-2 text-left`}
             >

@@ -74,7 +74,8 @@ export function ScreenRecordCard() {
         <ToggleSwitch
           label={title}
           checked={state.shown}
-          disabled={config === null || state.busy !== null}
+          disabled={config === null}
+          busy={state.busy !== null}
           onChange={(next) => state.write(next, (value) => setScreenRecordBlock({ value }))}
         />
       }
@@ -103,7 +104,7 @@ export function LiveCodeWindowCard() {
         label={title}
         value={state.shown}
         options={LIVE_CHOICES.map(({ value, key }) => ({ value, label: t(`live.settings.option.${key}`) }))}
-        disabled={state.busy !== null}
+        busy={state.busy !== null}
         busyValue={state.busy === null ? null : state.shown}
         busyIcon={spinner}
         onChange={(seconds) => state.write(seconds, (value) => setOtpLiveWindow({ seconds: value }))}
@@ -128,7 +129,8 @@ export function BreachSwitchCard() {
         <ToggleSwitch
           label={title}
           checked={state.shown}
-          disabled={config === null || state.busy !== null}
+          disabled={config === null}
+          busy={state.busy !== null}
           onChange={(next) => state.write(next, (value) => setBreachCheckEnabled({ value }))}
         />
       }
@@ -162,7 +164,7 @@ export function IdleLockCard() {
         label={title}
         value={state.shown}
         options={IDLE_CHOICES.map(({ value, key }) => ({ value, label: t(`settings.security.idle.option.${key}`) }))}
-        disabled={state.busy !== null}
+        busy={state.busy !== null}
         busyValue={state.busy}
         busyIcon={spinner}
         onChange={(seconds) => state.write(seconds, (value) => setIdleLockTimeout({ seconds: value }))}

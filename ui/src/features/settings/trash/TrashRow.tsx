@@ -6,6 +6,7 @@ import { answerConfirmKeys } from "../../../lib/confirmKeys";
 import { useFocusPlace } from "../../../lib/focusKeeper";
 import type { PurgeText, PurgeTone } from "./purgeText";
 import { trashRowPlace } from "./trashRowPlace";
+import { busyButton } from "../../../lib/busyButton";
 
 const TONE_CLASS = { normal: "", soon: "text-amber-400", pending: "text-bad" } as const;
 
@@ -104,7 +105,7 @@ export const TrashRow = memo(function TrashRow({
           type="button"
           className="btn-secondary inline-flex items-center gap-1.5 text-sm"
           data-trash-action="restore"
-          disabled={busy || open}
+          {...busyButton(busy, open)}
           onClick={() => void onRestore(name)}
         >
           <Undo2 size={14} aria-hidden="true" />
@@ -115,7 +116,7 @@ export const TrashRow = memo(function TrashRow({
             type="button"
             className="btn-ghost inline-flex items-center gap-1.5 text-sm text-bad"
             data-trash-action="purge"
-            disabled={busy}
+            {...busyButton(busy)}
             onClick={() => onOpenConfirm(name)}
           >
             <ShieldAlert size={14} aria-hidden="true" />
@@ -148,7 +149,7 @@ export const TrashRow = memo(function TrashRow({
             <button
               type="button"
               className="btn-danger inline-flex items-center gap-1.5 text-sm"
-              disabled={busy || typed !== name}
+              {...busyButton(busy, typed !== name)}
               onClick={() => void onPurge(name, typed)}
             >
               <Trash2 size={14} aria-hidden="true" />
