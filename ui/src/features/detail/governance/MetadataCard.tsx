@@ -7,6 +7,7 @@ import { errorText } from "../../../lib/errors";
 import { daysUntilExpiry, expiryDatePart } from "../../../lib/expiry";
 import type { SecretEnv, SecretTier } from "../../../lib/types";
 import type { GovernanceCardProps } from "./AccessCard";
+import { useSaveOnLeave } from "../../../lib/useSaveOnLeave";
 import { rotationDays } from "./governanceModel";
 
 const ENVS: readonly SecretEnv[] = ["dev", "staging", "prod"];
@@ -58,6 +59,28 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
       () => setExpiry(storedDate),
     );
   };
+
+  // Notes, purpose and scope save when left: by a click outside, or by any way out of the page.
+  const saveNotes = () => {
+    if (!notes.dirty) return;
+    setNotes((n) => ({ ...n, dirty: false }));
+    void act(() => updateSecretMetadata({ name, notes: textOrNull(notes.text) }));
+  };
+  const savePurpose = () => {
+    if (!purpose.dirty) return;
+    setPurpose((p) => ({ ...p, dirty: false }));
+    void act(() => editSecretBasics({ name, purpose: textOrNull(purpose.text) }));
+  };
+  const saveScope = () => {
+    if (!scope.dirty) return;
+    setScope((s) => ({ ...s, dirty: false }));
+    void act(() => editSecretBasics({ name, scope: textOrNull(scope.text) }));
+  };
+  useSaveOnLeave(notes.dirty || purpose.dirty || scope.dirty, () => {
+    saveNotes();
+    savePurpose();
+    saveScope();
+  });
 
   const expiryDays = daysUntilExpiry(secret.expires_at);
   const expiryLine =
@@ -168,11 +191,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
           placeholder={t("secrets.meta.notes.placeholder")}
           value={notes.text}
           onChange={(event) => setNotes({ text: event.target.value, dirty: true })}
-          onBlur={() => {
-            if (!notes.dirty) return;
-            setNotes((n) => ({ ...n, dirty: false }));
-            void act(() => updateSecretMetadata({ name, notes: textOrNull(notes.text) }));
-          }}
+          onBlur={saveNotes}
         />
         <span className="text-xs text-paper-faint">
           {notes.dirty ? t("secrets.meta.notes.unsaved") : secret.notes ? t("secrets.meta.notes.saved") : t("secrets.meta.notes.none")}
@@ -188,11 +207,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.purpose.placeholder")}
             value={purpose.text}
             onChange={(event) => setPurpose({ text: event.target.value, dirty: true })}
-            onBlur={() => {
-              if (!purpose.dirty) return;
-              setPurpose((p) => ({ ...p, dirty: false }));
-              void act(() => editSecretBasics({ name, purpose: textOrNull(purpose.text) }));
-            }}
+            onBlur={savePurpose}
           />
           {purpose.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>
@@ -203,11 +218,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.scope.placeholder")}
             value={scope.text}
             onChange={(event) => setScope({ text: event.target.value, dirty: true })}
-            onBlur={() => {
-              if (!scope.dirty) return;
-              setScope((s) => ({ ...s, dirty: false }));
-              void act(() => editSecretBasics({ name, scope: textOrNull(scope.text) }));
-            }}
+            onBlur={saveScope}
           />
           {scope.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>
