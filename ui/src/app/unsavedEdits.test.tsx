@@ -47,7 +47,7 @@ interface Editor {
   what: string;
   start: string;
   /** Opens the editor, ready for typing. */
-  open: () => void | Promise<void>;
+  open: () => unknown;
   /** Types a change into it. */
   change: () => void;
   /** Whether its typed change is still there. */
@@ -168,7 +168,7 @@ async function openEditor(editor: Editor) {
   return opened;
 }
 
-const named = <T extends { what: string }>(editor: T, way: { what: string }) => [`${editor.what}, ${way.what}`, editor, way] as const;
+const named = (editor: Editor, way: WayOut) => [`${editor.what}, ${way.what}`, editor, way] as const;
 
 // Whole-app renders: generous time for a loaded machine.
 describe("leaving an editor", { timeout: 30_000 }, () => {
