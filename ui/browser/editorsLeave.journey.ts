@@ -1,6 +1,6 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
-import { describe, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { journeyHarness } from "./harness";
 
 // The editors' question in a real browser, for what only real keys and presses do: Keep editing,
@@ -12,7 +12,7 @@ const journeys = journeyHarness();
 const SECRET = "stripe%2Flive-key";
 const card = "[aria-label='Fields']";
 const label = `${card} [data-draft='endpoint'] input[aria-label='Label']`;
-const question = "[data-leave-question]";
+const question = ".field-discard";
 const keepEditing = `${question} button:first-of-type`;
 
 async function open(route: string, width: number) {
@@ -37,8 +37,8 @@ async function typeWithCaret(page: Page, css: string, text: string) {
   await page.evaluate((sel) => (document.querySelector(sel) as HTMLInputElement).setSelectionRange(2, 4), css);
 }
 
-describe.concurrent.each([1280, 767])("the editors' question at %i px", (width) => {
-  it("Keep editing by a click and by Enter gives the focus back to the input typed in, caret as it was", { timeout: 120_000 }, async ({ expect }) => {
+describe.each([1280, 767])("the editors' question at %i px", (width) => {
+  it("Keep editing by a click and by Enter gives the focus back to the input typed in, caret as it was", { timeout: 120_000 }, async () => {
     const page = await open(`/secrets/${SECRET}`, width);
     await page.locator(`${card} button[aria-label='Edit fields']`).click();
     await typeWithCaret(page, label, "Changed");
@@ -52,8 +52,13 @@ describe.concurrent.each([1280, 767])("the editors' question at %i px", (width) 
       expect(await focusedInput(page, label), answer).toEqual(["Changed", 2, 4]);
     }
   });
+});
 
-  it("Escape on the inventory sheet with edits asks, and Enter keeps them with the focus where it was", { timeout: 120_000 }, async ({ expect }) => {
+// The sheet and the notes are the same at both widths: the secret's own page.
+describe("the detail page's editors", () => {
+  const width = 1280;
+
+  it("Escape on the inventory sheet with edits asks, and Enter keeps them with the focus where it was", { timeout: 120_000 }, async () => {
     const page = await open(`/secrets/${SECRET}`, width);
     await page.locator("[data-screen='SecretDetailPage'] button:text-is('Edit')").click();
     await page.locator("button[title='Edit inventory']").click();
@@ -69,7 +74,7 @@ describe.concurrent.each([1280, 767])("the editors' question at %i px", (width) 
     await page.waitForSelector("dialog[open]", { state: "detached" });
   });
 
-  it("Ctrl+N from the notes saves them, as a click outside does, and goes", { timeout: 120_000 }, async ({ expect }) => {
+  it("Ctrl+N from the notes saves them, as a click outside does, and goes", { timeout: 120_000 }, async () => {
     const page = await open(`/secrets/${SECRET}`, width);
     await page.locator("[data-screen='SecretDetailPage'] button:text-is('Edit')").click();
     await page.locator("[data-card=metadata] textarea").first().fill("rotate with billing");
