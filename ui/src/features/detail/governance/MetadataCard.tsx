@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { SegmentedChoice } from "../../../components/SegmentedChoice";
 import { useI18n } from "../../../i18n";
 import { editSecretBasics, setRotation, setSecretExpiry, updateSecretMetadata } from "../../../lib/commands";
@@ -7,6 +8,7 @@ import { errorText } from "../../../lib/errors";
 import { daysUntilExpiry, expiryDatePart } from "../../../lib/expiry";
 import type { SecretEnv, SecretTier } from "../../../lib/types";
 import type { GovernanceCardProps } from "./AccessCard";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { useSaveOnLeave } from "../../../lib/useSaveOnLeave";
 import { rotationDays } from "./governanceModel";
 
@@ -82,6 +84,12 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
     saveScope();
   });
 
+  // A rotation interval typed but not saved holds every way out of the page, as it has its own Save.
+  const storedDays = secret.rotation?.interval_days ?? null;
+  const rotationHold = useLeaveHold(rotation.trim() !== "" && (rotationDays(rotation) ?? -1) !== storedDays, () =>
+    setRotationText(storedDays === null ? "" : String(storedDays)),
+  );
+
   const expiryDays = daysUntilExpiry(secret.expires_at);
   const expiryLine =
     secret.expires_at === undefined || storedDate === ""
@@ -114,7 +122,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
 
         <div className="flex flex-col gap-2">
           <span className="text-sm font-semibold">{t("secrets.meta.rotation.title")}</span>
-          <div className="flex gap-2">
+          <div className="flex gap-2" onBlur={rotationHold.onBlur}>
             <input
               className="field-control w-32"
               type="number"
@@ -143,6 +151,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
               </button>
             )}
           </div>
+          <LeaveQuestion hold={rotationHold} />
           {secret.rotation && (
             <p className="text-xs text-paper-dim">
               {t("secrets.meta.rotation.status", {
