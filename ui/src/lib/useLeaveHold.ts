@@ -50,14 +50,15 @@ export interface LeaveHold {
 /**
  * An editor's part in the hold on the ways out: while it has `changed`, every way out waits on its
  * question (Keep editing stays, Discard runs `onDiscard` and takes the way out). Keep editing gives
- * the focus back where the user was typing, text and caret as they were; asked by the editor's own
- * Cancel, to that Cancel. `fallback` names a control when the user typed nowhere yet.
+ * the focus back where the user was typing, text and caret as they were (else to the editor's
+ * control that had it last, else `fallback`); asked by the editor's own Cancel, to that Cancel.
  */
 export function useLeaveHold(changed: boolean, onDiscard: () => void, fallback?: () => Element | null): LeaveHold {
   const [asked, setAsked] = useState<LeaveHold["asked"]>(null);
   const waiting = useRef<LeaveRequest | null>(null);
   const release = useRef<(() => void) | null>(null);
   const typing = useRef<TypingPlace | null>(null);
+  const lastControl = useRef<Element | null>(null);
   const asker = useRef<Element | null>(null);
   const keepButton = useRef<HTMLButtonElement | null>(null);
   const latest = useRef({ changed, onDiscard, fallback });
@@ -121,7 +122,9 @@ export function useLeaveHold(changed: boolean, onDiscard: () => void, fallback?:
       return;
     }
     if (typing.current !== null && returnTo(typing.current)) return;
-    const back = [asker.current, latest.current.fallback?.()].find((element) => canTakeFocus(element) && !element.closest("[data-leave-question]"));
+    const back = [lastControl.current, latest.current.fallback?.(), asker.current].find(
+      (element) => canTakeFocus(element) && !element.closest("[data-leave-question]"),
+    );
     if (canTakeFocus(back)) back.focus();
   };
 
@@ -129,7 +132,9 @@ export function useLeaveHold(changed: boolean, onDiscard: () => void, fallback?:
 
   const onBlur = (event: FocusEvent<HTMLElement>) => {
     const element = event.target;
-    if (element instanceof HTMLElement && element.matches(TEXT_ENTRY)) typing.current = placeOf(element);
+    if (!(element instanceof HTMLElement) || element.closest("[data-leave-question]") !== null) return;
+    lastControl.current = element;
+    if (element.matches(TEXT_ENTRY)) typing.current = placeOf(element);
   };
 
   const keepButtonAt = useCallback((element: HTMLButtonElement | null) => {
