@@ -1,6 +1,7 @@
 import { Eye, EyeOff, Plus, Sparkles, Upload } from "lucide-react";
 import { useId, useState } from "react";
 import { SheetDialog } from "../../components/dialog";
+import { LeaveQuestion } from "../../components/LeaveQuestion";
 import { TypedStrengthMeter } from "../../components/StrengthMeter";
 import { GeneratorPanel } from "../../components/GeneratorPanel";
 import { useTranslate } from "../../i18n";
@@ -11,6 +12,7 @@ import { templateFor } from "../../lib/templates";
 import { toast } from "../../lib/toast";
 import type { SpaceWithMembers } from "../../lib/types";
 import type { SecretKind } from "../../lib/types/secret";
+import { useLeaveHold } from "../../lib/useLeaveHold";
 import { VALUE_INPUT } from "../../lib/valueInput";
 import { addErrorText, buildAddPayload, emptyOrganize, isValidSecretName, missingRequired, rowsFor, type FieldRow } from "./addModel";
 import { AddFieldRows } from "./AddFieldRows";
@@ -51,6 +53,14 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
   const [attempted, setAttempted] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState<AddMode | null>(null);
+
+  // What was typed holds a way out of the page (another screen, a shortcut); the dialog's own close
+  // (Cancel, Escape, the backdrop) resets it without asking.
+  const typed =
+    [name, purpose, value].some((text) => text !== "") ||
+    rows.some((row) => row.value !== "") ||
+    JSON.stringify(organize) !== JSON.stringify(emptyOrganize(props.defaultSpaceId));
+  const hold = useLeaveHold(typed, props.onClose);
 
   const trimmedName = name.trim();
   const nameInvalid = trimmedName !== "" && !isValidSecretName(trimmedName);
@@ -108,7 +118,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
 
   return (
     <SheetDialog open onClose={props.onClose} titleId={titleId}>
-      <div className="add-secret-shell">
+      <div className="add-secret-shell" onBlur={hold.onBlur}>
         <header className="add-secret-header">
           <span className="type-card-icon">
             <HeaderIcon size={18} aria-hidden="true" />
@@ -270,6 +280,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
           )}
         </div>
 
+        <LeaveQuestion hold={hold} />
         <footer className="add-secret-footer">
           <p className={showMissing ? "flex-1 text-xs text-bad" : "flex-1 text-xs text-paper-dim"}>
             {kind === null ? t("secrets.add.pickType.hint") : showMissing ? t("create.error.missingRequired") : modeDetail}

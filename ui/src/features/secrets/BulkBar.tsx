@@ -1,8 +1,10 @@
 import { useId, useMemo, useRef, useState } from "react";
 import { ComboInput } from "../../components/ComboInput";
 import { ConfirmDialog, SheetDialog } from "../../components/dialog";
+import { LeaveQuestion } from "../../components/LeaveQuestion";
 import { useTranslate } from "../../i18n";
 import type { SecretEnv, SecretTier } from "../../lib/types";
+import { useLeaveHold } from "../../lib/useLeaveHold";
 import { secretRowButton } from "./secretRowFocus";
 import { bulkChangesSomething, type BulkChanges, type BulkChoice } from "./view/bulk";
 import { useSecretsView } from "./view/context";
@@ -52,16 +54,19 @@ function BulkEditDialog({ onClose }: { onClose: () => void }) {
   );
   const changes: BulkChanges = { tags, env: choiceOf<SecretEnv>(env), tier: choiceOf<SecretTier>(tier), client };
   const count = view.selected.size;
+  // Changes not applied yet hold every way out of the sheet but its own Cancel.
+  const hold = useLeaveHold([tags, env, tier, client].some((text) => text !== ""), onClose);
   const apply = async () => {
     await bulkApply(changes);
     onClose();
   };
   return (
-    <SheetDialog open onClose={onClose} titleId={titleId}>
+    <SheetDialog open onClose={() => hold.leave(onClose)} titleId={titleId}>
       <form
         className="flex flex-col gap-3 p-5"
         style={{ width: "min(460px, 92vw)" }}
         {...busyForm(bulkBusy)}
+        onBlur={hold.onBlur}
         onSubmit={(event) => {
           event.preventDefault();
           void apply();
@@ -88,6 +93,7 @@ function BulkEditDialog({ onClose }: { onClose: () => void }) {
             ariaLabel={t("secrets.bulk.assignClient")}
           />
         </div>
+        <LeaveQuestion hold={hold} />
         <div className="mt-2 flex justify-end gap-2">
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>
             {t("common.cancel")}

@@ -3,6 +3,7 @@ import { useLocation } from "react-router";
 import { useTranslate } from "../../i18n";
 import { vaultStatus } from "../../lib/commands";
 import { firstFocusable, useFocusPlan, type FocusTarget } from "../../lib/focusKeeper";
+import { leaveWhenFree } from "../../lib/leaving";
 import { AboutTab } from "./about/AboutTab";
 import { AgentsTab } from "./agents/AgentsTab";
 import { AppearanceTab } from "./AppearanceTab";
@@ -74,7 +75,7 @@ export function SettingsPage() {
               id={`${panelId}-${id}`}
               aria-selected={selected}
               aria-controls={selected ? `${panelId}-panel` : undefined}
-              onClick={() => setActive(id)}
+              onClick={() => id !== active && leaveWhenFree(() => setActive(id))}
               className={[
                 "-mb-px inline-flex items-center gap-1.5 border-b-2 px-3 py-2 text-sm",
                 selected ? "border-accent text-paper" : "border-transparent text-paper-dim hover:text-paper",

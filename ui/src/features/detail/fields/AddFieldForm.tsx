@@ -1,7 +1,9 @@
 import { useEffect, useId, useRef, useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { fieldInputFor, fieldKindLabelKey, fieldKinds, normaliseFieldId } from "../../../lib/templates";
 import type { FieldKind } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { VALUE_INPUT } from "../../../lib/valueInput";
 import { busyButton, busyField } from "../../../lib/busyButton";
 
@@ -52,6 +54,11 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
     (seed ? valueRef : slugRef).current?.focus();
   }, [seed]);
 
+  // What was typed beyond the seed holds every way out but the form's own Cancel.
+  const changed =
+    value !== "" || label !== (seenSeed?.label ?? "") || slug !== (seenSeed?.slug ?? "") || kind !== (seenSeed?.kind ?? "password");
+  const hold = useLeaveHold(changed, onCancel);
+
   const taken = existingSlugs.includes(slug.trim());
   const ready = slug.trim() !== "" && value !== "" && !taken;
   const canSubmit = ready && !busy;
@@ -65,6 +72,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
   return (
     <form
       className="field-add"
+      onBlur={hold.onBlur}
       onSubmit={(event) => {
         event.preventDefault();
         submit();
@@ -125,6 +133,7 @@ export function AddFieldForm({ seed, existingSlugs, busy, onSubmit, onCancel }: 
           {t("secrets.fields.nameTaken")}
         </p>
       )}
+      <LeaveQuestion hold={hold} />
       <div className="flex justify-end gap-2">
         <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onCancel}>
           {t("common.cancel")}

@@ -1,8 +1,10 @@
 import { Eye, EyeOff } from "lucide-react";
 import { useId, useState, type ChangeEvent } from "react";
 import { GeneratorPanel } from "../../../components/GeneratorPanel";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import type { GeneratorOptions } from "../../../lib/strength";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { VALUE_INPUT } from "../../../lib/valueInput";
 import { busyButton, busyField } from "../../../lib/busyButton";
 
@@ -41,6 +43,8 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
     setSecond("");
     onCancel();
   };
+  // A typed value holds every way out but the form's own Cancel.
+  const hold = useLeaveHold(!generating && (first !== "" || second !== ""), cancel);
 
   if (generating) {
     return (
@@ -91,7 +95,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
   };
 
   return (
-    <div className="flex flex-col gap-2">
+    <div className="flex flex-col gap-2" onBlur={hold.onBlur}>
       <p className="field-help">{t("secrets.value.help")}</p>
       {canGenerate && (
         <button type="button" className="btn-ghost self-start px-3 py-1.5 text-sm" onClick={() => setGenerating(true)}>
@@ -123,6 +127,7 @@ export function ChangeValueForm({ busy, multiline, canGenerate, onSubmit, onGene
           {t("secrets.value.mismatch")}
         </p>
       )}
+      <LeaveQuestion hold={hold} />
       <div className="flex justify-end gap-2">
         <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={cancel}>
           {t("common.cancel")}

@@ -1,5 +1,5 @@
 import { Pencil, Plus } from "lucide-react";
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../../i18n";
 import {
   editSecretField,
@@ -9,8 +9,6 @@ import {
   setSecretField,
   updateSecretValue,
 } from "../../../lib/commands";
-import { answerConfirmKeys } from "../../../lib/confirmKeys";
-import { holdLeaving, leaveWhenFree, type LeaveRequest } from "../../../lib/leaving";
 import { canTakeFocus, firstFocusable, useFocusPlan, type FocusTarget } from "../../../lib/focusKeeper";
 import { fieldDisplayLabel, secretPlaceholder, sortedFields } from "../../../lib/fields";
 import type { RevealCopy } from "../../../lib/revealCopy";
@@ -18,6 +16,8 @@ import type { RevealState } from "../../../lib/revealTiming";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { GeneratorOptions } from "../../../lib/strength";
 import type { FieldKind, SecretMeta } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { draftsChanged, draftsFrom, rebaseDrafts, savePlan, type FieldDraft, type SaveStep } from "../fieldPlan";
 import { FieldLine, MENU_BUTTON_CLASS } from "../FieldLine";
 import { ValueHistoryPanel } from "../governance/ValueHistoryPanel";
@@ -93,10 +93,6 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   const [seed, setSeed] = useState<FieldSeed | null>(null);
   const [drafts, setDrafts] = useState<FieldDraft[]>([]);
   const [busy, setBusy] = useState(false);
-  // The discard question: asked by Cancel (the focus stays on it) or by a way out of the editor
-  // (the focus goes to the question, again at each new ask).
-  const [ask, setAsk] = useState<{ byWayOut: boolean } | null>(null);
-  const askDiscard = ask !== null;
   const [moreShown, setMoreShown] = useState(false);
   const [large, setLarge] = useState<{ field?: string; before: RevealState | null; opened: boolean } | null>(null);
   const handledAddField = useRef<string | null>(null);
@@ -109,12 +105,6 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     },
     [modeRef],
   );
-  const cancelButton = useRef<HTMLButtonElement>(null);
-  const keepButton = useRef<HTMLButtonElement>(null);
-  // The way out waiting on the question, the hold's release, and the editor's last focused control.
-  const waitingWayOut = useRef<LeaveRequest | null>(null);
-  const releaseHold = useRef<(() => void) | null>(null);
-  const lastInEditor = useRef<HTMLElement | null>(null);
   // The line whose menu opened large type: its menu button gets the focus back when it closes.
   const largeOpener = useRef<string | undefined>(undefined);
 
@@ -201,68 +191,16 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
   };
 
   // While the editor has changes, every way out of it (another secret, another screen, the pane
-  // closed) waits on the discard question.
-  const changed = mode === "edit" && draftsChanged(drafts);
-  useEffect(() => {
-    if (!changed) return;
-    const release = holdLeaving((request) => {
-      waitingWayOut.current?.stay?.();
-      waitingWayOut.current = request;
-      setAsk({ byWayOut: true });
-    });
-    releaseHold.current = release;
-    return () => {
-      release();
-      releaseHold.current = null;
-    };
-  }, [changed]);
-
-  useEffect(() => {
-    if (ask?.byWayOut) keepButton.current?.focus();
-  }, [ask]);
-
-  /** Ends the question; the way out that waited on it, if any, is handed back. */
-  const endAsk = (): LeaveRequest | null => {
-    const request = waitingWayOut.current;
-    waitingWayOut.current = null;
-    setAsk(null);
-    return request;
-  };
+  // closed, the value's form) waits on the discard question.
+  const hold = useLeaveHold(mode === "edit" && draftsChanged(drafts), () => setMode("view"), () => {
+    const list = card.current?.querySelector(".field-edit-list");
+    return list ? firstFocusable(list) : null;
+  });
 
   const startEdit = () => {
     setDrafts(draftsFrom(secret));
-    endAsk()?.stay?.();
     setMode("edit");
   };
-  const cancelEdit = () => {
-    if (!draftsChanged(drafts)) {
-      setMode("view");
-      return;
-    }
-    endAsk()?.stay?.();
-    setAsk({ byWayOut: false });
-  };
-
-  // Discard leaves the editor, then takes the way out that asked, with nothing left to hold it.
-  const discardEdit = () => {
-    const request = endAsk();
-    releaseHold.current?.();
-    setMode("view");
-    request?.proceed();
-  };
-  // The question goes as a dialog would: the focus back on the Cancel that asked it, or on the
-  // editor's control that had it before a way out asked.
-  const keepEditing = () => {
-    const byWayOut = ask?.byWayOut === true;
-    endAsk()?.stay?.();
-    const list = card.current?.querySelector(".field-edit-list");
-    const back = byWayOut
-      ? [lastInEditor.current, list ? firstFocusable(list) : null].find((e) => canTakeFocus(e))
-      : cancelButton.current;
-    back?.focus();
-  };
-  const discardKeys = (event: KeyboardEvent<HTMLElement>) =>
-    answerConfirmKeys(event, { canConfirm: true, onConfirm: discardEdit, onCancel: keepEditing });
 
   const copyPlaceholder = (field?: string) => {
     const text = secretPlaceholder(name, field);
@@ -310,9 +248,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
       className={`field-group${bare ? " is-bare" : " card"}`}
       data-mode={mode}
       aria-label={t("secrets.fields.title")}
-      onFocus={(event) => {
-        if (mode === "edit" && event.target.closest(".field-discard") === null) lastInEditor.current = event.target;
-      }}
+      onBlur={hold.onBlur}
     >
       <div className="field-group-head">
         <h3 className="field-group-title">{t("secrets.fields.title")}</h3>
@@ -401,8 +337,8 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
           <div className="field-edit-banner">
             <span className="field-edit-badge">{t("secrets.fields.editingBadge")}</span>
             <span className="field-edit-banner-text">{t("secrets.fields.editingHint")}</span>
-            <div className="field-edit-banner-actions" onKeyDown={askDiscard ? discardKeys : undefined}>
-              <button ref={cancelButton} type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy)} onClick={cancelEdit}>
+            <div className="field-edit-banner-actions" onKeyDown={hold.asked !== null ? hold.keys : undefined}>
+              <button type="button" className="btn-ghost px-3 py-1.5 text-sm" {...busyButton(busy)} onClick={() => hold.cancel(() => setMode("view"))}>
                 {t("common.cancel")}
               </button>
               <button type="button" className="btn-primary" {...busyButton(busy)} onClick={() => void save()}>
@@ -410,22 +346,12 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
               </button>
             </div>
           </div>
-          {askDiscard && (
-            <div className="field-discard" role="alert" onKeyDown={discardKeys}>
-              <span>{t("secrets.fields.discardAsk")}</span>
-              <button ref={keepButton} type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={keepEditing}>
-                {t("secrets.fields.keepEditing")}
-              </button>
-              <button type="button" className="btn-danger rounded-md px-3 py-1.5 text-sm" onClick={discardEdit}>
-                {t("secrets.fields.discard")}
-              </button>
-            </div>
-          )}
+          <LeaveQuestion hold={hold} />
           <div className="field-line field-line-static">
             <span className="field-line-label-text">{primaryLabel}</span>
             <span className="field-line-kind">{t("secrets.value.primaryTag")}</span>
             {/* Leaving the editor for the value's form is a way out like any other: changes ask first. */}
-            <button type="button" className="field-change-value ml-auto" {...busyButton(busy)} onClick={() => leaveWhenFree(() => setMode("value"))}>
+            <button type="button" className="field-change-value ml-auto" {...busyButton(busy)} onClick={() => hold.leave(() => setMode("value"))}>
               {t("secrets.value.change")}
             </button>
           </div>

@@ -1,11 +1,13 @@
 import { Eye, FolderLock, Lock, ShieldCheck, Timer, X } from "lucide-react";
 import { useCallback, useState } from "react";
 import { ConfirmDialog } from "../../../components/dialog";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { listGrants, releaseGrants, setAcl, setApproval, setNeverReveal } from "../../../lib/commands";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { ApprovalMode, GrantInfo, SecretMeta } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { grantTimeText, isAllowedPathText } from "./governanceModel";
 import { busyButton, busyField, busyForm } from "../../../lib/busyButton";
 
@@ -42,6 +44,8 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
   const [askProtect, setAskProtect] = useState(false);
   const [path, setPath] = useState("");
   const [pathInvalid, setPathInvalid] = useState(false);
+  // A directory typed but not added holds every way out of the page.
+  const hold = useLeaveHold(path !== "", () => setPath(""));
   const [grants, reloadGrants] = useGrants(secret.name);
   const name = secret.name;
   const approval = secret.approval ?? "always";
@@ -170,6 +174,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
         <form
           className="flex gap-2"
           {...busyForm(busy)}
+          onBlur={hold.onBlur}
           onSubmit={(event) => {
             event.preventDefault();
             addPath();
@@ -196,6 +201,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
             {t("governance.access.paths.invalid")}
           </p>
         )}
+        <LeaveQuestion hold={hold} />
       </div>
 
       {grants !== null && (

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { SegmentedChoice } from "../../../components/SegmentedChoice";
 import { useI18n } from "../../../i18n";
 import { editSecretBasics, setRotation, setSecretExpiry, updateSecretMetadata } from "../../../lib/commands";
@@ -7,6 +8,8 @@ import { errorText } from "../../../lib/errors";
 import { daysUntilExpiry, expiryDatePart } from "../../../lib/expiry";
 import type { SecretEnv, SecretTier } from "../../../lib/types";
 import type { GovernanceCardProps } from "./AccessCard";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSaveOnLeave } from "../../../lib/useSaveOnLeave";
 import { rotationDays } from "./governanceModel";
 import { busyButton, busyField } from "../../../lib/busyButton";
 
@@ -60,6 +63,34 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
     );
   };
 
+  // Notes, purpose and scope save when left: by a click outside, or by any way out of the page.
+  const saveNotes = () => {
+    if (!notes.dirty) return;
+    setNotes((n) => ({ ...n, dirty: false }));
+    void act(() => updateSecretMetadata({ name, notes: textOrNull(notes.text) }));
+  };
+  const savePurpose = () => {
+    if (!purpose.dirty) return;
+    setPurpose((p) => ({ ...p, dirty: false }));
+    void act(() => editSecretBasics({ name, purpose: textOrNull(purpose.text) }));
+  };
+  const saveScope = () => {
+    if (!scope.dirty) return;
+    setScope((s) => ({ ...s, dirty: false }));
+    void act(() => editSecretBasics({ name, scope: textOrNull(scope.text) }));
+  };
+  useSaveOnLeave(notes.dirty || purpose.dirty || scope.dirty, () => {
+    saveNotes();
+    savePurpose();
+    saveScope();
+  });
+
+  // A rotation interval typed but not saved holds every way out of the page, as it has its own Save.
+  const storedDays = secret.rotation?.interval_days ?? null;
+  const rotationHold = useLeaveHold(rotation.trim() !== "" && (rotationDays(rotation) ?? -1) !== storedDays, () =>
+    setRotationText(storedDays === null ? "" : String(storedDays)),
+  );
+
   const expiryDays = daysUntilExpiry(secret.expires_at);
   const expiryLine =
     secret.expires_at === undefined || storedDate === ""
@@ -92,7 +123,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
 
         <div className="flex flex-col gap-2">
           <span className="text-sm font-semibold">{t("secrets.meta.rotation.title")}</span>
-          <div className="flex gap-2">
+          <div className="flex gap-2" onBlur={rotationHold.onBlur}>
             <input
               className="field-control w-32"
               type="number"
@@ -121,6 +152,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
               </button>
             )}
           </div>
+          <LeaveQuestion hold={rotationHold} />
           {secret.rotation && (
             <p className="text-xs text-paper-dim">
               {t("secrets.meta.rotation.status", {
@@ -168,11 +200,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
           placeholder={t("secrets.meta.notes.placeholder")}
           value={notes.text}
           onChange={(event) => setNotes({ text: event.target.value, dirty: true })}
-          onBlur={() => {
-            if (!notes.dirty) return;
-            setNotes((n) => ({ ...n, dirty: false }));
-            void act(() => updateSecretMetadata({ name, notes: textOrNull(notes.text) }));
-          }}
+          onBlur={saveNotes}
         />
         <span className="text-xs text-paper-faint">
           {notes.dirty ? t("secrets.meta.notes.unsaved") : secret.notes ? t("secrets.meta.notes.saved") : t("secrets.meta.notes.none")}
@@ -188,11 +216,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.purpose.placeholder")}
             value={purpose.text}
             onChange={(event) => setPurpose({ text: event.target.value, dirty: true })}
-            onBlur={() => {
-              if (!purpose.dirty) return;
-              setPurpose((p) => ({ ...p, dirty: false }));
-              void act(() => editSecretBasics({ name, purpose: textOrNull(purpose.text) }));
-            }}
+            onBlur={savePurpose}
           />
           {purpose.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>
@@ -203,11 +227,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.scope.placeholder")}
             value={scope.text}
             onChange={(event) => setScope({ text: event.target.value, dirty: true })}
-            onBlur={() => {
-              if (!scope.dirty) return;
-              setScope((s) => ({ ...s, dirty: false }));
-              void act(() => editSecretBasics({ name, scope: textOrNull(scope.text) }));
-            }}
+            onBlur={saveScope}
           />
           {scope.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>

@@ -1,6 +1,7 @@
 import { Plus, X } from "lucide-react";
 import { useEffect, useId, useState, type ReactNode } from "react";
 import { ComboInput } from "../../../components/ComboInput";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { SheetDialog } from "../../../components/dialog";
 import { ProviderPicker } from "../../../components/ProviderPicker";
 import { useTranslate } from "../../../i18n";
@@ -9,6 +10,7 @@ import { firstFocusable, useFocusPlan } from "../../../lib/focusKeeper";
 import { rowsFocusPlan, type RowsShape } from "../../../lib/rowsFocus";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Party, SecretMeta, SecretPartyRole } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { addPartyLink, buildInventoryPatch, draftFrom, valuesInUse, type InventoryDraft, type TextMember } from "./inventoryModel";
 import { busyButton } from "../../../lib/busyButton";
 
@@ -129,11 +131,22 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
     setPartyName("");
   };
 
+  // Edits not saved yet (the draft's difference, or a row typed but not added) hold every way out
+  // of the sheet but its own Cancel: Escape, a press outside it, another screen.
+  const typedRow = [...Object.values(usage), ...Object.values(link), partyName].some((text) => text !== "");
+  const changed = open && (typedRow || Object.keys(buildInventoryPatch(secret.inventory, draft)).length > 0);
+  const hold = useLeaveHold(changed, onClose);
+
   const partyLabel = (id: string) => parties.find((p) => p.id === id)?.name ?? id;
 
   return (
-    <SheetDialog open={open} onClose={onClose} titleId={titleId}>
-      <div ref={listsRef} className="flex max-h-[82vh] w-[min(560px,92vw)] flex-col gap-4 overflow-y-auto p-5" data-editor="inventory">
+    <SheetDialog open={open} onClose={() => hold.leave(onClose)} titleId={titleId}>
+      <div
+        ref={listsRef}
+        className="flex max-h-[82vh] w-[min(560px,92vw)] flex-col gap-4 overflow-y-auto p-5"
+        data-editor="inventory"
+        onBlur={hold.onBlur}
+      >
         <h2 id={titleId} className="text-base font-semibold">
           {t("secrets.inv.editTitle")}
         </h2>
@@ -288,6 +301,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
           </button>
         </div>
 
+        <LeaveQuestion hold={hold} />
         <div className="flex justify-end gap-2">
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>
             {t("common.cancel")}

@@ -1,11 +1,13 @@
 import { Archive, ArchiveRestore, FilterX, FolderGit2, Pencil, Plus, Trash2 } from "lucide-react";
 import { useCallback, useEffect, useId, useMemo, useState } from "react";
 import { ConfirmDialog, ModalDialog } from "../../../components/dialog";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { projectCreate, projectDelete, projectList, projectUpdate } from "../../../lib/commands";
 import { isLockedError } from "../../../lib/errors";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Project } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { useSecretsView } from "../view/context";
 import { compareText } from "../view/derive";
 import { RailAction, RailHint, RailRow, RailSection, useLeavingRowFocus, type RailMenuItem } from "./RailParts";
@@ -27,10 +29,13 @@ function ProjectNameDialog({
   const titleId = useId();
   const [name, setName] = useState(initial);
   const [blank, setBlank] = useState(false);
+  // A name typed but not saved holds every way out of the dialog but its own Cancel.
+  const hold = useLeaveHold(name !== initial, onCancel);
   return (
-    <ModalDialog open onClose={onCancel} titleId={titleId}>
+    <ModalDialog open onClose={() => hold.leave(onCancel)} titleId={titleId}>
       <form
         className="flex w-full max-w-[26rem] flex-col gap-3 p-5"
+        onBlur={hold.onBlur}
         onSubmit={(event) => {
           event.preventDefault();
           if (name.trim() === "") setBlank(true);
@@ -55,6 +60,7 @@ function ProjectNameDialog({
           />
           {blank && <span className="field-error">{t("governance.projects.nameRequired")}</span>}
         </label>
+        <LeaveQuestion hold={hold} />
         <div className="mt-2 flex justify-end gap-2">
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onCancel}>
             {t("common.cancel")}

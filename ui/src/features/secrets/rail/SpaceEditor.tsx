@@ -1,9 +1,11 @@
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { ModalDialog } from "../../../components/dialog";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { partyList, projectList } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import type { Party, Project, SecretEnv, SecretTier, Space, SpaceWithMembers } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { compareText } from "../view/derive";
 import {
   anchorMembers,
@@ -38,6 +40,7 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
   const t = useTranslate();
   const titleId = useId();
   const [form, setForm] = useState<SpaceForm>(() => formOf(space?.space ?? null));
+  const [started] = useState(form);
   const [parties, setParties] = useState<Party[]>([]);
   const [projects, setProjects] = useState<Project[]>([]);
   const [search, setSearch] = useState("");
@@ -68,6 +71,9 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
   const blankName = form.name.trim() === "";
   const IconNow = spaceIconComponents[form.icon];
 
+  // Changes not saved yet hold every way out of the dialog but its own Cancel.
+  const hold = useLeaveHold(JSON.stringify(form) !== JSON.stringify(started), onClose);
+
   const save = async () => {
     setAttempted(true);
     if (blankName || anchor === null) return;
@@ -88,9 +94,10 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
   };
 
   return (
-    <ModalDialog open onClose={onClose} titleId={titleId}>
+    <ModalDialog open onClose={() => hold.leave(onClose)} titleId={titleId}>
       <form
         className="flex w-full max-w-[34rem] flex-col"
+        onBlur={hold.onBlur}
         style={{ maxHeight: "calc(100vh - 4rem)" }}
         {...busyForm(saving)}
         onSubmit={(event) => {
@@ -258,6 +265,9 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
               <span className="field-help block">{t("create.space.confidential.hint")}</span>
             </span>
           </label>
+        </div>
+        <div className="px-5">
+          <LeaveQuestion hold={hold} />
         </div>
         <div className="flex justify-end gap-2 p-5 pt-3">
           <button type="button" className="btn-ghost px-3 py-1.5 text-sm" onClick={onClose}>

@@ -1,8 +1,10 @@
 import { Archive } from "lucide-react";
 import { useEffect, useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { backupExport } from "../../../lib/commands";
 import { downloadDir, joinPath, saveFileDialog } from "../../../lib/fileDialogs";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { SettingsCard } from "../SettingsCard";
 import { BACKUP_EXTENSIONS, backupErrorText, defaultBackupName, exportMissing } from "./backupModel";
 import { CardAction, FailureLine, SuccessLine } from "./cardParts";
@@ -22,6 +24,8 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [written, setWritten] = useState<string | null>(null);
+  // A passphrase typed but not used holds every way out of the tab.
+  const hold = useLeaveHold(pass.passphrase !== "" || pass.confirm !== "", pass.clear);
 
   useEffect(() => {
     let live = true;
@@ -75,7 +79,7 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
   };
 
   return (
-    <SettingsCard icon={Archive} title={t("settings.backup.export.title")} help={t("settings.backup.export.help")}>
+    <SettingsCard icon={Archive} title={t("settings.backup.export.title")} help={t("settings.backup.export.help")} onBlur={hold.onBlur}>
       <div className="field-label">
         <span className="field-label-text">{t("settings.backup.export.destLabel")}</span>
         <div className="flex gap-2">
@@ -96,6 +100,7 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
         passLabel={t("settings.backup.export.passLabel")}
         confirmLabel={t("settings.backup.export.confirmLabel")}
       />
+      <LeaveQuestion hold={hold} />
       <CardAction label={t("settings.backup.export.cta")} busyLabel={t("settings.backup.export.busy")} busy={busy} missing={missing} onClick={run} />
       {written !== null && <SuccessLine>{t("settings.backup.export.ok", { dest: written })}</SuccessLine>}
       <FailureLine text={error} />

@@ -1,10 +1,12 @@
 import { TriangleAlert, Upload } from "lucide-react";
 import { useState } from "react";
 import { SegmentedChoice } from "../../../components/SegmentedChoice";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { backupImport } from "../../../lib/commands";
 import { openFileDialog } from "../../../lib/fileDialogs";
 import type { BackupImportReport } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { SettingsCard } from "../SettingsCard";
 import { BACKUP_EXTENSIONS, BACKUP_POLICIES, backupErrorText, importMissing, type BackupPolicy } from "./backupModel";
 import { CardAction, FailureLine, SuccessLine } from "./cardParts";
@@ -18,6 +20,8 @@ export function BackupImportCard({ onChanged }: { onChanged: () => void }) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [report, setReport] = useState<BackupImportReport | null>(null);
+  // A passphrase typed but not used holds every way out of the tab.
+  const hold = useLeaveHold(passphrase !== "", () => setPassphrase(""));
 
   const choose = () => {
     openFileDialog({
@@ -54,7 +58,7 @@ export function BackupImportCard({ onChanged }: { onChanged: () => void }) {
 
   const policyLabel = t("settings.backup.import.collisionLabel");
   return (
-    <SettingsCard icon={Upload} title={t("settings.backup.import.title")} help={t("settings.backup.import.help")}>
+    <SettingsCard icon={Upload} title={t("settings.backup.import.title")} help={t("settings.backup.import.help")} onBlur={hold.onBlur}>
       <div className="field-label">
         <span className="field-label-text">{t("settings.backup.import.srcLabel")}</span>
         <div className="flex gap-2">
@@ -78,6 +82,7 @@ export function BackupImportCard({ onChanged }: { onChanged: () => void }) {
           {t(`settings.backup.import.policyHelp.${policy}`)}
         </p>
       </div>
+      <LeaveQuestion hold={hold} />
       <CardAction label={t("settings.backup.import.cta")} busyLabel={t("settings.backup.import.busy")} busy={busy} missing={missing} onClick={run} />
       {report !== null && <SuccessLine>{t("settings.backup.import.report", { ...report })}</SuccessLine>}
       <FailureLine text={error} />

@@ -1,8 +1,10 @@
 import { KeyRound } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { rotatePassphrase } from "../../../lib/commands";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { useManagedTimeouts } from "../../../lib/useManagedTimeouts";
 import { SettingsCard } from "../SettingsCard";
 import { backupErrorText, rotateMissing } from "./backupModel";
@@ -21,6 +23,8 @@ export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [rotated, setRotated] = useState(false);
+  // A new passphrase typed but not set holds every way out of the tab.
+  const hold = useLeaveHold(pass.passphrase !== "" || pass.confirm !== "", pass.clear);
 
   const missing = rotateMissing(pass.passphrase, pass.confirm);
 
@@ -48,6 +52,7 @@ export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
   return (
     <SettingsCard
       icon={KeyRound}
+      onBlur={hold.onBlur}
       title={t("settings.backup.rotate.title")}
       help={
         <>
@@ -62,6 +67,7 @@ export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
         passLabel={t("settings.backup.rotate.passLabel")}
         confirmLabel={t("settings.backup.rotate.confirmLabel")}
       />
+      <LeaveQuestion hold={hold} />
       <CardAction label={t("settings.backup.rotate.cta")} busyLabel={t("settings.backup.rotate.busy")} busy={busy} missing={missing} onClick={run} />
       {rotated && <SuccessLine>{t("settings.backup.rotate.ok")}</SuccessLine>}
       <FailureLine text={error} />

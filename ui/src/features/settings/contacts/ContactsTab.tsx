@@ -1,10 +1,12 @@
 import { Building2, Pencil, Plus, Trash2, UserRound } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { ConfirmDialog } from "../../../components/dialog";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { partyCreate, partyDelete, partyList, partyUpdate } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import type { Party, PartyKind } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { SettingsCard } from "../SettingsCard";
 import { buildPartyDraft, buildPartyPatch, EMPTY_CONTACT_FORM, formFromParty, type ContactForm } from "./buildPartyPatch";
 import { busyButton, busyForm } from "../../../lib/busyButton";
@@ -40,22 +42,30 @@ export function ContactsTab() {
     setForm(EMPTY_CONTACT_FORM);
   };
 
-  const onNew = () => {
-    if (editing !== null) {
-      setEditing(null);
-      setForm(EMPTY_CONTACT_FORM);
-      setFormOpen(true);
-      return;
-    }
-    if (formOpen) closeForm();
-    else setFormOpen(true);
-  };
+  // Typed changes to the open form hold every way out of it but its own Cancel: another contact,
+  // New, another tab or screen.
+  const started = editing === null ? EMPTY_CONTACT_FORM : formFromParty(editing);
+  const changed = formOpen && (Object.keys(started) as (keyof ContactForm)[]).some((key) => form[key] !== started[key]);
+  const hold = useLeaveHold(changed, closeForm);
 
-  const onEdit = (party: Party) => {
-    setEditing(party);
-    setForm(formFromParty(party));
-    setFormOpen(true);
-  };
+  const onNew = () =>
+    hold.leave(() => {
+      if (editing !== null) {
+        setEditing(null);
+        setForm(EMPTY_CONTACT_FORM);
+        setFormOpen(true);
+        return;
+      }
+      if (formOpen) closeForm();
+      else setFormOpen(true);
+    });
+
+  const onEdit = (party: Party) =>
+    hold.leave(() => {
+      setEditing(party);
+      setForm(formFromParty(party));
+      setFormOpen(true);
+    });
 
   const submit = async () => {
     if (form.name.trim() === "") return;
@@ -135,6 +145,7 @@ export function ContactsTab() {
           aria-label={editing ? t("create.contacts.editing", { name: editing.name }) : t("settings.contacts.new")}
           className="flex flex-col gap-3 rounded-lg border border-ink-600 p-3"
           {...busyForm(saving)}
+          onBlur={hold.onBlur}
           onSubmit={(e) => {
             e.preventDefault();
             void submit();
@@ -167,6 +178,7 @@ export function ContactsTab() {
             </>
           )}
           <p className="text-xs text-paper-faint">{t("settings.contacts.piiNote")}</p>
+          <LeaveQuestion hold={hold} />
           <div className="flex justify-end gap-2">
             <button type="button" className="btn-ghost" onClick={closeForm}>
               {t("common.cancel")}

@@ -1,5 +1,7 @@
 import { useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { pairInitFinish, pairInitStart } from "../../../lib/commands";
 import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
 import type { PairInitFinished, PairInitStarted } from "../../../lib/types";
@@ -23,6 +25,8 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
   const [started, setStarted] = useState<PairInitStarted | null>(null);
   const [reply, setReply] = useState("");
   const [finished, setFinished] = useState<PairInitFinished | null>(null);
+  // Text typed into a step holds every way out of the flow but its own Cancel.
+  const hold = useLeaveHold(finished === null && (started === null ? relay !== DEFAULT_RELAY_URL : reply !== ""), onCancel);
 
   const generate = () =>
     run(async () => {
@@ -53,7 +57,7 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
 
   if (started !== null) {
     return (
-      <div data-flow="initiator-exchange" className="card flex flex-col gap-4 p-4">
+      <div data-flow="initiator-exchange" className="card flex flex-col gap-4 p-4" onBlur={hold.onBlur}>
         <PairStep title={t("pair.init.step1.title")} help={t("pair.init.step1.help")}>
           <p data-pairing-code className="font-mono text-2xl text-accent">
             {started.pairing_code.join(" ")}
@@ -66,13 +70,14 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
         <PairStep title={t("pair.init.step3.title")}>
           <MessageInput label={t("pair.init.step3.title")} placeholder={t("pair.init.step3.placeholder")} value={reply} onChange={setReply} />
         </PairStep>
+        <LeaveQuestion hold={hold} />
         <StepActions label={t("pair.finish")} busy={busy} unavailable={reply.trim() === ""} onClick={() => void finish()} onCancel={onCancel} />
       </div>
     );
   }
 
   return (
-    <div data-flow="initiator-relay" className="card flex flex-col gap-3 p-4">
+    <div data-flow="initiator-relay" className="card flex flex-col gap-3 p-4" onBlur={hold.onBlur}>
       <h3 className="text-sm font-semibold text-paper">{t("pair.init.relayTitle")}</h3>
       <p className="text-sm text-paper-dim">{t("pair.init.relayHelp")}</p>
       <input
@@ -84,6 +89,7 @@ export function InitiatorFlow({ force, onError, onCancel, onDone }: FlowProps) {
         spellCheck={false}
         onChange={(e) => setRelay(e.target.value)}
       />
+      <LeaveQuestion hold={hold} />
       <StepActions label={t("pair.init.generate")} busy={busy} unavailable={relay.trim() === ""} onClick={() => void generate()} onCancel={onCancel} />
     </div>
   );

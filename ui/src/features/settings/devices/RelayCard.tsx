@@ -1,9 +1,11 @@
 import { Check, Cloud, RefreshCcw } from "lucide-react";
 import { useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { syncConfigure, syncNow } from "../../../lib/commands";
 import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
 import type { SyncReport, SyncStatus } from "../../../lib/types";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { SettingsCard } from "../SettingsCard";
 import { pairErrorText } from "./pairErrorText";
 import { busyButton, busyField } from "../../../lib/busyButton";
@@ -27,6 +29,13 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
     setSeenUrl(status.relay_url);
     setUrl(status.relay_url ?? DEFAULT_RELAY_URL);
   }
+
+  // An address or token typed but not saved holds every way out of the tab.
+  const stored = status.relay_url ?? DEFAULT_RELAY_URL;
+  const hold = useLeaveHold(url !== stored || token !== "", () => {
+    setUrl(stored);
+    setToken("");
+  });
 
   const run = async (action: () => Promise<void>) => {
     setBusy(true);
@@ -70,7 +79,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
 
   return (
     <SettingsCard icon={Cloud} title={t("pair.relay.title")} help={t("pair.relay.help")}>
-      <div className="flex flex-col gap-3">
+      <div className="flex flex-col gap-3" onBlur={hold.onBlur}>
         <label className="flex flex-col gap-1 text-sm text-paper-dim">
           {t("pair.relay.urlLabel")}
           <input
@@ -120,6 +129,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
           {saved && report === null && <span className="text-sm text-good">{t("pair.relay.saved")}</span>}
         </div>
       </div>
+      <LeaveQuestion hold={hold} />
       {report !== null && (
         <dl className="grid grid-cols-4 gap-2 text-center">
           {(

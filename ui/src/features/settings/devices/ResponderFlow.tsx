@@ -1,5 +1,7 @@
 import { useState } from "react";
+import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
+import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { pairAcceptFinish, pairAcceptStart } from "../../../lib/commands";
 import type { PairAcceptStarted } from "../../../lib/types";
 import { CopyField } from "./CopyField";
@@ -17,6 +19,8 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
   const [peerMsg, setPeerMsg] = useState("");
   const [handoff, setHandoff] = useState("");
   const [repoId, setRepoId] = useState<string | null>(null);
+  // Text typed into a step holds every way out of the flow but its own Cancel.
+  const hold = useLeaveHold(repoId === null && (started === null ? code !== "" : peerMsg !== "" || handoff !== ""), onCancel);
 
   // The daemon normalises separators, so the code goes as typed.
   const start = () =>
@@ -48,7 +52,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
 
   if (started !== null) {
     return (
-      <div data-flow="responder-exchange" className="card flex flex-col gap-4 p-4">
+      <div data-flow="responder-exchange" className="card flex flex-col gap-4 p-4" onBlur={hold.onBlur}>
         <PairStep title={t("pair.resp.step1.title")} help={t("pair.resp.step1.help")}>
           <CopyField label={t("pair.outboundMessage")} value={started.outbound_msg_b64} />
         </PairStep>
@@ -58,6 +62,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
         <PairStep title={t("pair.resp.step3.title")}>
           <MessageInput label={t("pair.resp.step3.title")} placeholder={t("pair.resp.step3.placeholder")} value={handoff} onChange={setHandoff} />
         </PairStep>
+        <LeaveQuestion hold={hold} />
         <StepActions
           label={t("pair.finish")}
           busy={busy}
@@ -70,7 +75,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
   }
 
   return (
-    <div data-flow="responder-code" className="card flex flex-col gap-3 p-4">
+    <div data-flow="responder-code" className="card flex flex-col gap-3 p-4" onBlur={hold.onBlur}>
       <h3 className="text-sm font-semibold text-paper">{t("pair.resp.codeTitle")}</h3>
       <p className="text-sm text-paper-dim">{t("pair.resp.codeHelp")}</p>
       <input
@@ -83,6 +88,7 @@ export function ResponderFlow({ force, onError, onCancel, onDone }: FlowProps) {
         spellCheck={false}
         onChange={(e) => setCode(e.target.value)}
       />
+      <LeaveQuestion hold={hold} />
       <StepActions label={t("pair.resp.continue")} busy={busy} unavailable={!isCompleteCode(code)} onClick={() => void start()} onCancel={onCancel} />
     </div>
   );
