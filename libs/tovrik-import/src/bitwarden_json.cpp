@@ -1,5 +1,4 @@
 #include <string>
-#include <unordered_map>
 
 #include "chars.hpp"
 #include "json_members.hpp"
@@ -8,6 +7,7 @@
 #include "tovrik_import/names.hpp"
 #include "tovrik_import/readers.hpp"
 #include "tovrik_proto/json/reader.hpp"
+#include "tovrik_proto/seeded_hash.hpp"
 
 namespace tovrik_import {
 namespace {
@@ -165,7 +165,7 @@ void read_custom_fields(const Value& entry, bool is_login, Builder& b) {
 
 // Each folder's name as drafts keep it, by the folder's id: made once, however
 // many entries are in the folder.
-using Folders = std::unordered_map<std::string_view, std::optional<std::string>>;
+using Folders = tovrik_proto::SeededMap<std::string_view, std::optional<std::string>>;
 
 // False when the budget is spent.
 bool read_entry(const Value& entry, const Folders& folders, Drafts& out, Budget& budget) {

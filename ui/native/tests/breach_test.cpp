@@ -21,7 +21,7 @@ using wenvara_test::FakeDaemon;
 using wenvara_test::ToolRun;
 using wenvara_ui_lib::breach::BreachSnapshot;
 using wenvara_ui_lib::breach::LastResult;
-using Counts = std::unordered_map<std::string, std::uint64_t>;
+using Counts = tovrik_proto::SeededMap<std::string, std::uint64_t>;
 
 TEST(BreachSnapshot, MergeRules) {
   struct Case {

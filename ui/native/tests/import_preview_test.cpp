@@ -226,7 +226,7 @@ TEST(ImportPreviewReply, SizeFromTheBatchCoversTheWrittenText) {
       .kind = tovrik_proto::SecretKind::Login});
   batch.items.push_back(ImportItem{.name = "B", .folder = "F"});
   batch.skipped = {{"gone\n", tovrik_import::SkipReason::Archived}};
-  const std::unordered_set<std::string> live = {"A"};
+  const tovrik_proto::SeededSet<std::string> live = {"A"};
   const std::size_t size =
       wenvara_ui_lib::import::reply_bytes(batch, live, {}, "imported-2024-01-01");
   const auto p = wenvara_ui_lib::import::build_preview(std::move(batch), live, {}, "2024-01-01");

@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "tovrik_import/format.hpp"
+#include "tovrik_proto/seeded_hash.hpp"
 
 // Secret names, field slugs and tags made from the texts of an export.
 
@@ -24,8 +23,8 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 // the first number not yet known to be taken, so that many entries with one
 // title cost one step each rather than a walk over every earlier number.
 struct UsedNames {
-  std::unordered_set<std::string> names;
-  std::unordered_map<std::string, std::size_t> next_number;
+  tovrik_proto::SeededSet<std::string> names;
+  tovrik_proto::SeededMap<std::string, std::size_t> next_number;
 };
 
 // `base`, or else the first of `base`_2, `base`_3, ... (cut to fit 64 bytes)

@@ -7,7 +7,7 @@ namespace wenvara_ui_lib::breach {
 
 void merge(BreachSnapshot& snapshot, std::span<const tovrik_proto::ipc::BreachFinding> results,
            std::string checked_at) {
-  std::unordered_map<std::string, std::uint64_t> highest;
+  tovrik_proto::SeededMap<std::string, std::uint64_t> highest;
   for (const tovrik_proto::ipc::BreachFinding& row : results) {
     std::uint64_t& h = highest[row.name];
     h = std::max(h, row.pwned_count);

@@ -5,10 +5,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 
 #include "tovrik_proto/codec/value.hpp"
 #include "tovrik_proto/ipc/reply_records.hpp"
+#include "tovrik_proto/seeded_hash.hpp"
 
 namespace wenvara_ui_lib::breach {
 
@@ -16,7 +16,7 @@ namespace wenvara_ui_lib::breach {
 // rows all counted 0 is not in the map.
 struct BreachSnapshot {
   std::optional<std::string> checked_at;  // none before the first check
-  std::unordered_map<std::string, std::uint64_t> pwned;
+  tovrik_proto::SeededMap<std::string, std::uint64_t> pwned;
 
   friend bool operator==(const BreachSnapshot&, const BreachSnapshot&) = default;
 };

@@ -1,13 +1,13 @@
 #include "import/commit.hpp"
 
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 #include "import/import.hpp"
 #include "ipc/call.hpp"
 #include "ipc/typed_calls.hpp"
 #include "tovrik_import/names.hpp"
+#include "tovrik_proto/seeded_hash.hpp"
 #include "tovrik_proto/text/white_space.hpp"
 
 namespace wenvara_ui_lib::import {
@@ -22,8 +22,8 @@ using tovrik_proto::ipc::Method;
 struct Progress {
   CommitResult result;
   std::vector<std::string> import_tags;
-  std::unordered_set<std::uint64_t> used_rows;
-  std::unordered_set<std::string> claimed_names;
+  tovrik_proto::SeededSet<std::uint64_t> used_rows;
+  tovrik_proto::SeededSet<std::string> claimed_names;
   std::map<std::string, std::vector<std::string>> spaces;  // Space id → names in row order
 };
 

@@ -74,8 +74,8 @@ void write_item(Writer& w, const PreviewItem& item) {
 }
 
 // The names of a `list` reply's secrets.
-std::unordered_set<std::string> names_of(std::vector<tovrik_proto::SecretMeta>& secrets) {
-  std::unordered_set<std::string> names;
+tovrik_proto::SeededSet<std::string> names_of(std::vector<tovrik_proto::SecretMeta>& secrets) {
+  tovrik_proto::SeededSet<std::string> names;
   names.reserve(secrets.size());
   for (auto& s : secrets)
     names.insert(std::move(s.name));
@@ -140,8 +140,9 @@ std::size_t item_bytes(const tovrik_import::ImportItem& item, std::size_t index,
          key_bytes("conflict") + string_bytes(conflict);
 }
 
-std::string_view conflict_of(const std::string& name, const std::unordered_set<std::string>& live,
-                             const std::unordered_set<std::string>& trashed) {
+std::string_view conflict_of(const std::string& name,
+                             const tovrik_proto::SeededSet<std::string>& live,
+                             const tovrik_proto::SeededSet<std::string>& trashed) {
   return live.contains(name) ? "exists" : trashed.contains(name) ? "trashed" : "none";
 }
 
@@ -166,8 +167,8 @@ PreviewItem take_item(tovrik_import::ImportItem& item, std::size_t index,
 }  // namespace
 
 std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
-                        const std::unordered_set<std::string>& live,
-                        const std::unordered_set<std::string>& trashed,
+                        const tovrik_proto::SeededSet<std::string>& live,
+                        const tovrik_proto::SeededSet<std::string>& trashed,
                         std::string_view import_tag) {
   // Entries are counted with a comma each, so the total may run a few bytes long.
   std::size_t n = 256 + string_bytes(import_tag);
@@ -242,8 +243,9 @@ void write_preview(Writer& w, const ImportPreview& p) {
 }
 
 ImportPreview build_preview(tovrik_import::ImportBatch&& batch,
-                            const std::unordered_set<std::string>& live,
-                            const std::unordered_set<std::string>& trashed, std::string today) {
+                            const tovrik_proto::SeededSet<std::string>& live,
+                            const tovrik_proto::SeededSet<std::string>& trashed,
+                            std::string today) {
   ImportPreview p;
   p.format = batch.format;
   p.items.reserve(batch.items.size());
@@ -262,8 +264,8 @@ ImportPreview build_preview(tovrik_import::ImportBatch&& batch,
 }
 
 std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
-    tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
-    const std::unordered_set<std::string>& trashed, std::string today) {
+    tovrik_import::ImportBatch&& batch, const tovrik_proto::SeededSet<std::string>& live,
+    const tovrik_proto::SeededSet<std::string>& trashed, std::string today) {
   const std::size_t bytes = reply_bytes(batch, live, trashed, tovrik_import::date_tag(today));
   // Refused rather than built and sent: the page could not take it in.
   if (bytes > max_reply_bytes(batch)) {
@@ -288,10 +290,10 @@ asio::awaitable<std::expected<ImportPreview, UiIpcError>> preview(
 
   auto live_list = co_await ipc::list(svc.daemon, std::nullopt);
   if (!live_list) co_return std::unexpected(std::move(live_list.error()));
-  const std::unordered_set<std::string> live = names_of(*live_list);
+  const tovrik_proto::SeededSet<std::string> live = names_of(*live_list);
 
   // The trash only sharpens the conflicts; without it the preview goes on.
-  std::unordered_set<std::string> trashed;
+  tovrik_proto::SeededSet<std::string> trashed;
   tovrik_proto::ipc::method::ListDeleted deleted_request;
   auto deleted = co_await ipc::call(svc.daemon, std::move(deleted_request));
   if (deleted) {

@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <asio/awaitable.hpp>
@@ -15,6 +14,7 @@
 #include "tovrik_import/error.hpp"
 #include "tovrik_import/item.hpp"
 #include "tovrik_proto/codec/value.hpp"
+#include "tovrik_proto/seeded_hash.hpp"
 
 // What an export would import, against the vault's names. Names, titles,
 // kinds, field names, tags, URLs and folders only: never a value, a note or
@@ -60,15 +60,15 @@ struct ImportPreview {
 // batch is used up: its texts move into the preview and the rest of each item
 // is wiped and freed as the preview grows.
 [[nodiscard]] ImportPreview build_preview(tovrik_import::ImportBatch&& batch,
-                                          const std::unordered_set<std::string>& live,
-                                          const std::unordered_set<std::string>& trashed,
+                                          const tovrik_proto::SeededSet<std::string>& live,
+                                          const tovrik_proto::SeededSet<std::string>& trashed,
                                           std::string today);
 
 // The same, refused as too large before anything is built when its reply
 // would pass max_reply_bytes().
 [[nodiscard]] std::expected<ImportPreview, tovrik_import::ImportError> preview_of(
-    tovrik_import::ImportBatch&& batch, const std::unordered_set<std::string>& live,
-    const std::unordered_set<std::string>& trashed, std::string today);
+    tovrik_import::ImportBatch&& batch, const tovrik_proto::SeededSet<std::string>& live,
+    const tovrik_proto::SeededSet<std::string>& trashed, std::string today);
 
 // `import_preview`: reads the file, asks the daemon for its names, remembers
 // the file and returns the preview.
@@ -88,8 +88,8 @@ void write_preview(tovrik_proto::json::Writer& w, const ImportPreview& p);
 // The length, or a few bytes more, of the text write_preview makes of the
 // preview of `batch`, without making either.
 [[nodiscard]] std::size_t reply_bytes(const tovrik_import::ImportBatch& batch,
-                                      const std::unordered_set<std::string>& live,
-                                      const std::unordered_set<std::string>& trashed,
+                                      const tovrik_proto::SeededSet<std::string>& live,
+                                      const tovrik_proto::SeededSet<std::string>& trashed,
                                       std::string_view import_tag);
 
 }  // namespace wenvara_ui_lib::import
