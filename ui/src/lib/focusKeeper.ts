@@ -218,10 +218,13 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
   const element = active instanceof HTMLElement && matches(active) ? active : kept !== null && matches(kept.element) ? kept.element : null;
   if (element === null) return;
   // The places it stood in for, not its own: released again (the cover's own release after the
-  // unlock form's), it still stands in for them.
-  const before = kept?.element === element ? kept.inherited : [];
+  // unlock form's), it still stands in for them. Then what the plans around it name (the cover's
+  // fallbacks), for a place that went meanwhile or a focus that had none.
+  const again = kept?.element === element;
+  const before = again && kept !== null ? kept.inherited : [];
+  const around = again && kept?.released === true ? [] : targetsFor(element).slice(1);
   if (element === active && active instanceof HTMLElement) active.blur();
-  kept = { element, own: [], inherited: before, released: true, screens: [], inRegion: false };
+  kept = { element, own: [], inherited: [...before, ...around].slice(0, MAX_TARGETS), released: true, screens: [], inRegion: false };
   settleFocus();
 }
 

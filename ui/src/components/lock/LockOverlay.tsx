@@ -1,6 +1,8 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
-import { useFocusCover } from "../../lib/focusKeeper";
+import { focusPlace, useFocusCover, useFocusPlan } from "../../lib/focusKeeper";
+import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
+import { shownScreenEntry } from "../../lib/screenEntry";
 import { cycleTab } from "../../lib/tabCycle";
 import { blurPasswordInput } from "../../lib/unlock";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
@@ -22,6 +24,21 @@ export function LockOverlay() {
   const [wasWaiting, setWasWaiting] = useState(waiting);
   // Its form takes the focus the page loses under it, once any dialog has closed.
   const coverRef = useFocusCover<HTMLDivElement>();
+  // Once unlocked, a focus that had no place before the lock, or whose place went with it (the
+  // header's Lock button, gone while locked and drawn anew), goes to the Lock button, else to the
+  // screen's entry: never to the body.
+  const planRef = useFocusPlan<HTMLDivElement>(() => [() => focusPlace(LOCK_BUTTON_PLACE), shownScreenEntry]);
+  const ref = useCallback(
+    (element: HTMLDivElement | null) => {
+      const uncover = coverRef(element);
+      const unplan = planRef(element);
+      return () => {
+        uncover();
+        unplan();
+      };
+    },
+    [coverRef, planRef],
+  );
 
   // Follows the lock state in the render that learns of it, so the cover never lags a frame.
   if (seen.locked !== locked || seen.waiting !== waiting) {
@@ -58,15 +75,19 @@ export function LockOverlay() {
   if (!waiting) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
   return (
     <div
-      ref={coverRef}
+      ref={ref}
       className={leaving ? "lock-overlay is-leaving" : "lock-overlay"}
       role="dialog"
       aria-modal="true"
       aria-label={t("status.vault.locked")}
       // With no form yet (waiting for the vault's state) the cover itself holds the focus it took.
       tabIndex={content === null ? -1 : undefined}
-      // Everything behind is inert: Tab goes round the cover's own controls.
-      onKeyDown={(event) => cycleTab(event.currentTarget, event)}
+      // Everything behind is inert: Tab goes round the cover's own controls, and the page's own
+      // keys (its shortcuts on the document and the window) never hear a key pressed here.
+      onKeyDown={(event) => {
+        cycleTab(event.currentTarget, event);
+        event.stopPropagation();
+      }}
     >
       {content}
     </div>
