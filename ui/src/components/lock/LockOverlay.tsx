@@ -1,6 +1,6 @@
-import { useCallback, useEffect, useState } from "react";
+import { useEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
-import { focusPlace, useFocusCover, useFocusPlan } from "../../lib/focusKeeper";
+import { focusPlace, useFocusCover } from "../../lib/focusKeeper";
 import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
 import { shownScreenEntry } from "../../lib/screenEntry";
 import { cycleTab } from "../../lib/tabCycle";
@@ -11,6 +11,9 @@ import { UnlockScreen } from "./UnlockScreen";
 
 /** How long the cover fades out after an unlock. */
 export const LOCK_OVERLAY_LEAVE_MS = 440;
+
+/** Where the focus goes after an unlock when the place it had before the lock went. */
+const AFTER_LOCK = [() => focusPlace(LOCK_BUTTON_PLACE), shownScreenEntry];
 
 /** Covers the main window while the vault counts as locked. */
 export function LockOverlay() {
@@ -23,27 +26,17 @@ export function LockOverlay() {
   const [leaving, setLeaving] = useState(false);
   const [wasWaiting, setWasWaiting] = useState(waiting);
   // Its form takes the focus the page loses under it, once any dialog has closed.
-  const coverRef = useFocusCover<HTMLDivElement>();
-  // Once unlocked, a focus that had no place before the lock, or whose place went with it (the
-  // header's Lock button, gone while locked and drawn anew), goes to the Lock button, else to the
-  // screen's entry: never to the body.
-  const planRef = useFocusPlan<HTMLDivElement>(() => [() => focusPlace(LOCK_BUTTON_PLACE), shownScreenEntry]);
-  const ref = useCallback(
-    (element: HTMLDivElement | null) => {
-      const uncover = coverRef(element);
-      const unplan = planRef(element);
-      return () => {
-        uncover();
-        unplan();
-      };
-    },
-    [coverRef, planRef],
-  );
+  // Unlocked after a lock, a focus that had no place before the lock, or whose place went with it
+  // (the header's Lock button, gone while locked and drawn anew), goes to the Lock button, else to
+  // the screen's entry: never to the body. The window's first cover, before any answer, has none.
+  const [afterLock, setAfterLock] = useState(false);
+  const coverRef = useFocusCover<HTMLDivElement>(afterLock ? AFTER_LOCK : []);
 
   // Follows the lock state in the render that learns of it, so the cover never lags a frame.
   if (seen.locked !== locked || seen.waiting !== waiting) {
     setSeen({ locked, waiting });
     if (locked) {
+      setAfterLock(status !== null);
       setShown(true);
       setLeaving(false);
       setWasWaiting(waiting);
@@ -75,7 +68,7 @@ export function LockOverlay() {
   if (!waiting) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
   return (
     <div
-      ref={ref}
+      ref={coverRef}
       className={leaving ? "lock-overlay is-leaving" : "lock-overlay"}
       role="dialog"
       aria-modal="true"
