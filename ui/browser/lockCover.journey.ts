@@ -1,7 +1,8 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { journeyHarness } from "./harness";
+import { FIXTURE_PASSPHRASE } from "../src/test/fixture";
+import { journeyHarness, problemsOf } from "./harness";
 
 // Nothing behind the lock cover takes the focus: Tab and Shift+Tab go round the cover's own
 // controls however often they are pressed, from every kind of screen and at both widths.
@@ -101,5 +102,206 @@ describe("the lock cover", () => {
     });
     await page.waitForSelector(".lock-overlay input[type='password']");
     expect(await roundTheCover(page)).toEqual([]);
+  });
+});
+
+// Every dialog and sheet goes under the cover when the vault locks, whatever way it locks: the
+// passphrase typed there reaches the unlock form alone, nothing but the unlock is sent meanwhile,
+// and the dialog comes back as it was, with the focus where it was.
+
+/** What the journey types in a dialog before the lock: it is there again after. */
+const TYPED = "kept";
+/** Marks the element with the focus, to find it again after the cover. */
+const MARK = "data-journey-had-focus";
+
+interface DialogCase {
+  name: string;
+  route: string;
+  /** Opens the dialog from the screen. */
+  open: (page: Page) => Promise<void>;
+  /** Types into the dialog's first text field before the lock (a confirmation has none). */
+  field: boolean;
+}
+
+/** Presses Enter on the control, then on the menu item named `item` when given. */
+const enterOn = (control: string, item?: string) => async (page: Page) => {
+  await page.locator(control).first().focus();
+  await page.keyboard.press("Enter");
+  if (item === undefined) return;
+  await page.locator(`role=menuitem[name='${item}']`).first().focus();
+  await page.keyboard.press("Enter");
+};
+
+const DIALOGS: DialogCase[] = [
+  // Its first step is the choice of a kind: no field yet.
+  { name: "the add sheet", route: "/secrets", open: (page) => page.keyboard.press("Control+n"), field: false },
+  { name: "a new Space", route: "/secrets", open: enterOn("button[aria-label='New Space']"), field: true },
+  { name: "editing a Space", route: "/secrets", open: enterOn("button[aria-label='Space actions']", "Edit Space"), field: true },
+  { name: "a new project", route: "/secrets", open: enterOn("button[aria-label='New project']"), field: true },
+  {
+    name: "the bulk edit sheet",
+    route: "/secrets",
+    open: async (page) => {
+      await page.click("button:has-text('Select multiple')");
+      await page.locator(".secret-row-body").first().click();
+      await enterOn("button:has-text('Edit…')")(page);
+    },
+    field: true,
+  },
+  { name: "moving a secret to the trash", route: "/secrets/mail%2Fpassword", open: enterOn("button[aria-label='Move to trash']"), field: false },
+  { name: "restarting the daemon", route: "/settings#security", open: enterOn("button:has-text('Restart daemon now')"), field: false },
+];
+
+/** The ways the vault locks that the stand-in can bring about, with what shows the cover came. */
+const LOCKS: Record<string, (page: Page) => Promise<void>> = {
+  "Ctrl+L": (page) => page.keyboard.press("Control+l"),
+  "the palette's Lock vault": async (page) => {
+    await page.keyboard.press("Control+k");
+    await page.waitForSelector(".palette input");
+    await page.keyboard.type("Lock vault");
+    await page.keyboard.press("Enter");
+  },
+  // The tray, an idle timeout and the daemon itself all lock it outside the page, which learns it from its status poll.
+  "the daemon": (page) => page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true)),
+};
+
+/** The commands a locked window may send: the lock, its status, the unlock form's own, and reads the vault refuses. */
+const WHILE_LOCKED = new Set([
+  "vault_lock",
+  "vault_status",
+  "vault_unlock",
+  "biometrics_capability",
+  "list_secrets",
+  "space_list",
+  "project_list",
+  "party_list",
+  "pending_approvals",
+  "pending_reveal_requests",
+  "plugin:event|listen",
+  "plugin:event|unlisten",
+]);
+
+/** Waits until `check` holds; a case running beside others has no `expect.poll` of its own. */
+async function waitFor(page: Page, check: (page: Page) => Promise<boolean>) {
+  for (let tries = 0; tries < 50 && !(await check(page)); tries += 1) await page.waitForTimeout(100);
+}
+
+/** The cover's passphrase field has the focus. */
+const onPassphrase = (page: Page) =>
+  page.evaluate(() => {
+    const active = document.activeElement;
+    return active instanceof HTMLInputElement && active.type === "password" && active.closest(".lock-overlay") !== null;
+  });
+
+/** Types the passphrase where the focus is, as a user would into the cover, and waits for the cover to go. */
+async function unlockByKeys(page: Page) {
+  await waitFor(page, onPassphrase);
+  await page.keyboard.type(FIXTURE_PASSPHRASE);
+  await page.keyboard.press("Enter");
+  await page.waitForSelector(".lock-overlay:not(.is-leaving)", { state: "detached" });
+}
+
+/** Where the focus is, for a failure's message, or "marked" on the element marked before the lock. */
+const focusNow = (page: Page) =>
+  page.evaluate((mark) => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "the page body";
+    if (active.hasAttribute(mark)) return "marked";
+    return `${active.tagName.toLowerCase()} "${active.getAttribute("aria-label") ?? active.textContent?.trim().slice(0, 40) ?? ""}"`;
+  }, MARK);
+
+/** Opens a window of its own (the cases run side by side) and checks it when the case is done. */
+async function inWindow(route: string, width: number, run: (page: Page) => Promise<void>) {
+  const win = await journeys.harness.open(route, {
+    fake: { locked: false, fixture: { approvals: [], revealRequests: [] } },
+    screenChecks: false,
+    beforeLoad: (p) => p.setViewportSize({ width, height: 800 }),
+  });
+  try {
+    await win.page.waitForSelector("[data-screen='MainLayout'] [data-screen-region] [data-screen]");
+    await run(win.page);
+    expect(await problemsOf(win)).toEqual([]);
+  } finally {
+    await win.page.close();
+  }
+}
+
+describe.concurrent("a dialog open when the vault locks", () => {
+  const cases = DIALOGS.flatMap((dialog) => Object.entries(LOCKS).map(([way, lock]) => ({ ...dialog, way, lock })));
+  it.each(cases)("$name, locked by $way, goes under the cover and comes back as it was", async ({ route, open, field, lock }) => {
+    await inWindow(route, 1280, async (page) => {
+      await open(page);
+      await page.waitForSelector("dialog[open]");
+      if (field) {
+        const text = "dialog[open] :is(input:not([type=checkbox], [type=radio], [type=hidden]), textarea)";
+        // The field the dialog gave the focus to, else its first.
+        if (!(await page.evaluate((css) => document.activeElement?.matches(css) ?? false, text))) await page.locator(`${text} >> visible=true`).first().focus();
+        await page.keyboard.type(TYPED);
+      }
+      const typed = await page.evaluate((mark) => {
+        document.activeElement?.setAttribute(mark, "");
+        return (document.activeElement as HTMLInputElement).value;
+      }, MARK);
+      const start = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
+
+      await lock(page);
+      await page.waitForSelector(".lock-overlay input[type='password']");
+      expect(await page.locator("dialog[open]").count()).toBe(0);
+      await unlockByKeys(page);
+
+      // Sent from the lock to the unlock: nothing a dialog would send, and the passphrase only in the unlock.
+      const sent = await page.evaluate((from) => window.__WENVARA_FAKE__?.calls.slice(from) ?? [], start);
+      const untilUnlock = sent.slice(0, sent.findIndex((call) => call.cmd === "vault_unlock") + 1);
+      expect(untilUnlock.map((call) => call.cmd).filter((cmd) => !WHILE_LOCKED.has(cmd))).toEqual([]);
+      expect(sent.filter((call) => call.cmd !== "vault_unlock" && JSON.stringify(call.args).includes(FIXTURE_PASSPHRASE))).toEqual([]);
+
+      await page.waitForSelector("dialog[open]");
+      await waitFor(page, async (p) => (await focusNow(p)) === "marked");
+      expect(await focusNow(page)).toBe("marked");
+      const values = await page.evaluate(() => [...document.querySelectorAll("input, textarea")].map((el) => (el as HTMLInputElement).value));
+      expect(values.filter((value) => value.includes(FIXTURE_PASSPHRASE))).toEqual([]);
+      expect(await page.evaluate((mark) => (document.querySelector(`[${mark}]`) as HTMLInputElement).value, MARK)).toBe(typed);
+    });
+  });
+});
+
+// Unlocking gives the place back, whatever way locked: to the control that had the focus, else
+// (the header's Lock button pressed, gone while locked) to the Lock button; never the body.
+describe.concurrent("the focus after unlocking", () => {
+  const lockButton = ".app-header button[aria-label='Lock']";
+  const WAYS: Record<string, { lock: (page: Page) => Promise<void>; back: "marked" | "the Lock button" }> = {
+    ...Object.fromEntries(Object.entries(LOCKS).map(([way, lock]) => [way, { lock, back: "marked" as const }])),
+    "the header's Lock button by Enter": {
+      lock: async (page) => {
+        await page.locator(lockButton).focus();
+        await page.keyboard.press("Enter");
+      },
+      back: "the Lock button",
+    },
+    "the header's Lock button by a click": { lock: (page) => page.click(lockButton), back: "the Lock button" },
+  };
+  const SCREENS_BACK: [number, string][] = [
+    [1280, "/secrets"],
+    [1280, "/activity"],
+    [1280, "/settings#about"],
+    [767, "/secrets"],
+  ];
+  const cases = SCREENS_BACK.flatMap(([width, route]) => Object.entries(WAYS).map(([way, { lock, back }]) => ({ width, route, way, lock, back })));
+  it.each(cases)("at $width px on $route, locked by $way, goes to $back", async ({ width, route, lock, back }) => {
+    await inWindow(route, width, async (page) => {
+      // The focus on the screen's first control when the lock comes.
+      await page.evaluate((mark) => {
+        const screen = document.querySelector("[data-screen-region] [data-screen]");
+        const control = screen?.querySelector<HTMLElement>("button:not(:disabled), a[href], input, [tabindex='0']");
+        control?.focus();
+        control?.setAttribute(mark, "");
+      }, MARK);
+      await lock(page);
+      await page.waitForSelector(".lock-overlay input[type='password']");
+      await unlockByKeys(page);
+      const expected = back === "marked" ? "marked" : 'button "Lock"';
+      await waitFor(page, async (p) => (await focusNow(p)) === expected);
+      expect(await focusNow(page)).toBe(expected);
+    });
   });
 });

@@ -23,6 +23,8 @@ const WATCHED_ATTRIBUTES = ["disabled", "inert", "hidden", "open"];
 
 const plans = new Map<Element, FocusPlan>();
 const covers: Element[] = [];
+/** What each cover names as the last places for a focus that leaves it. */
+const coverPlaces = new Map<Element, FocusTarget[]>();
 /** Elements a plan names by a key of its own (a row by its secret's name), found without a search. */
 const places = new Map<string, Element>();
 
@@ -49,6 +51,8 @@ interface Kept {
   removedAt?: ReadingPlace;
   /** Pressed or submitted: disabled after that, its own action runs and it keeps the place until back or gone. */
   activated?: true;
+  /** The last places of a focus in a cover, once the cover goes: tried after every other. */
+  last?: FocusTarget[];
 }
 
 let kept: Kept | null = null;
@@ -86,7 +90,13 @@ function targetsFor(element: Element): FocusTarget[] {
 
 /** Where a kept focus goes, in order: its own places, then those it stands in for. */
 function targetsOf(record: Kept): FocusTarget[] {
-  return [...record.own, ...record.inherited].slice(0, MAX_TARGETS);
+  return [...record.own.slice(0, MAX_TARGETS), ...record.inherited, ...(record.last ?? [])].slice(0, MAX_TARGETS + (record.last?.length ?? 0));
+}
+
+/** The last places the cover around an element names for it, if it is in one. */
+function lastPlacesOf(element: Element): FocusTarget[] | undefined {
+  for (const [cover, places] of coverPlaces) if (cover.contains(element)) return places;
+  return undefined;
 }
 
 /** The screens around an element, innermost first. */
@@ -221,7 +231,7 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
   // unlock form's), it still stands in for them.
   const before = kept?.element === element ? kept.inherited : [];
   if (element === active && active instanceof HTMLElement) active.blur();
-  kept = { element, own: [], inherited: before, released: true, screens: [], inRegion: false };
+  kept = { element, own: [], inherited: before, released: true, screens: [], inRegion: false, last: lastPlacesOf(element) };
   settleFocus();
 }
 
@@ -236,6 +246,7 @@ function onFocusIn(event: FocusEvent): void {
     inherited: previous === null ? [] : inheritedFrom(previous, element),
     screens: screensOf(element),
     inRegion: element.closest("[data-screen-region]") !== null,
+    last: lastPlacesOf(element),
   };
 }
 
@@ -339,15 +350,32 @@ export function focusPlace(name: string): Element | undefined {
 
 /**
  * A ref for a cover over the page (the lock cover): a lost focus with nowhere else to go goes to
- * its first control, and so does a focus left on the page once no dialog holds it.
+ * its first control, and so does a focus left on the page once no dialog holds it. A focus that
+ * leaves the cover goes back to the place it stood in for, else to the `last` places.
  */
-export function useFocusCover<T extends Element>(): (element: T | null) => () => void {
+export function useFocusCover<T extends Element>(last: FocusTarget[] = []): (element: T | null) => () => void {
+  const latest = useRef(last);
+  useEffect(() => {
+    latest.current = last;
+  });
   return useCallback((element: T | null) => {
     if (element === null) return () => undefined;
     covers.push(element);
+    // Looked up when tried: the places' own lookups run then.
+    coverPlaces.set(element, [() => firstOf(latest.current)]);
     settleFocus();
     return () => {
       covers.splice(covers.indexOf(element), 1);
+      coverPlaces.delete(element);
     };
   }, []);
+}
+
+/** The first of the places that can take the focus now. */
+function firstOf(places: FocusTarget[]): Element | null {
+  for (const place of places) {
+    const element = place();
+    if (canTakeFocus(element)) return element;
+  }
+  return null;
 }

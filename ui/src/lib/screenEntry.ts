@@ -16,3 +16,9 @@ export function entryControl(screen: Element): HTMLElement | null {
   const selected = first.closest("[role=tablist]")?.querySelector("[role=tab][aria-selected=true]");
   return canTakeFocus(selected) ? selected : first;
 }
+
+/** The entry control of the screen the main window shows now, when one shows. */
+export function shownScreenEntry(): HTMLElement | null {
+  const screen = shownScreen();
+  return screen === null ? null : entryControl(screen);
+}

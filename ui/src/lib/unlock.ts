@@ -54,16 +54,18 @@ export function autoUnlockLabel(kind: string | undefined, failures: number, t: T
   return t("status.unlock.fallback");
 }
 
-function isPasswordInput(element: Element): boolean {
-  return element instanceof HTMLInputElement && element.type === "password";
+/** The passphrase input of an unlock form: the main window's cover or Quick Access's locked panel. */
+function isPassphraseInput(element: Element): boolean {
+  return element instanceof HTMLInputElement && element.type === "password" && element.closest(".lock-overlay, .quick-unlock") !== null;
 }
 
 /**
- * Takes the focus off a password input, so a typed passphrase is not left focused; it goes back to
- * where it was before the lock, when that place is still there.
+ * Takes the focus off the unlock form's passphrase input, so a typed passphrase is not left
+ * focused; it goes back to where it was before the lock, when that place is still there. A
+ * password field the page gave the focus back to (in a dialog shown again) keeps it.
  */
 export function blurPasswordInput(): void {
-  releaseFocus(isPasswordInput);
+  releaseFocus(isPassphraseInput);
 }
 
 const NO_CAPABILITY: BiometricsCapability = { available: false, kind: "none", reason: null };

@@ -1,7 +1,9 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import { canTakeFocus, firstFocusable, settleFocus, useFocusPlan } from "../../lib/focusKeeper";
 import { cardOf, returnPlace } from "./returnPlace";
-import { entryControl, shownScreen } from "../../lib/screenEntry";
+import { shownScreenEntry } from "../../lib/screenEntry";
+import { useUnderLockCover } from "../../lib/lockCover";
+import { closeModal, holdModal, isHeld, showModal } from "../../lib/modalStack";
 
 export interface DialogShellProps {
   open: boolean;
@@ -19,11 +21,19 @@ export interface DialogShellProps {
   children?: ReactNode;
 }
 
-/** A native modal dialog driven by `open`: the page decides when it closes, the user only asks. */
+/**
+ * A native modal dialog driven by `open`: the page decides when it closes, the user only asks.
+ * Under the lock cover it leaves the top layer, where it would be drawn above the cover and keep
+ * the keys, and is shown again as it was, with its focus, once the cover goes.
+ */
 export function DialogShell({ open, onClose, titleId, className, destructive = false, returnFocus, children }: DialogShellProps) {
   const ref = useRef<HTMLDialogElement>(null);
   const opener = useRef<HTMLElement | null>(null);
   const openerCard = useRef<Element | null>(null);
+  // The last element in the dialog that had the focus: the one to give it back to after the lock
+  // cover, even when a layer above the dialog (the palette that locked) had it at the lock.
+  const lastFocused = useRef<HTMLElement | null>(null);
+  const underCover = useUnderLockCover();
   const returnTo = useRef(returnFocus);
   useEffect(() => {
     returnTo.current = returnFocus;
@@ -33,7 +43,7 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   const planRef = useFocusPlan<HTMLDialogElement>(() => [
     () => returnTo.current?.(),
     () => returnPlace(opener.current, openerCard.current),
-    screenEntry,
+    shownScreenEntry,
   ]);
   const dialogRef = useCallback(
     (element: HTMLDialogElement | null) => {
@@ -48,29 +58,45 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
   useLayoutEffect(() => {
     const dialog = ref.current;
     if (!dialog) return;
-    if (open && !dialog.open) {
+    if (!open) {
+      // Held under the cover, it closes unseen, and the keeper gives the focus it stood in for
+      // to the opener once the cover goes.
+      if (dialog.open || isHeld(dialog)) {
+        const shown = dialog.open;
+        closeModal(dialog);
+        if (shown) restoreFocus(returnTo.current?.() ?? returnPlace(opener.current, openerCard.current));
+      }
+    } else if (underCover) {
+      if (dialog.open) {
+        const active = document.activeElement;
+        holdModal(dialog, active instanceof HTMLElement && dialog.contains(active) ? active : lastFocused.current);
+      } else if (!isHeld(dialog)) {
+        // Opened while covered: from no control the user can see.
+        opener.current = null;
+        openerCard.current = null;
+        lastFocused.current = null;
+        holdModal(dialog, null);
+      }
+    } else if (!dialog.open && !isHeld(dialog)) {
+      lastFocused.current = null;
       opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
       openerCard.current = cardOf(opener.current);
-      dialog.showModal();
+      showModal(dialog);
       // The browser gives the focus to the first thing in the dialog that can scroll or take it:
       // a scrolling body ahead of its controls (the add sheet in a narrow window) would hold it,
       // where no key does anything. Its first control takes it instead.
       if (!isControl(document.activeElement)) firstFocusable(dialog)?.focus();
-    } else if (!open && dialog.open) {
-      // A field that keeps the focus while its dialog hides goes on blinking
-      // its caret unseen, and WebKit repaints for it every frame until reload.
-      const focused = document.activeElement;
-      if (focused instanceof HTMLElement && dialog.contains(focused)) focused.blur();
-      dialog.close();
-      restoreFocus(returnTo.current?.() ?? returnPlace(opener.current, openerCard.current));
     }
-  }, [open]);
+  }, [open, underCover]);
 
   // A dialog that goes away while open (its owner unmounts it) never sees its close event.
   useEffect(() => {
     const dialog = ref.current;
     return () => {
-      if (dialog?.open) restoreFocus(returnTo.current?.() ?? returnPlace(opener.current, openerCard.current));
+      if (!dialog) return;
+      const shown = dialog.open;
+      closeModal(dialog);
+      if (shown) restoreFocus(returnTo.current?.() ?? returnPlace(opener.current, openerCard.current));
     };
   }, []);
 
@@ -80,6 +106,9 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
       className={className}
       aria-labelledby={titleId}
       data-destructive={destructive ? "" : undefined}
+      onFocus={(event) => {
+        if (event.target instanceof HTMLElement && event.target !== event.currentTarget) lastFocused.current = event.target;
+      }}
       onCancel={(event) => {
         event.preventDefault();
         onClose();
@@ -98,12 +127,6 @@ export function DialogShell({ open, onClose, titleId, className, destructive = f
       {children}
     </dialog>
   );
-}
-
-/** The entry control of the main window's screen, when one shows. */
-function screenEntry(): HTMLElement | null {
-  const screen = shownScreen();
-  return screen === null ? null : entryControl(screen);
 }
 
 /** An element that takes keys of its own: a native control or link, or one given a tab stop. */

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
+import { LockCoverProvider } from "../lock/LockCoverProvider";
 import { ConfirmDialog, ModalDialog, SheetDialog } from ".";
 
 
@@ -184,5 +185,61 @@ describe("a confirmation whose opener can not take the focus back", () => {
     fireEvent.click(screen.getByRole("button", { name: "Go" }));
     expect(dialog().open).toBe(false);
     expect(document.activeElement).toBe(screen.getByText("first of the card"));
+  });
+});
+
+describe("a dialog under the lock cover", () => {
+  /** Two stacked dialogs (a sheet, a question opened above it) under a cover the test raises. */
+  function Page({ covered, sheet, question }: { covered: boolean; sheet: boolean; question: boolean }) {
+    return (
+      <LockCoverProvider covered={covered}>
+        <SheetDialog open={sheet} titleId="s" onClose={vi.fn()}>
+          <input aria-label="name" />
+        </SheetDialog>
+        <ModalDialog open={question} titleId="q" onClose={vi.fn()}>
+          <button>keep</button>
+          <button>discard</button>
+        </ModalDialog>
+      </LockCoverProvider>
+    );
+  }
+  const dialogs = () => [...document.querySelectorAll("dialog")];
+
+  it("leaves the top layer keeping what was typed, and comes back in its place with its focus", () => {
+    const shown: string[] = [];
+    const showModal = vi.spyOn(HTMLDialogElement.prototype, "showModal").mockImplementation(function (this: HTMLDialogElement) {
+      shown.push(this.className);
+      this.setAttribute("open", "");
+    });
+    const { rerender } = render(<Page covered={false} sheet question={false} />);
+    const name = screen.getByLabelText<HTMLInputElement>("name");
+    name.focus();
+    fireEvent.change(name, { target: { value: "typed" } });
+    rerender(<Page covered={false} sheet question />);
+    screen.getByText("discard").focus();
+
+    rerender(<Page covered sheet question />);
+    expect(dialogs().map((d) => d.open)).toEqual([false, false]);
+    expect(document.activeElement).toBe(document.body);
+
+    shown.length = 0;
+    rerender(<Page covered={false} sheet question />);
+    // The sheet first, the question above it, as they were opened.
+    expect(shown).toEqual(["sheet-dialog", "modal-dialog"]);
+    expect(document.activeElement).toBe(screen.getByText("discard"));
+    expect(name.value).toBe("typed");
+    showModal.mockRestore();
+  });
+
+  it.each([
+    ["opened while covered shows once the cover goes", { before: false, during: true, after: true }, true],
+    ["closed while covered shows no more", { before: true, during: false, after: false }, false],
+  ])("a dialog %s", (_, open, shownAfter) => {
+    const { rerender } = render(<Page covered={false} sheet={open.before} question={false} />);
+    rerender(<Page covered sheet={open.during} question={false} />);
+    expect(dialogs()[0]?.open).toBe(false);
+    rerender(<Page covered={false} sheet={open.after} question={false} />);
+    expect(dialogs()[0]?.open).toBe(shownAfter);
+    if (shownAfter) expect(document.activeElement).toBe(screen.getByLabelText("name"));
   });
 });

@@ -1,6 +1,8 @@
 import { useEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
-import { useFocusCover } from "../../lib/focusKeeper";
+import { focusPlace, useFocusCover } from "../../lib/focusKeeper";
+import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
+import { shownScreenEntry } from "../../lib/screenEntry";
 import { cycleTab } from "../../lib/tabCycle";
 import { blurPasswordInput } from "../../lib/unlock";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
@@ -9,6 +11,9 @@ import { UnlockScreen } from "./UnlockScreen";
 
 /** How long the cover fades out after an unlock. */
 export const LOCK_OVERLAY_LEAVE_MS = 440;
+
+/** Where the focus goes after an unlock when the place it had before the lock went. */
+const AFTER_LOCK = [() => focusPlace(LOCK_BUTTON_PLACE), shownScreenEntry];
 
 /** Covers the main window while the vault counts as locked. */
 export function LockOverlay() {
@@ -21,12 +26,17 @@ export function LockOverlay() {
   const [leaving, setLeaving] = useState(false);
   const [wasWaiting, setWasWaiting] = useState(waiting);
   // Its form takes the focus the page loses under it, once any dialog has closed.
-  const coverRef = useFocusCover<HTMLDivElement>();
+  // Unlocked after a lock, a focus that had no place before the lock, or whose place went with it
+  // (the header's Lock button, gone while locked and drawn anew), goes to the Lock button, else to
+  // the screen's entry: never to the body. The window's first cover, before any answer, has none.
+  const [afterLock, setAfterLock] = useState(false);
+  const coverRef = useFocusCover<HTMLDivElement>(afterLock ? AFTER_LOCK : []);
 
   // Follows the lock state in the render that learns of it, so the cover never lags a frame.
   if (seen.locked !== locked || seen.waiting !== waiting) {
     setSeen({ locked, waiting });
     if (locked) {
+      setAfterLock(status !== null);
       setShown(true);
       setLeaving(false);
       setWasWaiting(waiting);
@@ -65,8 +75,12 @@ export function LockOverlay() {
       aria-label={t("status.vault.locked")}
       // With no form yet (waiting for the vault's state) the cover itself holds the focus it took.
       tabIndex={content === null ? -1 : undefined}
-      // Everything behind is inert: Tab goes round the cover's own controls.
-      onKeyDown={(event) => cycleTab(event.currentTarget, event)}
+      // Everything behind is inert: Tab goes round the cover's own controls, and the page's own
+      // keys (its shortcuts on the document and the window) never hear a key pressed here.
+      onKeyDown={(event) => {
+        cycleTab(event.currentTarget, event);
+        event.stopPropagation();
+      }}
     >
       {content}
     </div>

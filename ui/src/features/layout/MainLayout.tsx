@@ -3,10 +3,12 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { Link, matchPath, Outlet, useLocation, useNavigate } from "react-router";
 import { KeyholeMark } from "../../components/KeyholeMark";
 import { Toaster } from "../../components/Toaster";
+import { LockCoverProvider } from "../../components/lock/LockCoverProvider";
 import { LockOverlay } from "../../components/lock/LockOverlay";
 import { useTranslate } from "../../i18n";
-import { useFocusPlan } from "../../lib/focusKeeper";
+import { useFocusPlace, useFocusPlan } from "../../lib/focusKeeper";
 import { isModKey } from "../../lib/keys";
+import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
 import { secretPath, useOpenSecret } from "../../lib/openSecret";
 import { useRouteLeaving } from "../../lib/useRouteLeaving";
 import { useVaultStatus } from "../../lib/vaultStatusContext";
@@ -34,6 +36,7 @@ export function MainLayout() {
   const sidebar = useSidebar(() => sidebarRef.current?.getBoundingClientRect().left ?? 0);
   const [paletteOpen, setPaletteOpen] = useState(false);
   const screenRegion = useFocusPlan<HTMLDivElement>(screenFocusPlan);
+  const lockButton = useFocusPlace<HTMLButtonElement>(LOCK_BUTTON_PLACE);
 
   // Locking closes the palette.
   if (locked && paletteOpen) setPaletteOpen(false);
@@ -82,113 +85,116 @@ export function MainLayout() {
   const fullHeight = location.pathname === "/secrets";
 
   return (
-    <div data-screen="MainLayout" className="flex h-full flex-col">
-      <header className="app-header" inert={locked}>
-        {!approving && (
-          <button
-            type="button"
-            className="app-panel-toggle"
-            title={t("a11y.toggleSidebar")}
-            aria-label={t("a11y.toggleSidebar")}
-            aria-pressed={!sidebar.collapsed}
-            onClick={sidebar.toggle}
-          >
-            <PanelLeft size={16} aria-hidden="true" />
-          </button>
-        )}
-        <div id="app-header-search-slot" className="app-header-search" />
-        {!approving && unlocked && (
-          <button
-            type="button"
-            className="app-panel-toggle"
-            title={t("status.vault.lock")}
-            aria-label={t("status.vault.lock")}
-            onClick={() => lock().catch(() => undefined)}
-          >
-            <Lock size={16} aria-hidden="true" />
-          </button>
-        )}
-      </header>
-      <div className="flex min-h-0 flex-1" inert={locked}>
-        {!approving && (
-          <nav
-            ref={sidebarRef}
-            className="app-sidebar"
-            aria-label={t("a11y.primaryNav")}
-            data-collapsed={sidebar.collapsed ? "" : undefined}
-            data-resizing={sidebar.resizing ? "" : undefined}
-            style={sidebar.collapsed ? undefined : { width: sidebar.width }}
-          >
-            <div className="app-sidebar-top">
-              {/* A router link, so a move held for unsaved edits is held here too. */}
-              <Link to="/" className="app-brand" title={PRODUCT_NAME} aria-label={PRODUCT_NAME}>
-                <KeyholeMark size={20} />
-                <span className="app-brand-name">{PRODUCT_NAME}</span>
-              </Link>
-            </div>
-            <div className="app-nav">
-              <NavItem to="/" end icon={<Lock size={16} />} label={t("nav.status")} />
-              <NavItem to="/secrets" icon={<KeyRound size={16} />} label={t("nav.secrets")} />
-              <NavItem to="/activity" icon={<Activity size={16} />} label={t("nav.activity")} />
-              <NavItem
-                to="/health"
-                icon={<HeartPulse size={16} />}
-                label={t("nav.health")}
-                badge={unlocked ? duties.health : 0}
-                badgeTitle={t("nav.health.badge")}
-              />
-              <NavItem
-                to="/approvals"
-                icon={<ShieldAlert size={16} />}
-                label={t("nav.approvals")}
-                badge={duties.approvals}
-                badgeTitle={t("approve.badge.title")}
-              />
-              <NavItem
-                to="/settings"
-                icon={<Settings size={16} />}
-                label={t("nav.settings")}
-                dot={duties.updateDot}
-                dotTitle={t("nav.update.available")}
-              />
-            </div>
-            <div id="app-sidebar-secrets-slot" className="app-sidebar-secrets" />
-            {!sidebar.collapsed && (
-              <div
-                className="app-sidebar-resizer"
-                role="separator"
-                aria-orientation="vertical"
-                tabIndex={0}
-                title={t("rail.resize")}
-                aria-label={t("rail.resize")}
-                aria-valuemin={SIDEBAR_MIN_WIDTH}
-                aria-valuemax={SIDEBAR_MAX_WIDTH}
-                aria-valuenow={sidebar.width}
-                data-active={sidebar.resizing ? "" : undefined}
-                {...sidebar.resizerProps}
-              />
-            )}
-          </nav>
-        )}
-        {fullHeight ? (
-          <div ref={screenRegion} data-screen-region="" className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-            <Outlet />
-          </div>
-        ) : (
-          <div ref={screenRegion} data-screen-region="" className="min-h-0 min-w-0 flex-1 overflow-y-auto">
-            <div className="mx-auto flex w-full max-w-[64rem] flex-col px-6 py-6">
+    <LockCoverProvider covered={locked}>
+      <div data-screen="MainLayout" className="flex h-full flex-col">
+        <header className="app-header" inert={locked}>
+          {!approving && (
+            <button
+              type="button"
+              className="app-panel-toggle"
+              title={t("a11y.toggleSidebar")}
+              aria-label={t("a11y.toggleSidebar")}
+              aria-pressed={!sidebar.collapsed}
+              onClick={sidebar.toggle}
+            >
+              <PanelLeft size={16} aria-hidden="true" />
+            </button>
+          )}
+          <div id="app-header-search-slot" className="app-header-search" />
+          {!approving && unlocked && (
+            <button
+              ref={lockButton}
+              type="button"
+              className="app-panel-toggle"
+              title={t("status.vault.lock")}
+              aria-label={t("status.vault.lock")}
+              onClick={() => lock().catch(() => undefined)}
+            >
+              <Lock size={16} aria-hidden="true" />
+            </button>
+          )}
+        </header>
+        <div className="flex min-h-0 flex-1" inert={locked}>
+          {!approving && (
+            <nav
+              ref={sidebarRef}
+              className="app-sidebar"
+              aria-label={t("a11y.primaryNav")}
+              data-collapsed={sidebar.collapsed ? "" : undefined}
+              data-resizing={sidebar.resizing ? "" : undefined}
+              style={sidebar.collapsed ? undefined : { width: sidebar.width }}
+            >
+              <div className="app-sidebar-top">
+                {/* A router link, so a move held for unsaved edits is held here too. */}
+                <Link to="/" className="app-brand" title={PRODUCT_NAME} aria-label={PRODUCT_NAME}>
+                  <KeyholeMark size={20} />
+                  <span className="app-brand-name">{PRODUCT_NAME}</span>
+                </Link>
+              </div>
+              <div className="app-nav">
+                <NavItem to="/" end icon={<Lock size={16} />} label={t("nav.status")} />
+                <NavItem to="/secrets" icon={<KeyRound size={16} />} label={t("nav.secrets")} />
+                <NavItem to="/activity" icon={<Activity size={16} />} label={t("nav.activity")} />
+                <NavItem
+                  to="/health"
+                  icon={<HeartPulse size={16} />}
+                  label={t("nav.health")}
+                  badge={unlocked ? duties.health : 0}
+                  badgeTitle={t("nav.health.badge")}
+                />
+                <NavItem
+                  to="/approvals"
+                  icon={<ShieldAlert size={16} />}
+                  label={t("nav.approvals")}
+                  badge={duties.approvals}
+                  badgeTitle={t("approve.badge.title")}
+                />
+                <NavItem
+                  to="/settings"
+                  icon={<Settings size={16} />}
+                  label={t("nav.settings")}
+                  dot={duties.updateDot}
+                  dotTitle={t("nav.update.available")}
+                />
+              </div>
+              <div id="app-sidebar-secrets-slot" className="app-sidebar-secrets" />
+              {!sidebar.collapsed && (
+                <div
+                  className="app-sidebar-resizer"
+                  role="separator"
+                  aria-orientation="vertical"
+                  tabIndex={0}
+                  title={t("rail.resize")}
+                  aria-label={t("rail.resize")}
+                  aria-valuemin={SIDEBAR_MIN_WIDTH}
+                  aria-valuemax={SIDEBAR_MAX_WIDTH}
+                  aria-valuenow={sidebar.width}
+                  data-active={sidebar.resizing ? "" : undefined}
+                  {...sidebar.resizerProps}
+                />
+              )}
+            </nav>
+          )}
+          {fullHeight ? (
+            <div ref={screenRegion} data-screen-region="" className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
               <Outlet />
-              <footer className="mt-8 text-center text-xs text-paper-faint">{t("footer.localOnly")}</footer>
             </div>
-          </div>
-        )}
+          ) : (
+            <div ref={screenRegion} data-screen-region="" className="min-h-0 min-w-0 flex-1 overflow-y-auto">
+              <div className="mx-auto flex w-full max-w-[64rem] flex-col px-6 py-6">
+                <Outlet />
+                <footer className="mt-8 text-center text-xs text-paper-faint">{t("footer.localOnly")}</footer>
+              </div>
+            </div>
+          )}
+        </div>
+        <span data-testid="version" hidden>
+          {version ?? ""}
+        </span>
+        <Toaster />
+        <CommandPalette open={paletteOpen && unlocked} onClose={() => setPaletteOpen(false)} />
+        <LockOverlay />
       </div>
-      <span data-testid="version" hidden>
-        {version ?? ""}
-      </span>
-      <Toaster />
-      <CommandPalette open={paletteOpen && unlocked} onClose={() => setPaletteOpen(false)} />
-      <LockOverlay />
-    </div>
+    </LockCoverProvider>
   );
 }
