@@ -3,12 +3,13 @@
 // would stay above it with the focus and the keys: under the cover a dialog leaves the top layer
 // (closed, its content and state kept) and comes back in its place, the topmost with its focus,
 // once the cover goes.
-import { canTakeFocus, firstFocusable } from "./focusable";
+import { firstFocusable } from "./focusable";
+import { placeOf, returnTo, type TypingPlace } from "./typingPlace";
 
 /** Every shown or held dialog, the first shown first. */
 const order: HTMLDialogElement[] = [];
-/** The dialogs held under the cover, each with the element that had its focus. */
-const held = new Map<HTMLDialogElement, HTMLElement | null>();
+/** The dialogs held under the cover, each with the place that had its focus, caret and all. */
+const held = new Map<HTMLDialogElement, TypingPlace | null>();
 
 function forget(dialog: HTMLDialogElement): void {
   const at = order.indexOf(dialog);
@@ -36,7 +37,7 @@ export function closeModal(dialog: HTMLDialogElement): void {
  */
 export function holdModal(dialog: HTMLDialogElement, focused: HTMLElement | null): void {
   if (!order.includes(dialog)) order.push(dialog);
-  held.set(dialog, focused);
+  held.set(dialog, focused === null ? null : placeOf(focused));
   blurInside(dialog);
   if (dialog.open) dialog.close();
 }
@@ -63,11 +64,10 @@ export function showHeld(): void {
     dialog.showModal();
     top = dialog;
   }
-  const focused = top === null ? null : held.get(top);
+  const place = top === null ? null : held.get(top);
   held.clear();
   if (top === null) return;
-  if (focused != null && top.contains(focused) && canTakeFocus(focused)) focused.focus();
-  else firstFocusable(top)?.focus();
+  if (place == null || !top.contains(place.element) || !returnTo(place)) firstFocusable(top)?.focus();
 }
 
 // A field that keeps the focus while its dialog hides goes on blinking its caret unseen, and

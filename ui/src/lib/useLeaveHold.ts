@@ -2,33 +2,7 @@ import { useCallback, useEffect, useRef, useState, type FocusEvent, type Keyboar
 import { answerConfirmKeys } from "./confirmKeys";
 import { canTakeFocus } from "./focusable";
 import { holdLeaving, type LeaveRequest } from "./leaving";
-
-/** Where the user was typing: the control and, in a text box, the selection it had. */
-interface TypingPlace {
-  element: HTMLElement;
-  selection: { start: number; end: number; direction: "forward" | "backward" | "none" } | null;
-}
-
-const TEXT_ENTRY = "textarea, input:not([type=button], [type=checkbox], [type=radio], [type=submit], [type=reset], [type=file])";
-
-function placeOf(element: HTMLElement): TypingPlace {
-  const box = element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement ? element : null;
-  // An input without a caret (a number, a date) has no selection to give back.
-  const selection =
-    box !== null && box.selectionStart !== null && box.selectionEnd !== null
-      ? { start: box.selectionStart, end: box.selectionEnd, direction: box.selectionDirection ?? "none" }
-      : null;
-  return { element, selection };
-}
-
-function returnTo(place: TypingPlace): boolean {
-  const { element, selection } = place;
-  if (!canTakeFocus(element)) return false;
-  element.focus();
-  if (selection !== null && (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement))
-    element.setSelectionRange(selection.start, selection.end, selection.direction);
-  return document.activeElement === element;
-}
+import { placeOf, returnTo, TEXT_ENTRY, type TypingPlace } from "./typingPlace";
 
 export interface LeaveHold {
   /** Who asked the question shown now: the editor's own Cancel, or a way out; null when none is shown. */

@@ -231,6 +231,25 @@ describe("a dialog under the lock cover", () => {
     showModal.mockRestore();
   });
 
+  it("gives the caret back where it was in the field that had the focus", () => {
+    // WebKit puts the caret at the start of a field focused by script.
+    const focus = HTMLElement.prototype.focus;
+    const moved = vi.spyOn(HTMLElement.prototype, "focus").mockImplementation(function (this: HTMLElement, options?: FocusOptions) {
+      focus.call(this, options);
+      if (this instanceof HTMLInputElement) this.setSelectionRange(0, 0);
+    });
+    const { rerender } = render(<Page covered={false} sheet question={false} />);
+    const name = screen.getByLabelText<HTMLInputElement>("name");
+    fireEvent.change(name, { target: { value: "typed" } });
+    name.focus();
+    name.setSelectionRange(2, 4);
+    rerender(<Page covered sheet question={false} />);
+    rerender(<Page covered={false} sheet question={false} />);
+    expect(document.activeElement).toBe(name);
+    expect([name.selectionStart, name.selectionEnd]).toEqual([2, 4]);
+    moved.mockRestore();
+  });
+
   it.each([
     ["opened while covered shows once the cover goes", { before: false, during: true, after: true }, true],
     ["closed while covered shows no more", { before: true, during: false, after: false }, false],
