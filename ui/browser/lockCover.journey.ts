@@ -95,6 +95,26 @@ describe("the lock cover", () => {
     },
   );
 
+  // A menu or a pop-up drawn in a layer of its own (the rail's row menu, above the page) must not
+  // stay above the cover, where a press would still act while the vault is locked.
+  it("is drawn above a menu left open when the vault locks", async () => {
+    const { page } = await journeys.open("/secrets", {
+      fake: { locked: false, fixture: { approvals: [], revealRequests: [] } },
+      beforeLoad: (p) => p.setViewportSize({ width: 1280, height: 800 }),
+    });
+    await page.locator(".rail-row[data-has-menu]").first().hover();
+    await page.locator(".rail-row-more").first().click();
+    const menu = await page.locator(".rail-menu").boundingBox();
+    expect(menu).not.toBeNull();
+    await page.keyboard.press("Control+l");
+    await page.waitForSelector(".lock-overlay input[type='password']");
+    const onTop = await page.evaluate(
+      ({ x, y }) => document.elementFromPoint(x, y)?.closest(".lock-overlay") !== null,
+      { x: (menu?.x ?? 0) + (menu?.width ?? 0) / 2, y: (menu?.y ?? 0) + (menu?.height ?? 0) / 2 },
+    );
+    expect(onTop).toBe(true);
+  });
+
   it("keeps the focus inside it when the window opens locked", async () => {
     const { page } = await journeys.open("/", {
       fake: { locked: true, fixture: { approvals: [], revealRequests: [] } },
