@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useRef, useState } from "react";
+import { createContext, useContext, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 /**
  * Hands out run numbers for overlapping requests and tells whether a reply may still be
@@ -81,12 +81,17 @@ export function usePolling(callback: () => unknown, intervalMs: number, enabled 
   });
   const held = useContext(PollsHeldContext);
   const running = enabled && !held;
+  // Set as the page commits the hold: a tick due before the timer below is cleared sends nothing.
+  const heldNow = useRef(held);
+  useLayoutEffect(() => {
+    heldNow.current = held;
+  });
 
   useEffect(() => {
     if (!running) return undefined;
     let timer: ReturnType<typeof setInterval> | null = null;
     const run = () => {
-      void latest.current();
+      if (!heldNow.current) void latest.current();
     };
     const start = () => {
       if (timer !== null) return;
