@@ -1,8 +1,8 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { FIXTURE_PASSPHRASE } from "../src/test/fixture";
-import { journeyHarness, problemsOf } from "./harness";
+import { FIXTURE_NOW, FIXTURE_PASSPHRASE } from "../src/test/fixture";
+import { journeyHarness, problemsOf, type Harness } from "./harness";
 
 // Nothing behind the lock cover takes the focus: Tab and Shift+Tab go round the cover's own
 // controls however often they are pressed, from every kind of screen and at both widths.
@@ -185,7 +185,7 @@ const LOCKS: Record<string, (page: Page) => Promise<void>> = {
   "the daemon": (page) => page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true)),
 };
 
-/** The commands a locked window may send: the lock, its status, the unlock form's own, and reads the vault refuses. */
+/** The commands the window may send from a lock to its unlock: before the cover comes, reads the vault refuses too. */
 const WHILE_LOCKED = new Set([
   "vault_lock",
   "vault_status",
@@ -200,6 +200,17 @@ const WHILE_LOCKED = new Set([
   "plugin:event|listen",
   "plugin:event|unlisten",
 ]);
+
+/** The commands the window may send under the cover: its status poll and the unlock form's own. */
+const UNDER_COVER = new Set(["vault_status", "vault_unlock", "biometrics_capability", "plugin:event|listen", "plugin:event|unlisten"]);
+
+/** The commands sent from the call numbered `from` to the unlock, that no covered window may send. */
+const sentUnderCover = (page: Page, from: number) =>
+  page.evaluate((start) => {
+    const sent = window.__WENVARA_FAKE__?.calls.slice(start) ?? [];
+    const unlock = sent.findIndex((call) => call.cmd === "vault_unlock");
+    return sent.slice(0, unlock < 0 ? sent.length : unlock + 1).map((call) => call.cmd);
+  }, from);
 
 /** Waits until `check` holds; a case running beside others has no `expect.poll` of its own. */
 async function waitFor(page: Page, check: (page: Page) => Promise<boolean>) {
@@ -230,10 +241,19 @@ const focusNow = (page: Page) =>
     return `${active.tagName.toLowerCase()} "${active.getAttribute("aria-label") ?? active.textContent?.trim().slice(0, 40) ?? ""}"`;
   }, MARK);
 
-/** Opens a window of its own (the cases run side by side) and checks it when the case is done. */
-async function inWindow(route: string, width: number, run: (page: Page) => Promise<void>) {
-  const win = await journeys.harness.open(route, {
+/**
+ * Opens a window of its own (the cases run side by side) and checks it when the case is done;
+ * with `clock`, on a page clock the journey can move on, in `harness`.
+ */
+async function inWindow(
+  route: string,
+  width: number,
+  run: (page: Page) => Promise<void>,
+  { harness = journeys.harness, clock }: { harness?: Harness; clock?: number } = {},
+) {
+  const win = await harness.open(route, {
     fake: { locked: false, fixture: { approvals: [], revealRequests: [] } },
+    clock,
     screenChecks: false,
     beforeLoad: (p) => p.setViewportSize({ width, height: 800 }),
   });
@@ -266,8 +286,10 @@ describe.concurrent("a dialog open when the vault locks", () => {
 
       await lock(page);
       await page.waitForSelector(".lock-overlay input[type='password']");
+      const covered = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
       expect(await page.locator("dialog[open]").count()).toBe(0);
       await unlockByKeys(page);
+      expect((await sentUnderCover(page, covered)).filter((cmd) => !UNDER_COVER.has(cmd))).toEqual([]);
 
       // Sent from the lock to the unlock: nothing a dialog would send, and the passphrase only in the unlock.
       const sent = await page.evaluate((from) => window.__WENVARA_FAKE__?.calls.slice(from) ?? [], start);
@@ -325,3 +347,67 @@ describe.concurrent("the focus after unlocking", () => {
     });
   });
 });
+
+// What was typed outlives a lock however long it lasts: under the cover no poll reads the vault
+// (a read it refused took the secret away, and the editor with it, or the rail's section with its
+// dialog), and after unlocking the text is where it was.
+
+/** Past the longest poll of the screens below (the list's and the grants', every 10 s). */
+const PAST_A_POLL_MS = 11_000;
+
+// The page clock is its window's whole browser's: these cases have a browser of their own and run
+// one after another.
+const clocked = journeyHarness();
+
+const fieldLabel = "[aria-label='Fields'] [data-draft='endpoint'] input[aria-label='Label']";
+const editFields = async (page: Page) => {
+  await page.locator("[aria-label='Fields'] button[aria-label='Edit fields']").click();
+  await page.locator(fieldLabel).focus();
+};
+
+const EDITS: { name: string; width: number; route: string; open: (page: Page) => Promise<void> }[] = [
+  { name: "the fields editor in the pane", width: 1280, route: "/secrets?sel=stripe%2Flive-key", open: editFields },
+  { name: "the fields editor on the secret's page", width: 767, route: "/secrets/stripe%2Flive-key", open: editFields },
+  {
+    name: "the rail's New project dialog",
+    width: 1280,
+    route: "/secrets",
+    open: async (page) => {
+      await enterOn("button[aria-label='New project']")(page);
+      await page.waitForSelector("dialog[open] input:focus");
+    },
+  },
+];
+
+describe("typing kept through a lock past a poll", () => {
+  const ways = Object.entries(LOCKS).filter(([way]) => way !== "the palette's Lock vault");
+  const cases = EDITS.flatMap((edit) => ways.map(([way, lock]) => ({ ...edit, way, lock })));
+  it.each(cases)("$name at $width px, locked by $way", async ({ route, width, open, lock }) => {
+    await inWindow(
+      route,
+      width,
+      async (page) => {
+        await open(page);
+        await page.keyboard.type(TYPED);
+        const typed = await page.evaluate((mark) => {
+          document.activeElement?.setAttribute(mark, "");
+          return (document.activeElement as HTMLInputElement).value;
+        }, MARK);
+        expect(typed).toContain(TYPED);
+
+        await lock(page);
+        await page.waitForSelector(".lock-overlay input[type='password']");
+        const covered = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
+        await page.clock.runFor(PAST_A_POLL_MS);
+        await unlockByKeys(page);
+
+        expect((await sentUnderCover(page, covered)).filter((cmd) => !UNDER_COVER.has(cmd))).toEqual([]);
+        await waitFor(page, async (p) => (await focusNow(p)) === "marked");
+        expect(await focusNow(page)).toBe("marked");
+        expect(await page.evaluate((mark) => (document.querySelector(`[${mark}]`) as HTMLInputElement).value, MARK)).toBe(typed);
+      },
+      { harness: clocked.harness, clock: FIXTURE_NOW },
+    );
+  });
+});
+

@@ -1,8 +1,8 @@
 import { act, render, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetVisibility, setVisibility } from "../test/visibility";
-import { useState } from "react";
-import { createRunSequence, keepIfSame, sameJson, usePolling, useSequencedPolling } from "./polling";
+import { useState, type ReactNode } from "react";
+import { createRunSequence, keepIfSame, PollsHeldContext, sameJson, usePolling, useSequencedPolling } from "./polling";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -81,6 +81,25 @@ describe("usePolling", () => {
     expect(callback).toHaveBeenCalledTimes(3);
     hook.unmount();
     vi.advanceTimersByTime(5000);
+    expect(callback).toHaveBeenCalledTimes(3);
+  });
+
+  it("sends nothing while held, not even when shown again, and runs at once when the hold lifts", () => {
+    const callback = vi.fn();
+    let held = false;
+    const wrapper = ({ children }: { children: ReactNode }) => <PollsHeldContext value={held}>{children}</PollsHeldContext>;
+    const hook = renderHook(() => usePolling(callback, 1000), { wrapper });
+    expect(callback).toHaveBeenCalledTimes(1);
+    held = true;
+    hook.rerender();
+    vi.advanceTimersByTime(5000);
+    act(() => setVisibility("visible"));
+    window.dispatchEvent(new Event("focus"));
+    expect(callback).toHaveBeenCalledTimes(1);
+    held = false;
+    hook.rerender();
+    expect(callback).toHaveBeenCalledTimes(2);
+    vi.advanceTimersByTime(1000);
     expect(callback).toHaveBeenCalledTimes(3);
   });
 });

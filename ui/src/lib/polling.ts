@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { createContext, useContext, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 /**
  * Hands out run numbers for overlapping requests and tells whether a reply may still be
@@ -63,22 +63,35 @@ export function keepIfSame<T>(previous: T, next: T): T {
 }
 
 /**
+ * True while the vault is known to be locked (an answer said so, not merely none yet): the polls
+ * under it send nothing, as the vault would refuse them, and each runs at once when it turns false.
+ */
+export const PollsHeldContext = createContext(false);
+
+/**
  * Calls the newest `callback` at once and then every `intervalMs`, only while the document is
- * visible. A changed callback does not restart the timer; a changed interval or `enabled` does.
- * The callback's promise is not awaited, so callers that apply replies guard them with a
- * `RunSequence`.
+ * visible and no `PollsHeldContext` above holds it. A changed callback does not restart the
+ * timer; a changed interval or `enabled`, or the hold lifting, does. The callback's promise is
+ * not awaited, so callers that apply replies guard them with a `RunSequence`.
  */
 export function usePolling(callback: () => unknown, intervalMs: number, enabled = true): void {
   const latest = useRef(callback);
   useEffect(() => {
     latest.current = callback;
   });
+  const held = useContext(PollsHeldContext);
+  const running = enabled && !held;
+  // Set as the page commits the hold: a tick due before the timer below is cleared sends nothing.
+  const heldNow = useRef(held);
+  useLayoutEffect(() => {
+    heldNow.current = held;
+  });
 
   useEffect(() => {
-    if (!enabled) return undefined;
+    if (!running) return undefined;
     let timer: ReturnType<typeof setInterval> | null = null;
     const run = () => {
-      void latest.current();
+      if (!heldNow.current) void latest.current();
     };
     const start = () => {
       if (timer !== null) return;
@@ -102,7 +115,7 @@ export function usePolling(callback: () => unknown, intervalMs: number, enabled 
       document.removeEventListener("visibilitychange", onVisibility);
       window.removeEventListener("focus", onVisibility);
     };
-  }, [intervalMs, enabled]);
+  }, [intervalMs, running]);
 }
 
 /**

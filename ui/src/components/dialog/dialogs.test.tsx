@@ -192,7 +192,7 @@ describe("a dialog under the lock cover", () => {
   /** Two stacked dialogs (a sheet, a question opened above it) under a cover the test raises. */
   function Page({ covered, sheet, question }: { covered: boolean; sheet: boolean; question: boolean }) {
     return (
-      <LockCoverProvider covered={covered}>
+      <LockCoverProvider covered={covered} held={false}>
         <SheetDialog open={sheet} titleId="s" onClose={vi.fn()}>
           <input aria-label="name" />
         </SheetDialog>

@@ -149,11 +149,10 @@ describe("ApprovalsPage", () => {
     await pollNow();
     expect(screen.queryByRole("alert")).toBeNull();
     expect(screen.getByRole("listitem", { name: "stripe/live-key" })).toBeDefined();
-    // A lock drops the list for the locked card.
+    // A lock keeps the list shown: the lock cover says it is locked.
     fake.fail("pending_approvals", LOCKED, 1);
     await pollNow();
-    expect(screen.queryByRole("listitem")).toBeNull();
-    expect(screen.getByText("The vault must be unlocked to view pending approvals. Unlock on the Status page.")).toBeDefined();
+    expect(screen.getByRole("listitem", { name: "stripe/live-key" })).toBeDefined();
   });
 
   it("says when nothing waits", async () => {

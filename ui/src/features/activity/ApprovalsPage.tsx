@@ -33,9 +33,9 @@ export function ApprovalsPage() {
       setError(null);
     } catch (failure) {
       if (!runs.accept(run)) return;
+      // Refused as locked, the requests shown stay; the locked note shows only where none were read.
       if (isLockedError(failure)) {
         setLocked(true);
-        setRequests(null);
       } else {
         setLocked(false);
         setError(errorText(failure));
@@ -63,7 +63,7 @@ export function ApprovalsPage() {
   };
 
   let body;
-  if (locked) {
+  if (locked && requests === null) {
     body = (
       <div className="card flex items-center gap-3 border-warn/40 p-4 text-sm text-warn">
         <ShieldAlert size={20} className="flex-none" aria-hidden="true" />

@@ -43,8 +43,14 @@ export function useSecretPage(name: string): SecretPageData {
       reconcileFavorite(described.secret);
     } catch (error) {
       // A locked vault is shown by the layout; it is no failure of this page.
-      if (current()) refusedLocked.current = isLockedError(error);
-      if (current()) setState({ name, described: null, error: isLockedError(error) ? null : secretErrorText(error) });
+      if (!current()) return;
+      refusedLocked.current = isLockedError(error);
+      // Refused as locked, a secret already shown stays under the cover, its editors with it.
+      setState((previous) =>
+        refusedLocked.current && previous.name === name && previous.described !== null
+          ? previous
+          : { name, described: null, error: refusedLocked.current ? null : secretErrorText(error) },
+      );
       return;
     }
     try {
@@ -58,7 +64,6 @@ export function useSecretPage(name: string): SecretPageData {
   }, [name]);
 
   useEffect(() => {
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- state is set when the replies arrive
     void reload();
   }, [reload]);
 

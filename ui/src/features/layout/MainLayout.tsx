@@ -28,8 +28,10 @@ export function MainLayout() {
   const version = useVersion();
   const location = useLocation();
   const navigate = useNavigate();
-  const { locked, lock } = useVaultStatus();
+  const { status, locked, lock } = useVaultStatus();
   const unlocked = !locked;
+  // Locked as an answer said, not merely unknown before the first one: the polls wait for an unlock.
+  const knownLocked = status !== null && !status.unlocked;
   const [createdAtRoot] = useState(() => location.pathname === "/");
   const duties = useLayoutDuties(unlocked, createdAtRoot);
   const sidebarRef = useRef<HTMLElement>(null);
@@ -85,7 +87,7 @@ export function MainLayout() {
   const fullHeight = location.pathname === "/secrets";
 
   return (
-    <LockCoverProvider covered={locked}>
+    <LockCoverProvider covered={locked} held={knownLocked}>
       <div data-screen="MainLayout" className="flex h-full flex-col">
         <header className="app-header" inert={locked}>
           {!approving && (

@@ -62,7 +62,7 @@ describe("SecretsPage", () => {
     expect(document.activeElement).toBe(openRow(row));
   });
 
-  it("empties the list on a locked refusal and keeps the last list on any other failure", async () => {
+  it("keeps the last list on a locked refusal and on any other failure", async () => {
     const { fake } = await openSecrets();
     expect(rows().length).toBe(fake.state.secrets.length);
     fake.fail("list_secrets", { code: "io", kind: "daemon", message: "disk on fire" });
@@ -73,8 +73,8 @@ describe("SecretsPage", () => {
     fake.fail("list_secrets", LOCKED);
     fireEvent.click(screen.getByRole("button", { name: /refresh/i }));
     await settle();
-    expect(rows()).toEqual([]);
-    expect(document.querySelectorAll("[data-skeleton-row]")).toHaveLength(6);
+    // The lock cover shows the lock; what it covers stays for the unlock.
+    expect(rows().length).toBe(fake.state.secrets.length);
   });
 
   it("shows an agent's reveal request as text; Show activates the secret and dismisses it", async () => {

@@ -138,9 +138,9 @@ describe("TrashTab", () => {
     expect(fake.state.secrets.some((s) => s.name === NAME)).toBe(true);
   });
 
-  it("polls every 15 s and shows the locked screen, whose button goes to the status page", async () => {
+  it("polls every 15 s and keeps the list it shows when a read is refused as locked", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
-    const { fake, router } = await openTab("#trash");
+    const { fake } = await openTab("#trash");
     expect(fake.callsOf("list_deleted_secrets")).toHaveLength(1);
     fake.setLocked(true);
     await act(async () => {
@@ -148,6 +148,13 @@ describe("TrashTab", () => {
     });
     await flush();
     expect(fake.callsOf("list_deleted_secrets")).toHaveLength(2);
+    // The lock cover says it is locked; the list stays under it for the unlock.
+    expect(screen.getByText(NAME)).toBeDefined();
+    expect(screen.queryByText("Vault is locked")).toBeNull();
+  });
+
+  it("opened on a locked vault shows the locked screen, whose button goes to the status page", async () => {
+    const { router } = await openTab("#trash", (f) => f.setLocked(true));
     expect(screen.getByText("Vault is locked")).toBeDefined();
     fireEvent.click(button("Go to Status"));
     await flush();

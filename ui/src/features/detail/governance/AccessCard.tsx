@@ -4,6 +4,7 @@ import { ConfirmDialog } from "../../../components/dialog";
 import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
 import { listGrants, releaseGrants, setAcl, setApproval, setNeverReveal } from "../../../lib/commands";
+import { isLockedError } from "../../../lib/errors";
 import { createRunSequence, usePolling } from "../../../lib/polling";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { ApprovalMode, GrantInfo, SecretMeta } from "../../../lib/types";
@@ -29,8 +30,9 @@ function useGrants(name: string): [GrantInfo[] | null, () => Promise<void>] {
     try {
       const all = await listGrants();
       if (runs.accept(run)) setGrants(all.filter((g) => g.name === name));
-    } catch {
-      if (runs.accept(run)) setGrants(null);
+    } catch (failure) {
+      // Refused as locked, the grants shown stay under the cover.
+      if (runs.accept(run) && !isLockedError(failure)) setGrants(null);
     }
   }, [name, runs]);
   usePolling(load, GRANTS_INTERVAL_MS);

@@ -81,7 +81,7 @@ export function ProjectsSection() {
   const t = useTranslate();
   const { secrets, view, dispatch, setActionError } = useSecretsView();
   const [projects, setProjects] = useState<Project[]>([]);
-  // "pending" until the first answer; a locked vault hides the section.
+  // "pending" until the first answer; a vault locked before any answer hides the section.
   const [status, setStatus] = useState<"pending" | "loaded" | "failed" | "locked">("pending");
   const [showArchived, setShowArchived] = useState(false);
   const [busy, setBusy] = useState(false);
@@ -100,8 +100,13 @@ export function ProjectsSection() {
       setProjects(list);
       setStatus("loaded");
     } catch (failure) {
+      // Refused as locked, what is shown stays (and a dialog open over it); before any answer the section stays hidden.
+      if (isLockedError(failure)) {
+        setStatus((previous) => (previous === "pending" ? "locked" : previous));
+        return;
+      }
       setProjects([]);
-      setStatus(isLockedError(failure) ? "locked" : "failed");
+      setStatus("failed");
     }
   }, []);
 

@@ -59,7 +59,7 @@ function nextList(previous: ListState, secrets: SecretMeta[] | null, at: number)
 
 interface StoredState {
   spaces: SpaceWithMembers[];
-  /** False until a load answered, and after a load refused because the vault is locked. */
+  /** False until a load answered; a load refused because the vault is locked changes nothing. */
   known: boolean;
 }
 
@@ -110,8 +110,8 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       }
     } catch (failure) {
       if (listRuns.accept(run)) {
+        // Refused as locked, the list shown stays under the cover, and the secret open with it.
         if (isLockedError(failure)) {
-          setList((previous) => nextList(previous, null, Date.now()));
           removeSessionRecord();
         } else {
           setError(secretErrorText(failure));
@@ -128,9 +128,8 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
         setStored((previous) => (previous.known && sameJson(previous.spaces, spaces) ? previous : { spaces, known: true }));
       }
     } catch (failure) {
-      if (spaceRuns.accept(run)) {
-        const known = !isLockedError(failure);
-        setStored((previous) => (previous.spaces.length === 0 && previous.known === known ? previous : { spaces: [], known }));
+      if (spaceRuns.accept(run) && !isLockedError(failure)) {
+        setStored((previous) => (previous.spaces.length === 0 && previous.known ? previous : { spaces: [], known: true }));
       }
     }
   }, [spaceRuns]);
@@ -142,13 +141,6 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     // eslint-disable-next-line react-hooks/set-state-in-effect -- state is set when the reply arrives
     void reloadSpaces();
   }, [list.secrets, reloadSpaces]);
-
-  // Unlocking brings the list back at once instead of at the next poll.
-  const wasLocked = useRef(locked);
-  useEffect(() => {
-    if (wasLocked.current && !locked) void reload();
-    wasLocked.current = locked;
-  }, [locked, reload]);
 
   useEffect(() => {
     if (list.secrets === null) return;

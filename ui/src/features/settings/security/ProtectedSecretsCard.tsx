@@ -24,8 +24,10 @@ export function ProtectedSecretsCard({ onChanged }: { onChanged: () => void }) {
         setError(null);
       },
       (failure: unknown) => {
+        // Refused as locked, the names shown stay under the cover.
+        if (isLockedError(failure)) return;
         setNames([]);
-        setError(isLockedError(failure) ? null : errorText(failure));
+        setError(errorText(failure));
       },
     );
   }, []);

@@ -147,7 +147,8 @@ export function TrashTab({ standalone = false }: { standalone?: boolean }) {
     [restore, openConfirm, purge, closeConfirm],
   );
 
-  if (locked) {
+  // Refused as locked, the list shown stays (and a purge being confirmed, its typed name with it).
+  if (locked && items === null) {
     return (
       <section data-screen="TrashTab" className="card flex flex-col items-center gap-3 p-8 text-center">
         <Lock size={28} className="text-paper-dim" aria-hidden="true" />

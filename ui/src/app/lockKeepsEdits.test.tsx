@@ -1,0 +1,145 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { RouterProvider } from "react-router";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { I18nProvider } from "../i18n";
+import { LIST_INTERVAL_MS } from "../features/secrets/view/SecretsViewProvider";
+import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatusContext";
+import { installFakeBridge, LOCKED, type FakeBridge } from "../test/fakeBridge";
+import { FIXTURE_PASSPHRASE } from "../test/fixture";
+import { createAppRouter } from "./routes";
+
+// A lock keeps what the user typed: while the vault is known locked the page's polls send nothing
+// (the vault would refuse them, and a refused read took the secret, its editor and the rail's
+// sections away), and once unlocked every one of them reads again at once.
+
+async function settle() {
+  await act(async () => {
+    for (let i = 0; i < 20; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+}
+
+/** Moves the polls' clock on by `ms` and lets their answers land. */
+async function pollsFor(ms: number) {
+  await act(() => vi.advanceTimersByTimeAsync(ms));
+  await settle();
+}
+
+function openAt(hash: string): FakeBridge {
+  window.location.hash = hash;
+  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
+  render(
+    <I18nProvider>
+      <RouterProvider router={createAppRouter()} />
+    </I18nProvider>,
+  );
+  return fake;
+}
+
+// A cover fading out after an unlock (the window's first, before any answer) is no lock.
+const cover = () => document.querySelector<HTMLElement>(".lock-overlay:not(.is-leaving)");
+
+interface Editor {
+  what: string;
+  hash: string;
+  /** Opens the editor and types "Typed" into it. */
+  type: () => void;
+  /** Where the typed text stays. */
+  holder: string;
+}
+
+const fieldLabel = () =>
+  screen.getByRole("region", { name: "Fields" }).querySelector<HTMLInputElement>('[data-draft="endpoint"] input[aria-label="Label"]');
+
+const EDITORS: Editor[] = [
+  {
+    what: "the fields editor in the pane",
+    hash: "#/secrets?sel=stripe%2Flive-key",
+    holder: "[aria-label='Fields'] [data-draft='endpoint']",
+    type: () => {
+      fireEvent.click(within(screen.getByRole("region", { name: "Fields" })).getByRole("button", { name: "Edit fields" }));
+      fireEvent.change(fieldLabel() as HTMLInputElement, { target: { value: "Typed" } });
+    },
+  },
+  {
+    what: "the rail's New project dialog",
+    hash: "#/secrets",
+    holder: "dialog[open]",
+    type: () => {
+      fireEvent.click(screen.getByRole("button", { name: "New project" }));
+      fireEvent.change(document.querySelector("dialog[open] input") as HTMLInputElement, { target: { value: "Typed" } });
+    },
+  },
+];
+
+const LOCKS: [string, (fake: FakeBridge) => Promise<void>][] = [
+  [
+    "Ctrl+L",
+    async () => {
+      fireEvent.keyDown(window, { key: "l", ctrlKey: true });
+      await settle();
+    },
+  ],
+  [
+    "the daemon",
+    async (fake) => {
+      fake.setLocked(true);
+      await pollsFor(VAULT_STATUS_INTERVAL_MS);
+    },
+  ],
+];
+
+const CASES = EDITORS.flatMap((editor) => LOCKS.map(([way, lock]) => [editor.what, way, editor, lock] as const));
+
+afterEach(() => {
+  vi.useRealTimers();
+  sessionStorage.clear();
+  localStorage.clear();
+});
+
+describe("a lock past a poll", { timeout: 30_000 }, () => {
+  it.each(CASES)("keeps %s as typed, locked by %s, and sends nothing but the status and the unlock", async (_, __, editor, lock) => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const fake = openAt(editor.hash);
+    await settle();
+    editor.type();
+    await lock(fake);
+    expect(cover()).not.toBeNull();
+    const from = fake.calls.length;
+
+    // Past every poll's interval under the cover.
+    await pollsFor(LIST_INTERVAL_MS + 1_000);
+    const form = cover()?.querySelector("input[type='password']") as HTMLInputElement;
+    fireEvent.change(form, { target: { value: FIXTURE_PASSPHRASE } });
+    fireEvent.submit(form.closest("form") as HTMLFormElement);
+    await settle();
+    const unlockAt = fake.calls.findIndex((call, i) => i >= from && call.cmd === "vault_unlock");
+    expect(unlockAt).toBeGreaterThan(0);
+    expect(new Set(fake.calls.slice(from, unlockAt).map((call) => call.cmd))).toEqual(new Set(["vault_status"]));
+
+    // Unlocked, the list is read again at once, and the typing is where it was.
+    expect(fake.calls.slice(unlockAt).some((call) => call.cmd === "list_secrets")).toBe(true);
+    const kept = screen.getByDisplayValue("Typed") as HTMLInputElement;
+    expect(kept.closest(editor.holder)).not.toBeNull();
+  });
+});
+
+// The vault can lock and unlock between two status answers: a read refused as locked then takes
+// nothing away from what the page shows.
+describe("a read refused as locked", { timeout: 30_000 }, () => {
+  it.each(EDITORS.map((editor) => [editor.what, editor] as const))("keeps %s as typed", async (_, editor) => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const fake = openAt(editor.hash);
+    await settle();
+    editor.type();
+    // A changed list reads the rail's projects again, which the vault refuses.
+    fake.state.secrets = fake.state.secrets.map((secret, i) => (i === 0 ? { ...secret, tags: [...secret.tags, "moved"] } : secret));
+    fake.fail("project_list", LOCKED, 1);
+    await pollsFor(LIST_INTERVAL_MS);
+    expect(fake.callsOf("project_list").length).toBeGreaterThan(1);
+    fake.fail("list_secrets", LOCKED, 1);
+    await pollsFor(LIST_INTERVAL_MS);
+
+    expect(cover()).toBeNull();
+    expect((screen.getByDisplayValue("Typed") as HTMLElement).closest(editor.holder)).not.toBeNull();
+  });
+});
