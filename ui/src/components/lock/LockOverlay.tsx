@@ -1,6 +1,7 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
-import { focusPlace, useFocusCover } from "../../lib/focusKeeper";
+import { focusPlace, settleFocus, useFocusCover } from "../../lib/focusKeeper";
+import { inertBehind } from "../../lib/inertBehind";
 import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
 import { shownScreenEntry } from "../../lib/screenEntry";
 import { cycleTab } from "../../lib/tabCycle";
@@ -30,7 +31,19 @@ export function LockOverlay() {
   // (the header's Lock button, gone while locked and drawn anew), goes to the Lock button, else to
   // the screen's entry: never to the body. The window's first cover, before any answer, has none.
   const [afterLock, setAfterLock] = useState(false);
-  const coverRef = useFocusCover<HTMLDivElement>(afterLock ? AFTER_LOCK : []);
+  const focusCover = useFocusCover<HTMLDivElement>(afterLock ? AFTER_LOCK : []);
+  const [cover, setCover] = useState<HTMLDivElement | null>(null);
+  const coverRef = useCallback(
+    (element: HTMLDivElement | null) => {
+      setCover(element);
+      const release = focusCover(element);
+      return () => {
+        release();
+        setCover(null);
+      };
+    },
+    [focusCover],
+  );
 
   // Follows the lock state in the render that learns of it, so the cover never lags a frame.
   if (seen.locked !== locked || seen.waiting !== waiting) {
@@ -53,6 +66,15 @@ export function LockOverlay() {
   useEffect(() => {
     if (!locked) blurPasswordInput();
   }, [locked]);
+
+  // Everything else is behind the cover until it starts to leave, whatever layer draws it (a menu
+  // left open, portalled beside the page): nothing there keeps the focus or takes a press.
+  useLayoutEffect(() => {
+    if (cover === null || leaving) return;
+    const release = inertBehind(cover);
+    settleFocus();
+    return release;
+  }, [cover, leaving]);
 
   useEffect(() => {
     if (!leaving) return;
