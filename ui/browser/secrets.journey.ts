@@ -53,14 +53,18 @@ describe("secrets workspace", () => {
     expect(desc.slice(0, 2)).toEqual(["github/login", "stripe/live-key"]);
   });
 
-  it("shows the placeholder rows when the list is refused because the vault is locked", async () => {
-    const { page } = await open("/secrets");
+  it("keeps the list and forgets the view's session record when a refresh is refused because the vault is locked", async () => {
+    const { page } = await open("/secrets?group=none");
+    await page.selectOption("select[aria-label='Sort by']", "rotation");
+    await page.waitForFunction(() => sessionStorage.getItem("wenvara.secretsView.v1") !== null);
+    const shown = await rows(page);
     // The status poll is held, so the lock cover cannot come over Refresh before the click.
     const release = await holdStatusPoll(page);
     await page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true));
     await page.click("button[title='Refresh now']");
-    await page.waitForFunction(() => document.querySelectorAll("[data-skeleton-row]").length === 6);
-    expect(await page.evaluate(() => sessionStorage.getItem("wenvara.secretsView.v1"))).toBeNull();
+    await page.waitForFunction(() => sessionStorage.getItem("wenvara.secretsView.v1") === null);
+    // What the list shows stays for the unlock, the secret open in it with its editors.
+    expect(await rows(page)).toEqual(shown);
     await release();
   });
 

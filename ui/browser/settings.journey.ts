@@ -150,7 +150,11 @@ describe("settings", () => {
     // The status poll is held, so the lock cover cannot come over the tab before the clicks.
     const release = await holdStatusPoll(page);
     await page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true));
+    // A read refused as locked keeps the list shown; the tab opened again has none to keep.
     await page.click("button:has-text('Refresh')");
+    await page.waitForSelector("text=Trash is empty.");
+    await page.click("[role=tab]:has-text('About')");
+    await page.click("[role=tab]:has-text('Trash')");
     await page.click("button:has-text('Go to Status')");
     await page.waitForFunction(() => window.location.hash === "#/");
     await release();
