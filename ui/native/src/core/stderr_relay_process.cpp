@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/relay_run_groups.hpp"
+#include "core/stderr_relay_backlog.hpp"
 #include "core/stderr_relay_link.hpp"
 
 namespace wenvara_ui_lib::core {
@@ -30,7 +31,10 @@ namespace wenvara_ui_lib::core {
 namespace {
 
 namespace link = stderr_link;
-using Clock = std::chrono::steady_clock;
+using relay_backlog::Backlog;
+using relay_backlog::Clock;
+using relay_backlog::kReadBytes;
+using relay_backlog::write_out;
 using std::chrono::milliseconds;
 
 // How long the web engine's helpers may still write once the program has
@@ -38,10 +42,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kAfterProgram{2000};
 // How long the relay's last line waits for a reader other than a terminal.
 constexpr milliseconds kLastLine{1000};
-// Small writes, so that a slow reader's progress shows between them: a
-// blocking write returns only once the reader has made room for all of it.
-constexpr std::size_t kWriteBytes = 1024;
-constexpr std::size_t kReadBytes = 65536;
 // How often the reader's progress is looked at while a write waits; less
 // often once the reader has stopped.
 constexpr milliseconds kLookAgain{250};
@@ -50,202 +50,6 @@ constexpr milliseconds kLookAgainStopped{1000};
 // until it has, as one may land just before the write starts.
 constexpr int kInterrupt = SIGUSR1;
 constexpr milliseconds kInterruptAgain{50};
-
-// What the relay holds, shared by its reading thread and its writing one.
-struct Backlog {
-  explicit Backlog(const RelayLimits& limits, const RelayEnds& ends)
-      : limits(limits), shared(ends.shared), answers(ends.answers) {}
-
-  std::mutex mutex;
-  std::condition_variable changed;
-  const RelayLimits limits;
-  // What waits for the reader: `bytes` from `head` on. Taken off the front
-  // by moving `head`, and compacted now and then, so that a large backlog is
-  // not moved for every write.
-  std::string bytes;
-  std::size_t head = 0;
-  // The chunk being written, already off the backlog: its size, 0 when
-  // none, and whether it ends a line.
-  std::size_t in_flight = 0;
-  bool in_flight_ends_line = true;
-  // The chunk counts as settled already: the reader stalled while it was
-  // written, and the program's end need not wait for it.
-  bool in_flight_settled = false;
-  // Whether the last byte the reader took ended a line.
-  bool delivered_ends_line = true;
-  // The reader stopped: what comes is dropped until it takes again.
-  bool stalled = false;
-  // The backlog filled: what comes is dropped until it has room again.
-  bool full = false;
-  // Dropped and not told yet.
-  std::uint64_t lost = 0;
-  // The real standard error failed (a hung-up terminal, a reader that left).
-  bool reader_gone = false;
-  // When the reader last took something, or when there was something for it
-  // again after nothing.
-  Clock::time_point progress = Clock::now();
-  // Every byte ever put in or dropped on the way in, and of those the ones
-  // delivered or dropped.
-  std::uint64_t queued = 0;
-  std::uint64_t settled = 0;
-  // The newest request to deliver: its number, and how far `settled` must
-  // come to answer it.
-  std::uint64_t request = 0;
-  std::uint64_t request_upto = 0;
-  bool answered = true;
-  link::Shared* shared = nullptr;
-  int answers = -1;
-  // The relay ends: the writing thread tells what was lost and stops.
-  bool closing = false;
-  bool finished = false;
-  // The write in progress is cut short.
-  std::atomic<bool> abandon{false};
-
-  [[nodiscard]] std::size_t pending() const { return bytes.size() - head; }
-  [[nodiscard]] bool idle() const { return pending() == 0 && in_flight == 0; }
-  // Only a write that waits shows a stalled reader: a backlog the writing
-  // thread has not come to yet is not the reader's.
-  [[nodiscard]] bool stall_due(Clock::time_point now) const {
-    return !stalled && in_flight > 0 && now - progress >= limits.stall;
-  }
-  void put(std::string_view text) {
-    bytes.append(text);
-    queued += text.size();
-    changed.notify_all();
-  }
-  void lose(std::size_t n) {
-    lost += n;
-    settled += n;
-  }
-  // What the program wrote comes in.
-  void input(std::string_view text, Clock::time_point now) {
-    if (idle()) progress = now;
-    update_full();
-    tell_if_due();
-    if (reader_gone || stalled || full || closing) {
-      queued += text.size();
-      lose(text.size());
-      return;
-    }
-    put(text);
-    if (pending() >= limits.backlog_bytes) full = true;
-  }
-  void drop_all() {
-    lose(pending());
-    std::string().swap(bytes);
-    head = 0;
-  }
-  std::string begin_write() {
-    std::string chunk(bytes, head, std::min(pending(), kWriteBytes));
-    head += chunk.size();
-    if (head * 2 >= bytes.size()) {
-      bytes.erase(0, head);
-      head = 0;
-      // A burst's room goes back once it is delivered.
-      if (bytes.empty() && bytes.capacity() > kReadBytes) bytes.shrink_to_fit();
-    }
-    in_flight = chunk.size();
-    in_flight_ends_line = chunk.back() == '\n';
-    return chunk;
-  }
-  // `n` bytes of `chunk` reached the reader; the rest, if any, never will.
-  void wrote(std::string_view chunk, std::size_t n, bool gone, Clock::time_point now) {
-    if (!in_flight_settled) settled += chunk.size();
-    in_flight_settled = false;
-    in_flight = 0;
-    lost += chunk.size() - n;
-    if (n > 0) {
-      delivered_ends_line = chunk[n - 1] == '\n';
-      took(now);
-    }
-    if (gone) {
-      reader_gone = true;
-      drop_all();
-    }
-    answer_if_settled();
-  }
-  // The reader took something: lines are taken again, after one that says
-  // what was dropped.
-  void took(Clock::time_point now) {
-    progress = now;
-    stalled = false;
-    update_full();
-    tell_if_due();
-  }
-  void update_full() {
-    if (full && pending() <= limits.backlog_bytes / 2) full = false;
-  }
-  [[nodiscard]] bool ends_line() const {
-    if (pending() > 0) return bytes.back() == '\n';
-    return in_flight > 0 ? in_flight_ends_line : delivered_ends_line;
-  }
-  [[nodiscard]] std::string notice() const {
-    return std::string(ends_line() ? "" : "\n") + "wenvara: " + std::to_string(lost) +
-           " bytes of standard error dropped while nothing read it\n";
-  }
-  void tell_if_due() {
-    if (lost == 0 || reader_gone || stalled || full || closing) return;
-    // Counted as settled when it was dropped; the line itself is new.
-    put(notice());
-    lost = 0;
-  }
-  void answer_if_settled() {
-    if (answered || settled < request_upto) return;
-    answered = true;
-    shared->delivered.store(request);
-    const char byte = 1;
-    (void)!::write(answers, &byte, 1);  // a full pipe is already readable
-  }
-};
-
-struct Written {
-  std::size_t bytes = 0;
-  bool reader_gone = false;
-};
-
-// Writes `chunk` with plain blocking writes as far as the reader takes it,
-// until `abandon` is set; a description someone else made non-blocking is
-// waited on.
-Written write_chunk(int to, std::string_view chunk, const std::atomic<bool>* abandon) {
-  Written written;
-  while (written.bytes < chunk.size()) {
-    if (abandon != nullptr && abandon->load()) break;
-    const ssize_t n = ::write(to, chunk.data() + written.bytes, chunk.size() - written.bytes);
-    if (n > 0) {
-      written.bytes += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{to, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-    } else if (n == 0 || errno != EINTR) {
-      written.reader_gone = true;
-      break;
-    }
-  }
-  return written;
-}
-
-void write_out(Backlog& backlog, int to) {
-  std::unique_lock lock(backlog.mutex);
-  for (;;) {
-    backlog.changed.wait(lock, [&] { return backlog.pending() > 0 || backlog.closing; });
-    if (backlog.closing) break;
-    const std::string chunk = backlog.begin_write();
-    lock.unlock();
-    const Written written = write_chunk(to, chunk, &backlog.abandon);
-    lock.lock();
-    backlog.wrote(chunk, written.bytes, written.reader_gone, Clock::now());
-    backlog.changed.notify_all();
-  }
-  // The last line; how long it may wait is the closer's to say.
-  if (backlog.lost > 0 && !backlog.reader_gone) {
-    const std::string notice = backlog.notice();
-    lock.unlock();
-    (void)write_chunk(to, notice, nullptr);
-    lock.lock();
-  }
-  backlog.finished = true;
-  backlog.changed.notify_all();
-}
 
 // The bytes queued in front of the reader of `fd`: a socket's output queue
 // or a pipe's unread bytes; none where the system does not tell. A
