@@ -249,14 +249,9 @@ def lead_terminal():
     fcntl.ioctl(2, termios.TIOCSCTTY, 0)
 
 
-def ended_early(program, home, name, env_change, reader, message):
-    """Starts the program to end early, standard error `reader` ("pipe" or
-    "terminal" the program leads), and looks for `message` there."""
-    env, _ = prepare_home(home, ENDLESS, HOOK)
-    env.update({k: v for k, v in env_change.items() if v is not None})
-    for k, v in env_change.items():
-        if v is None:
-            env.pop(k, None)
+def start_reading(program, env, reader):
+    """Starts the program with standard error `reader` ("pipe" or "terminal"
+    the program leads) and no core dumps; returns it and what it writes there."""
     if reader == "pipe":
         read_end, write_end = os.pipe()
     else:
@@ -268,6 +263,18 @@ def ended_early(program, home, name, env_change, reader, message):
                             if reader == "terminal" else
                             lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
     os.close(write_end)
+    return proc, got
+
+
+def ended_early(program, home, name, env_change, reader, message):
+    """Starts the program to end early, standard error `reader` ("pipe" or
+    "terminal" the program leads), and looks for `message` there."""
+    env, _ = prepare_home(home, ENDLESS, HOOK)
+    env.update({k: v for k, v in env_change.items() if v is not None})
+    for k, v in env_change.items():
+        if v is None:
+            env.pop(k, None)
+    proc, got = start_reading(program, env, reader)
     try:
         code = proc.wait(timeout=END_TIMEOUT)
     except subprocess.TimeoutExpired:
@@ -318,17 +325,7 @@ def display_goes_away(program, home, name, reader):
     server = XServer()
     env["DISPLAY"] = server.display
     env.pop("WAYLAND_DISPLAY", None)
-    if reader == "pipe":
-        read_end, write_end = os.pipe()
-    else:
-        read_end, write_end = pty.openpty()
-    got = Collected(read_end)
-    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=write_end,
-                            start_new_session=reader == "terminal", preexec_fn=lead_terminal
-                            if reader == "terminal" else
-                            lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
-    os.close(write_end)
+    proc, got = start_reading(program, env, reader)
     try:
         pgid, _ = run_started(runs, Started(proc))
         server.kill()
