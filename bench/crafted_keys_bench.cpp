@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "best_of.hpp"
 #include "crafted_keys.hpp"
 #include "import/preview.hpp"
 #include "tovrik_import/read.hpp"
@@ -31,14 +32,7 @@ constexpr int kRuns = 5;
 constexpr double kTarget = 1.5;
 
 double best_ms(const std::function<void()>& f) {
-  double best = 1e300;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+  return bench::best_ms(kRuns, f);
 }
 
 std::size_t preview(const std::string& file, tovrik_import::Format format, const Names& live) {

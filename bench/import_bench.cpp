@@ -41,6 +41,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "best_of.hpp"
 #include "dense_exports.hpp"
 #include "density_exports.hpp"
 #include "hostile_exports.hpp"
@@ -95,14 +96,7 @@ std::string browser_export(bool repeated = false) {
 }
 
 double best_ms(const std::function<void()>& f) {
-  double best = 1e300;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+  return bench::best_ms(kRuns, f);
 }
 
 std::size_t preview_items(const fs::path& path) {
