@@ -1,6 +1,6 @@
 import { By, Key, type WebDriver } from "selenium-webdriver";
 import { beforeAll, describe, expect, it } from "vitest";
-import { DEMO_PASSPHRASE, focusOn, go, pressKeys, until, type Program } from "./harness";
+import { DEMO_PASSPHRASE, focusOn, go, pressKeys, screenshot, until, type Program } from "./harness";
 import { programForJourneys } from "./journeyFile";
 
 // Nothing behind the lock cover takes the focus in the program: Tab and Shift+Tab go round the
@@ -76,6 +76,31 @@ function journeys() {
     await until(driver, "document.activeElement?.closest('.lock-overlay')", "the focus inside the cover");
     await pressKeys(driver, null, [DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+  });
+
+  // The rail's row menu is drawn on a layer of its own, beside the page: locked with the focus in
+  // it, it is behind the cover all the same, neither drawn above it nor keeping the focus. A
+  // narrow window starts with the sidebar folded: it is opened for this and folded again after.
+  it("takes the focus from the rail's row menu into the cover on Ctrl+L", async () => {
+    const { driver } = program;
+    await go(driver, "#/secrets", "[data-screen='SecretsPage']");
+    const toggle = ".app-header button[aria-label='Toggle sidebar']";
+    const folded = (await driver.executeScript("return document.querySelector('.app-sidebar[data-collapsed]') !== null;")) as boolean;
+    if (folded) await pressKeys(driver, await driver.findElement(By.css(toggle)), [Key.ENTER]);
+    await focusOn(driver, ".rail-row[data-has-menu] .rail-row-more");
+    await pressKeys(driver, null, [Key.ENTER]);
+    await until(driver, "document.querySelector('.rail-menu')", "the menu open");
+    await focusOn(driver, ".rail-menu-item");
+    await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
+    await until(driver, "document.activeElement?.closest('.lock-overlay')", "the focus inside the cover");
+    const onTop = await driver.executeScript(`const box = document.querySelector('.rail-menu').getBoundingClientRect();
+      return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest('.lock-overlay') !== null;`);
+    expect(onTop).toBe(true);
+    await screenshot(driver, "lock-cover-over-rail-menu");
+    await pressKeys(driver, null, [DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
+    await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+    await screenshot(driver, "rail-menu-after-unlock");
+    if (folded) await pressKeys(driver, await driver.findElement(By.css(toggle)), [Key.ESCAPE, Key.ENTER]);
   });
 }
 
