@@ -66,9 +66,9 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
   // the unlock, what was typed kept as it is.
   const afterUnlock = useSavesAfterUnlock({
     expiry: () => sendExpiry(expiry),
-    notes: () => saveNotes(),
-    purpose: () => savePurpose(),
-    scope: () => saveScope(),
+    notes: () => void saveNotes(),
+    purpose: () => void savePurpose(),
+    scope: () => void saveScope(),
   });
 
   const sendExpiry = (value: string) => {
@@ -87,37 +87,41 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
   };
 
   // Notes, purpose and scope save when left: by a click outside, or by any way out of the page.
-  // The unsaved mark goes once the text it marks is saved; a failed save leaves it.
+  // The unsaved mark goes once the text it marks is saved; a failed save leaves it. Answers false
+  // when the save waits for the unlock, which keeps a way out from taking the text with it.
   const saveDraft = (
     key: "notes" | "purpose" | "scope",
     draft: Draft,
     setDraft: Dispatch<SetStateAction<Draft>>,
     send: (value: string | null) => Promise<unknown>,
-  ) => {
-    if (!draft.dirty) return;
+  ): Promise<boolean> => {
+    if (!draft.dirty) return Promise.resolve(true);
     if (afterUnlock.covered) {
       afterUnlock.owe(key);
-      return;
+      return Promise.resolve(false);
     }
     const sent = draft.text;
-    void act(
-      async () => {
-        await send(textOrNull(sent));
-        setDraft((d) => (d.text === sent ? { ...d, dirty: false } : d));
-      },
-      (error) => {
-        if (isLockedError(error)) afterUnlock.owe(key);
-      },
-    );
+    return new Promise((made) => {
+      void act(
+        async () => {
+          await send(textOrNull(sent));
+          setDraft((d) => (d.text === sent ? { ...d, dirty: false } : d));
+          made(true);
+        },
+        (error) => {
+          const locked = isLockedError(error);
+          if (locked) afterUnlock.owe(key);
+          made(!locked);
+        },
+      );
+    });
   };
   const saveNotes = () => saveDraft("notes", notes, setNotes, (text) => updateSecretMetadata({ name, notes: text }));
   const savePurpose = () => saveDraft("purpose", purpose, setPurpose, (text) => editSecretBasics({ name, purpose: text }));
   const saveScope = () => saveDraft("scope", scope, setScope, (text) => editSecretBasics({ name, scope: text }));
-  useSaveOnLeave(notes.dirty || purpose.dirty || scope.dirty, () => {
-    saveNotes();
-    savePurpose();
-    saveScope();
-  });
+  useSaveOnLeave(notes.dirty || purpose.dirty || scope.dirty, async () =>
+    (await Promise.all([saveNotes(), savePurpose(), saveScope()])).every(Boolean),
+  );
 
   // A rotation interval typed but not saved holds every way out of the page, as it has its own Save.
   const storedDays = secret.rotation?.interval_days ?? null;
@@ -234,7 +238,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
           placeholder={t("secrets.meta.notes.placeholder")}
           value={notes.text}
           onChange={(event) => setNotes({ text: event.target.value, dirty: true })}
-          onBlur={saveNotes}
+          onBlur={() => void saveNotes()}
         />
         <span className="text-xs text-paper-faint">
           {notes.dirty ? t("secrets.meta.notes.unsaved") : secret.notes ? t("secrets.meta.notes.saved") : t("secrets.meta.notes.none")}
@@ -250,7 +254,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.purpose.placeholder")}
             value={purpose.text}
             onChange={(event) => setPurpose({ text: event.target.value, dirty: true })}
-            onBlur={savePurpose}
+            onBlur={() => void savePurpose()}
           />
           {purpose.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>
@@ -261,7 +265,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.scope.placeholder")}
             value={scope.text}
             onChange={(event) => setScope({ text: event.target.value, dirty: true })}
-            onBlur={saveScope}
+            onBlur={() => void saveScope()}
           />
           {scope.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>
