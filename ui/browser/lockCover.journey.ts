@@ -411,3 +411,41 @@ describe("typing kept through a lock past a poll", () => {
   });
 });
 
+
+// Notes typed when the vault locks are left as the cover takes the focus: they stay marked
+// unsaved under it, are saved once unlocked, and a way out then loses nothing.
+const NOTES = "[data-card=metadata] textarea";
+const UNSAVED = "unsaved — click outside to save";
+const NOTES_TYPED = "rotate with billing";
+
+describe.concurrent("notes typed when the vault locks", () => {
+  const ways = Object.entries(LOCKS).filter(([way]) => way !== "the palette's Lock vault");
+  const cases = [1280, 767].flatMap((width) => ways.map(([way, lock]) => ({ width, way, lock })));
+  it.each(cases)("at $width px, locked by $way, are saved once unlocked and kept by a way out", async ({ width, lock }) => {
+    await inWindow("/secrets/stripe%2Flive-key", width, async (page) => {
+      await page.locator("[data-screen='SecretDetailPage'] button:text-is('Edit')").click();
+      await page.locator(NOTES).first().focus();
+      await page.keyboard.type(NOTES_TYPED);
+      const hint = () => page.locator(NOTES).first().evaluate((notes) => notes.closest("label")?.textContent ?? "");
+      const stored = () =>
+        page.evaluate(() => window.__WENVARA_FAKE__?.state.secrets.find((secret) => secret.name === "stripe/live-key")?.notes ?? null);
+
+      await lock(page);
+      await page.waitForSelector(".lock-overlay input[type='password']");
+      await waitFor(page, onPassphrase);
+      expect(await hint()).toContain(UNSAVED);
+      expect(await stored()).toBeNull();
+
+      await unlockByKeys(page);
+      await waitFor(page, async () => (await stored()) === NOTES_TYPED);
+      expect(await stored()).toBe(NOTES_TYPED);
+      await waitFor(page, async () => !(await hint()).includes(UNSAVED));
+      expect(await hint()).toContain("saved");
+      expect(await page.locator(NOTES).first().inputValue()).toBe(NOTES_TYPED);
+
+      await page.keyboard.press("Control+,");
+      await page.waitForFunction(() => window.location.hash.startsWith("#/settings"));
+      expect(await stored()).toBe(NOTES_TYPED);
+    });
+  });
+});

@@ -145,3 +145,28 @@ describe("secrets workspace", () => {
     await page.waitForFunction(() => window.location.hash === "#/secrets/db%2Fmain");
   });
 });
+
+describe.each([1280, 767])("the list's arrows at %i px", (width) => {
+  it("after Escape in the search, take the focus to the row they make active, which Enter then opens", async () => {
+    const { page } = await open("/secrets?group=none", { beforeLoad: (p) => p.setViewportSize({ width, height: 800 }) });
+    const names = await rows(page);
+    const second = names[1] ?? "";
+    await page.locator("#secrets-search-input").focus();
+    await page.keyboard.type("key");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.activeElement?.classList.contains("secret-row-open") === true);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    await page.waitForFunction((name) => new URLSearchParams(window.location.hash.split("?")[1]).get("sel") === name, second);
+    const focused = () => page.evaluate(() => document.activeElement?.closest("[data-secret]")?.getAttribute("data-secret"));
+    expect(await focused()).toBe(second);
+    // The focused row tells a screen reader it is the one shown.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-current"))).toBe("true");
+    await page.keyboard.press("Enter");
+    if (width > 899) {
+      await page.waitForSelector(`[data-detail-pane="${second}"]`);
+    } else {
+      await page.waitForFunction((name) => window.location.hash === `#/secrets/${encodeURIComponent(name)}`, second);
+    }
+  });
+});

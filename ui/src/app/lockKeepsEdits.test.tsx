@@ -143,3 +143,120 @@ describe("a read refused as locked", { timeout: 30_000 }, () => {
     expect((screen.getByDisplayValue("Typed") as HTMLElement).closest(editor.holder)).not.toBeNull();
   });
 });
+
+// An editor that saves when it is left (the notes, purpose, scope and expiry of the metadata card)
+// is left when the lock cover takes the focus, or a save it sent meets a vault locked between two
+// status answers: what the user typed stays marked unsaved, and is saved once unlocked.
+const PAGE = "#/secrets/stripe%2Flive-key";
+const UNSAVED = "unsaved — click outside to save";
+const metadataCard = () => document.querySelector("[data-card=metadata]") as HTMLElement;
+
+interface LeftEditor {
+  what: string;
+  input: () => HTMLInputElement | HTMLTextAreaElement;
+  typed: string;
+  /** The save it sends, and what it holds once saved. */
+  cmd: string;
+  sent: (args: Record<string, unknown>) => unknown;
+  stored: (fake: FakeBridge) => unknown;
+  /** Whether it marks its text unsaved. */
+  marked: boolean;
+}
+
+const stripe = (fake: FakeBridge) => fake.state.secrets.find((secret) => secret.name === "stripe/live-key");
+
+const LEFT_EDITORS: LeftEditor[] = [
+  {
+    what: "the notes",
+    input: () => within(metadataCard()).getByRole("textbox", { name: /Notes/ }),
+    typed: "rotate with the billing team",
+    cmd: "update_secret_metadata",
+    sent: (args) => args.notes,
+    stored: (fake) => stripe(fake)?.notes,
+    marked: true,
+  },
+  {
+    what: "the purpose",
+    input: () => within(metadataCard()).getByRole("textbox", { name: /Purpose/ }),
+    typed: "Deploys to prod",
+    cmd: "edit_secret_basics",
+    sent: (args) => args.purpose,
+    stored: (fake) => stripe(fake)?.purpose,
+    marked: true,
+  },
+  {
+    what: "the scope",
+    input: () => within(metadataCard()).getByRole("textbox", { name: /Scope/ }),
+    typed: "railway:my-app",
+    cmd: "edit_secret_basics",
+    sent: (args) => args.scope,
+    stored: (fake) => stripe(fake)?.scope,
+    marked: true,
+  },
+  {
+    what: "the expiry",
+    input: () => metadataCard().querySelector<HTMLInputElement>("input[type=date]") as HTMLInputElement,
+    typed: "2031-05-04",
+    cmd: "set_secret_expiry",
+    sent: (args) => args.expiresAt,
+    stored: (fake) => stripe(fake)?.expires_at,
+    marked: false,
+  },
+];
+
+const LEFT_LOCKS: [string, (fake: FakeBridge, input: HTMLElement) => Promise<void>][] = [
+  [
+    "Ctrl+L while typing",
+    async () => {
+      fireEvent.keyDown(window, { key: "l", ctrlKey: true });
+      await settle();
+    },
+  ],
+  [
+    "the daemon before a click outside, its save refused",
+    async (fake, input) => {
+      fake.setLocked(true);
+      act(() => input.blur());
+      await settle();
+      expect(fake.callsOf(LEFT_EDITORS.find((e) => e.input() === input)?.cmd ?? "").length).toBeGreaterThan(0);
+      await pollsFor(VAULT_STATUS_INTERVAL_MS);
+    },
+  ],
+];
+
+const LEFT_CASES = LEFT_EDITORS.flatMap((editor) => LEFT_LOCKS.map(([way, lock]) => [editor.what, way, editor, lock] as const));
+
+describe("an editor that saves when left, through a lock", { timeout: 30_000 }, () => {
+  it.each(LEFT_CASES)("keeps %s unsaved, locked by %s, and saves it once unlocked", async (_, __, editor, lock) => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const fake = openAt(PAGE);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    await settle();
+    const input = editor.input();
+    act(() => input.focus());
+    fireEvent.change(input, { target: { value: editor.typed } });
+    await lock(fake, input);
+    expect(cover()).not.toBeNull();
+
+    // Under the cover the text is as typed and still marked unsaved.
+    expect(editor.input().value).toBe(editor.typed);
+    if (editor.marked) expect(editor.input().closest("label")?.textContent).toContain(UNSAVED);
+
+    const form = cover()?.querySelector("input[type='password']") as HTMLInputElement;
+    fireEvent.change(form, { target: { value: FIXTURE_PASSPHRASE } });
+    fireEvent.submit(form.closest("form") as HTMLFormElement);
+    await settle();
+    const unlockAt = fake.calls.findIndex((call) => call.cmd === "vault_unlock");
+    const saves = fake.calls.slice(unlockAt).filter((call) => call.cmd === editor.cmd);
+    expect(saves.map((call) => editor.sent(call.args))).toContain(editor.typed);
+    expect(editor.stored(fake)).toBe(editor.typed);
+    if (editor.marked) expect(editor.input().closest("label")?.textContent).not.toContain(UNSAVED);
+
+    // Left now, nothing is lost and nothing asks.
+    fireEvent.keyDown(window, { key: ",", ctrlKey: true });
+    await settle();
+    expect(window.location.hash).toBe("#/settings");
+    expect(editor.stored(fake)).toBe(editor.typed);
+  });
+});

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { RouterProvider } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../i18n";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { installFakeBridge, LOCKED, type FakeBridge } from "../test/fakeBridge";
 import { createAppRouter } from "./routes";
 
 // Every editor with typed changes beside the fields editor, left every way that leaves it: with
@@ -237,6 +237,25 @@ describe("leaving the notes", { timeout: 30_000 }, () => {
     await settle();
     way.arrived(router);
     expect(notesSent(fake)).toEqual([]);
+  });
+
+  // The vault locked between two status answers: the save is refused, and the way out would take
+  // the notes with it.
+  it.each(NOTES_WAYS.map((way) => [way.what, way] as const))("%s stays when the save is refused as locked, the notes kept unsaved", async (_, way) => {
+    const { router, fake } = await openNotes();
+    type(metadata().querySelector("textarea"), "rotate with the billing team");
+    fake.fail("update_secret_metadata", LOCKED, 1);
+    const before = router.state.location;
+    act(way.go);
+    await settle();
+    expect(router.state.location).toBe(before);
+    expect((metadata().querySelector("textarea") as HTMLTextAreaElement).value).toBe("rotate with the billing team");
+    expect(metadata().textContent).toContain("unsaved — click outside to save");
+
+    act(way.go);
+    await settle();
+    way.arrived(router);
+    expect(notesSent(fake)).toEqual(["rotate with the billing team", "rotate with the billing team"]);
   });
 
   it("saves them and asks for the fields' edits when both have changes, and goes only once both let it", async () => {

@@ -352,6 +352,8 @@ function defaultHandlers(): Map<string, Handler> {
     else if (args.env) s.env = args.env as SecretMeta["env"];
     if (args.clearTier) s.tier = null;
     else if (args.tier) s.tier = args.tier as SecretMeta["tier"];
+    if (args.clearNotes) s.notes = null;
+    else if (typeof args.notes === "string") s.notes = args.notes;
     return s;
   });
   h.set("set_inventory", (args, f) => {

@@ -62,6 +62,25 @@ describe("SecretsPage", () => {
     expect(document.activeElement).toBe(openRow(row));
   });
 
+  it.each([
+    ["from its active row, up", "&sel=stripe%2Flive-key", ["ArrowUp"], "db/main"],
+    ["from its first row, down twice", "", ["ArrowDown", "ArrowDown"], "stripe/live-key"],
+  ])("after Escape in the search box, the arrows take the focus with the active secret %s", async (_, sel, keys, row) => {
+    const { router } = await openSecrets(`#/secrets?space=space:space-work&group=none${sel}`);
+    const search = screen.getByRole("searchbox");
+    search.focus();
+    fireEvent.change(search, { target: { value: "kind:database" } });
+    await settle();
+    fireEvent.keyDown(search, { key: "Escape" });
+    await settle();
+    for (const key of keys) {
+      fireEvent.keyDown(document.activeElement ?? window, { key });
+      await settle();
+    }
+    expect(new URLSearchParams(router.state.location.search).get("sel")).toBe(row);
+    expect(document.activeElement).toBe(openRow(row));
+  });
+
   it("keeps the last list on a locked refusal and on any other failure", async () => {
     const { fake } = await openSecrets();
     expect(rows().length).toBe(fake.state.secrets.length);

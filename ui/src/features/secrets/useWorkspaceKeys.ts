@@ -1,7 +1,7 @@
 import { useEffect, useRef } from "react";
 import { flushSync } from "react-dom";
 import { layerOf } from "../../lib/layerKeys";
-import { rowButton } from "./secretRowFocus";
+import { rowButton, secretRowButton } from "./secretRowFocus";
 import { useSecretsView } from "./view/context";
 
 export const SEARCH_INPUT_ID = "secrets-search-input";
@@ -48,7 +48,12 @@ export function useWorkspaceKeys(): void {
         let next: number;
         if (at < 0) next = event.key === "ArrowDown" ? 0 : visibleNames.length - 1;
         else next = Math.max(0, Math.min(visibleNames.length - 1, at + (event.key === "ArrowDown" ? 1 : -1)));
-        dispatch({ type: "setActive", name: visibleNames[next] ?? null });
+        const name = visibleNames[next] ?? null;
+        // From a row or a group's header, the focus goes with the active secret to its row, so
+        // Enter opens the row it shows and a screen reader hears it.
+        const inList = event.target instanceof Element && event.target.closest(".secrets-list [data-group]") !== null;
+        flushSync(() => dispatch({ type: "setActive", name }));
+        if (inList) secretRowButton(name ?? undefined)?.focus({ preventScroll: true });
       } else if ((event.key === "f" || event.key === "F") && view.activeName !== null) {
         void toggleFavorite(view.activeName);
       }

@@ -1,15 +1,16 @@
-import { useState } from "react";
+import { useState, type Dispatch, type SetStateAction } from "react";
 import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { SegmentedChoice } from "../../../components/SegmentedChoice";
 import { useI18n } from "../../../i18n";
 import { editSecretBasics, setRotation, setSecretExpiry, updateSecretMetadata } from "../../../lib/commands";
 import { formatDate, formatDateTime } from "../../../lib/dates";
-import { errorText } from "../../../lib/errors";
+import { errorText, isLockedError } from "../../../lib/errors";
 import { daysUntilExpiry, expiryDatePart } from "../../../lib/expiry";
 import type { SecretEnv, SecretTier } from "../../../lib/types";
 import type { GovernanceCardProps } from "./AccessCard";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
 import { useSaveOnLeave } from "../../../lib/useSaveOnLeave";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { rotationDays } from "./governanceModel";
 import { busyButton, busyField } from "../../../lib/busyButton";
 
@@ -20,6 +21,12 @@ const NONE = "";
 /** A text that is sent as typed, or cleared when it is blank. */
 const textOrNull = (text: string) => (text.trim() === "" ? null : text);
 
+/** A text edited in place that saves when left; `dirty` until what it holds is saved. */
+interface Draft {
+  text: string;
+  dirty: boolean;
+}
+
 /** Environment, tier, rotation, expiry, notes, purpose and scope, edited in place. */
 export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps) {
   const { t, locale } = useI18n();
@@ -28,18 +35,18 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
   const [busy, setBusy] = useState(false);
   const [rotation, setRotationText] = useState(secret.rotation ? String(secret.rotation.interval_days) : "");
   const [expiry, setExpiry] = useState(storedDate);
-  const [notes, setNotes] = useState({ text: secret.notes ?? "", dirty: false });
-  const [purpose, setPurpose] = useState({ text: secret.purpose ?? "", dirty: false });
-  const [scope, setScope] = useState({ text: secret.scope ?? "", dirty: false });
+  const [notes, setNotes] = useState<Draft>({ text: secret.notes ?? "", dirty: false });
+  const [purpose, setPurpose] = useState<Draft>({ text: secret.purpose ?? "", dirty: false });
+  const [scope, setScope] = useState<Draft>({ text: secret.scope ?? "", dirty: false });
 
-  const act = async (action: () => Promise<unknown>, onFail?: () => void) => {
+  const act = async (action: () => Promise<unknown>, onFail?: (error: unknown) => void) => {
     setBusy(true);
     onError(null);
     try {
       await action();
       await onChanged();
     } catch (error) {
-      onFail?.();
+      onFail?.(error);
       onError(errorText(error));
     } finally {
       setBusy(false);
@@ -55,35 +62,66 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
     void act(() => setRotation({ name, intervalDays: days }));
   };
 
+  // The expiry, notes, purpose and scope save when left: a save the lock would refuse waits for
+  // the unlock, what was typed kept as it is.
+  const afterUnlock = useSavesAfterUnlock({
+    expiry: () => sendExpiry(expiry),
+    notes: () => void saveNotes(),
+    purpose: () => void savePurpose(),
+    scope: () => void saveScope(),
+  });
+
   const sendExpiry = (value: string) => {
     if (value === storedDate) return;
+    if (afterUnlock.covered) {
+      afterUnlock.owe("expiry");
+      return;
+    }
     void act(
       () => setSecretExpiry({ name, expiresAt: value === "" ? null : value }),
-      () => setExpiry(storedDate),
+      (error) => {
+        if (isLockedError(error)) afterUnlock.owe("expiry");
+        else setExpiry(storedDate);
+      },
     );
   };
 
   // Notes, purpose and scope save when left: by a click outside, or by any way out of the page.
-  const saveNotes = () => {
-    if (!notes.dirty) return;
-    setNotes((n) => ({ ...n, dirty: false }));
-    void act(() => updateSecretMetadata({ name, notes: textOrNull(notes.text) }));
+  // The unsaved mark goes once the text it marks is saved; a failed save leaves it. Answers false
+  // when the save waits for the unlock, which keeps a way out from taking the text with it.
+  const saveDraft = (
+    key: "notes" | "purpose" | "scope",
+    draft: Draft,
+    setDraft: Dispatch<SetStateAction<Draft>>,
+    send: (value: string | null) => Promise<unknown>,
+  ): Promise<boolean> => {
+    if (!draft.dirty) return Promise.resolve(true);
+    if (afterUnlock.covered) {
+      afterUnlock.owe(key);
+      return Promise.resolve(false);
+    }
+    const sent = draft.text;
+    return new Promise((made) => {
+      void act(
+        async () => {
+          await send(textOrNull(sent));
+          setDraft((d) => (d.text === sent ? { ...d, dirty: false } : d));
+          made(true);
+        },
+        (error) => {
+          const locked = isLockedError(error);
+          if (locked) afterUnlock.owe(key);
+          made(!locked);
+        },
+      );
+    });
   };
-  const savePurpose = () => {
-    if (!purpose.dirty) return;
-    setPurpose((p) => ({ ...p, dirty: false }));
-    void act(() => editSecretBasics({ name, purpose: textOrNull(purpose.text) }));
-  };
-  const saveScope = () => {
-    if (!scope.dirty) return;
-    setScope((s) => ({ ...s, dirty: false }));
-    void act(() => editSecretBasics({ name, scope: textOrNull(scope.text) }));
-  };
-  useSaveOnLeave(notes.dirty || purpose.dirty || scope.dirty, () => {
-    saveNotes();
-    savePurpose();
-    saveScope();
-  });
+  const saveNotes = () => saveDraft("notes", notes, setNotes, (text) => updateSecretMetadata({ name, notes: text }));
+  const savePurpose = () => saveDraft("purpose", purpose, setPurpose, (text) => editSecretBasics({ name, purpose: text }));
+  const saveScope = () => saveDraft("scope", scope, setScope, (text) => editSecretBasics({ name, scope: text }));
+  useSaveOnLeave(notes.dirty || purpose.dirty || scope.dirty, async () =>
+    (await Promise.all([saveNotes(), savePurpose(), saveScope()])).every(Boolean),
+  );
 
   // A rotation interval typed but not saved holds every way out of the page, as it has its own Save.
   const storedDays = secret.rotation?.interval_days ?? null;
@@ -200,7 +238,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
           placeholder={t("secrets.meta.notes.placeholder")}
           value={notes.text}
           onChange={(event) => setNotes({ text: event.target.value, dirty: true })}
-          onBlur={saveNotes}
+          onBlur={() => void saveNotes()}
         />
         <span className="text-xs text-paper-faint">
           {notes.dirty ? t("secrets.meta.notes.unsaved") : secret.notes ? t("secrets.meta.notes.saved") : t("secrets.meta.notes.none")}
@@ -216,7 +254,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.purpose.placeholder")}
             value={purpose.text}
             onChange={(event) => setPurpose({ text: event.target.value, dirty: true })}
-            onBlur={savePurpose}
+            onBlur={() => void savePurpose()}
           />
           {purpose.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>
@@ -227,7 +265,7 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
             placeholder={t("secrets.meta.scope.placeholder")}
             value={scope.text}
             onChange={(event) => setScope({ text: event.target.value, dirty: true })}
-            onBlur={saveScope}
+            onBlur={() => void saveScope()}
           />
           {scope.dirty && <span className="text-xs text-paper-faint">{t("secrets.meta.notes.unsaved")}</span>}
         </label>

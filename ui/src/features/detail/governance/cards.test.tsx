@@ -3,7 +3,7 @@ import { MemoryRouter } from "react-router";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { I18nProvider } from "../../../i18n";
 import type { SecretMeta } from "../../../lib/types";
-import { installFakeBridge, type FakeBridge } from "../../../test/fakeBridge";
+import { installFakeBridge, LOCKED, type FakeBridge } from "../../../test/fakeBridge";
 import { secret } from "../../../test/secretFixture";
 import { InventoryEditor } from "../inventory/InventoryEditor";
 import { MetadataCard } from "./MetadataCard";
@@ -60,9 +60,30 @@ describe("MetadataCard", () => {
     await settle();
     expect(fake.callsOf("update_secret_metadata")).toMatchObject([{ notes: null, clearNotes: true }]);
   });
+
+  // A save that fails leaves the text as it was: typed and marked unsaved, never shown saved.
+  it.each([
+    ["refused as locked", LOCKED, "locked: vault is locked"],
+    ["refused by the daemon", { code: "io", kind: "daemon", message: "disk full" }, "io: disk full"],
+  ])("keeps notes whose save was %s marked unsaved, and saves them when left again", async (_, error, text) => {
+    const onError = vi.fn();
+    mount(<MetadataCard secret={stored()} onChanged={() => undefined} onError={onError} />);
+    const notes = screen.getByPlaceholderText(/Context for people/);
+    fireEvent.change(notes, { target: { value: "kept" } });
+    fake.fail("update_secret_metadata", error, 1);
+    fireEvent.blur(notes);
+    await settle();
+    expect(onError).toHaveBeenLastCalledWith(text);
+    expect(screen.getByText("unsaved — click outside to save")).toBeTruthy();
+    fireEvent.blur(notes);
+    await settle();
+    expect(fake.callsOf("update_secret_metadata")).toMatchObject([{ notes: "kept" }, { notes: "kept" }]);
+    expect(screen.queryByText("unsaved — click outside to save")).toBeNull();
+  });
 });
 
 describe("ProjectsCard", () => {
+
   it("names a vanished project Unknown and can still unlink it", async () => {
     const s = secret("X", { inventory: { project_ids: ["proj-gone"] } });
     fake.state.secrets.push(s);
