@@ -8,6 +8,7 @@ import { Toaster } from "../components/Toaster";
 import { I18nProvider } from "../i18n";
 import { dismissToast, getToasts } from "../lib/toast";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { BACKUP_FIXTURE } from "../test/importFake";
 import { VaultHealthPage } from "./health/VaultHealthPage";
 import { ImportWizard } from "./settings/backup/ImportWizard";
 import { SettingsPage } from "./settings/SettingsPage";
@@ -18,8 +19,8 @@ async function flush() {
   });
 }
 
-function renderAt(element: ReactElement) {
-  const router = createMemoryRouter([{ path: "/here", element }], { initialEntries: ["/here"] });
+function renderAt(element: ReactElement, hash = "") {
+  const router = createMemoryRouter([{ path: "/here", element }], { initialEntries: [`/here${hash}`] });
   render(
     <I18nProvider>
       <RouterProvider router={router} />
@@ -75,6 +76,8 @@ describe("the key-store choices given an automatic re-stash answered malformed",
 
 interface Case {
   screen: () => ReactElement;
+  /** The settings tab, for the settings page. */
+  hash?: string;
   setup: (fake: FakeBridge) => void;
   command: string;
   /** Presses the control and returns it. */
@@ -129,6 +132,36 @@ const busyControls: [string, Case][] = [
       },
     },
   ],
+  [
+    "the backup's Import backup",
+    {
+      screen: () => <SettingsPage />,
+      hash: "#backup",
+      setup: (f) => f.handle("plugin:dialog|open", () => BACKUP_FIXTURE.path),
+      command: "backup_import",
+      press: async () => {
+        const card = () => screen.getByRole("region", { name: "Import from backup" });
+        fireEvent.click(within(card()).getByRole("button", { name: "Choose…" }));
+        await flush();
+        fireEvent.change(within(card()).getByLabelText("Backup passphrase"), { target: { value: BACKUP_FIXTURE.passphrase } });
+        return press("Import backup", card);
+      },
+    },
+  ],
+  [
+    "the pairing's Generate pairing code",
+    {
+      screen: () => <SettingsPage />,
+      hash: "#devices",
+      setup: () => undefined,
+      command: "pair_init_start",
+      press: async () => {
+        fireEvent.click(screen.getByRole("button", { name: /Show pairing code/ }));
+        fireEvent.change(screen.getByLabelText("Relay"), { target: { value: "https://relay.example" } });
+        return press("Generate pairing code");
+      },
+    },
+  ],
 ];
 
 describe("a busy control given a malformed answer", () => {
@@ -138,7 +171,7 @@ describe("a busy control given a malformed answer", () => {
     const fake = installFakeBridge({ locked: false });
     c.setup(fake);
     fake.handle(c.command, () => answer);
-    renderAt(c.screen());
+    renderAt(c.screen(), c.hash);
     await flush();
     const control = await c.press();
     expect(fake.callsOf(c.command)).toHaveLength(1);
