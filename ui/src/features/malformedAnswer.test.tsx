@@ -9,6 +9,7 @@ import { I18nProvider } from "../i18n";
 import { dismissToast, getToasts } from "../lib/toast";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { BACKUP_FIXTURE } from "../test/importFake";
+import { ActivityPage } from "./activity/ActivityPage";
 import { VaultHealthPage } from "./health/VaultHealthPage";
 import { ImportWizard } from "./settings/backup/ImportWizard";
 import { SettingsPage } from "./settings/SettingsPage";
@@ -80,6 +81,8 @@ interface Case {
   hash?: string;
   setup: (fake: FakeBridge) => void;
   command: string;
+  /** The command's answer: the malformed one, unless the case keeps the fake's for calls before the press. */
+  answer?: (malformed: unknown, args: Record<string, unknown>, fake: FakeBridge) => unknown;
   /** Presses the control and returns it. */
   press: () => Promise<HTMLElement>;
 }
@@ -162,6 +165,31 @@ const busyControls: [string, Case][] = [
       },
     },
   ],
+  [
+    "the activity log's Load more",
+    {
+      screen: () => <ActivityPage />,
+      setup: (f) => {
+        const first = f.state.audit[0];
+        if (first) f.state.audit = Array.from({ length: 150 }, (_, i) => ({ ...first, secret_name: `entry-${i}` }));
+      },
+      command: "audit_log",
+      answer: (malformed, args, f) => (Number(args.offset) > 0 ? malformed : f.state.audit.slice(0, Number(args.limit))),
+      press: () => press("Load more"),
+    },
+  ],
+  [
+    "the browser connection's Install connection",
+    {
+      screen: () => <SettingsPage />,
+      hash: "#browser",
+      setup: (f) => {
+        f.state.settings.browser = { ...f.state.settings.browser, supported: true, host_present: true };
+      },
+      command: "browser_setup_install",
+      press: () => press("Install connection"),
+    },
+  ],
 ];
 
 describe("a busy control given a malformed answer", () => {
@@ -170,11 +198,12 @@ describe("a busy control given a malformed answer", () => {
   it.each(cases)("%s, answered %s: usable again, the error shown", async (_, __, c, answer) => {
     const fake = installFakeBridge({ locked: false });
     c.setup(fake);
-    fake.handle(c.command, () => answer);
+    fake.handle(c.command, (args, f) => (c.answer ? c.answer(answer, args, f) : answer));
     renderAt(c.screen(), c.hash);
     await flush();
+    const before = fake.callsOf(c.command).length;
     const control = await c.press();
-    expect(fake.callsOf(c.command)).toHaveLength(1);
+    expect(fake.callsOf(c.command)).toHaveLength(before + 1);
     expectUsable(control);
     expect(screen.getAllByText(unexpected(c.command)).length).toBeGreaterThan(0);
   });
