@@ -9,6 +9,10 @@ import { featureBoundaries } from "./eslint/featureBoundaries.js";
 const noInnerHtml = "Render texts as text; injected HTML is never allowed.";
 const noBridgeGlobal = "Reach the native side through the lib/ command wrappers; only lib/bridge.ts touches window.__WENVARA__.";
 
+const noRawInvoke = "Call native commands through lib/commands: its wrappers check each answer's shape before a screen reads it.";
+// `invoke` hands on whatever the native side answered, unchecked.
+const rawInvoke = { patterns: [{ group: ["**/bridge", "./bridge"], importNames: ["invoke"], message: noRawInvoke }] };
+
 const innerHtml = [
   { selector: "JSXAttribute[name.name='dangerouslySetInnerHTML']", message: noInnerHtml },
   { selector: "Property[key.name='dangerouslySetInnerHTML']", message: noInnerHtml },
@@ -40,7 +44,13 @@ export default defineConfig(
       "react-refresh/only-export-components": ["warn", { allowConstantExport: true }],
       "wenvara/feature-boundaries": "error",
       "no-restricted-syntax": ["error", ...innerHtml, ...bridgeGlobal],
+      "no-restricted-imports": ["error", rawInvoke],
     },
+  },
+  {
+    // The one caller that checks answers, and the file dialogs, whose answers are read as unknown.
+    files: ["src/lib/commands/call.ts", "src/lib/fileDialogs.ts", "src/test/**", "src/**/*.test.{ts,tsx}", "contract/commandsFixture/**"],
+    rules: { "no-restricted-imports": "off" },
   },
   {
     // The bridge itself, and the tests and fakes that stand in for the shell's injected bridge.

@@ -103,6 +103,30 @@ describe("settings", () => {
     expect(await calls(page, "set_never_reveal")).toEqual([{ name: "card/company", value: false }]);
   });
 
+  it("ends the repair's wait on answers it cannot read: the choices usable again, the manual re-stash showing the error", async () => {
+    const { page } = await open("/settings#security", (p) =>
+      fakeSetup(p, () => {
+        const fake = window.__WENVARA_FAKE__;
+        fake?.handle("try_auto_restash", () => null);
+        fake?.handle("restash_keychain", () => ({ outcome: "keystore" }));
+      }),
+    );
+    await page.click("button:has-text('Device-only Keychain')");
+    const dialog = page.locator("dialog[open]:has-text('Re-stash device-only')");
+    await dialog.waitFor();
+    expect(await page.locator("text=Trying without your passphrase…").count()).toBe(0);
+    await dialog.locator("input").fill("correct horse battery staple");
+    await dialog.locator("button[type=submit]").click();
+    await dialog.locator("text=unexpected_response: restash_keychain returned an unexpected response").waitFor();
+    expect(await dialog.locator("button[type=submit]").getAttribute("aria-busy")).toBeNull();
+    expect(await dialog.locator("input").inputValue()).toBe("correct horse battery staple");
+    await dialog.locator("button:has-text('Cancel')").click();
+    await dialog.waitFor({ state: "detached" });
+    for (const choice of ["Touch ID + Keychain", "Device-only Keychain", "Passphrase only"]) {
+      expect(await page.locator(`button:has-text('${choice}')`).getAttribute("aria-disabled")).toBeNull();
+    }
+  });
+
   it("creates, edits and deletes a contact", async () => {
     const { page } = await open("/settings#contacts");
     await page.click("button:has-text('New')");

@@ -1,6 +1,7 @@
 // Loaded on demand, the first time a screen shows the version.
-import { invoke } from "./lib/bridge";
+import { text } from "./lib/commands/answerShape";
+import { call } from "./lib/commands/call";
 
 export async function getVersion(): Promise<string> {
-  return invoke<string>("plugin:app|version");
+  return call<string>("plugin:app|version", text);
 }

@@ -1,6 +1,8 @@
 // The shell's file dialogs and path service. Paths chosen here are handed to native commands;
 // the page itself never reads or writes the files.
 import { invoke } from "./bridge";
+import { text } from "./commands/answerShape";
+import { call } from "./commands/call";
 
 export interface FileFilter {
   name: string;
@@ -39,9 +41,9 @@ export async function saveFileDialog(options: {
 }
 
 export function downloadDir(): Promise<string> {
-  return invoke<string>("plugin:path|resolve_directory", { directory: DOWNLOAD_DIRECTORY });
+  return call<string>("plugin:path|resolve_directory", text, { directory: DOWNLOAD_DIRECTORY });
 }
 
 export function joinPath(...paths: string[]): Promise<string> {
-  return invoke<string>("plugin:path|join", { paths });
+  return call<string>("plugin:path|join", text, { paths });
 }

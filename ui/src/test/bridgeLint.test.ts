@@ -25,3 +25,15 @@ describe("the lint rule on the injected bridge", { timeout: 60_000 }, () => {
     expect((await reported(code, file)).includes(RULE)).toBe(refused);
   });
 });
+
+// The bridge's invoke hands on answers unchecked: only the command layer's call may import it.
+describe("the lint rule on the bridge's invoke", { timeout: 60_000 }, () => {
+  it.each<[string, string, string, boolean]>([
+    ["a component importing it", "src/features/activity/Direct.tsx", "import { invoke } from \"../../lib/bridge\";\nexport const run = () => invoke(\"audit_log\");\n", true],
+    ["a lib module importing it", "src/lib/direct.ts", "import { invoke } from \"./bridge\";\nexport const run = () => invoke(\"audit_log\");\n", true],
+    ["a component importing the bridge's listen", "src/features/activity/Direct.tsx", "import { listen } from \"../../lib/bridge\";\nexport { listen };\n", false],
+    ["the command layer's call", "src/lib/commands/call.ts", "import { invoke } from \"../bridge\";\nexport const run = () => invoke(\"audit_log\");\n", false],
+  ])("%s", async (_, file, code, refused) => {
+    expect((await reported(code, file)).includes("no-restricted-imports")).toBe(refused);
+  });
+});

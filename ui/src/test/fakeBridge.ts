@@ -279,6 +279,10 @@ function defaultHandlers(): Map<string, Handler> {
       mcp_registered: true,
     };
   });
+  // The key store holds the passphrase again; the outcome names how the vault now unlocks.
+  const restashed = (args: Args) => ({ unlock_outcome: String(args.unlockMethod) });
+  h.set("restash_keychain", restashed);
+  h.set("try_auto_restash", restashed);
   h.set("copy_sensitive_text", (args) => {
     if (typeof args.text !== "string") throw "invalid args `text` for command `copy_sensitive_text`";
     return { clipboard_change_count: 1 };

@@ -84,7 +84,12 @@ describe("badges and the update dot", () => {
 
   it("counts certain findings and overdue rotations on Health", async () => {
     await renderLayout("/", { locked: false }, (f) =>
-      f.handle("secret_health_scan", () => ({ checked: 3, findings: [{ confidence: "high" }, { confidence: "low" }] })),
+      f.handle("secret_health_scan", () => ({
+        checked: 3,
+        findings: (["high", "low"] as const).map((confidence) => ({
+          secret: "ci/bot", detector: "kind_mismatch", confidence, detail: "d", fix: { fix: "retype", to: "login" },
+        })),
+      })),
     );
     const overdue = fake.state.secrets.filter((s) => (s.rotation?.days_remaining ?? 0) < 0).length;
     expect(within(nav()).getByRole("link", { name: `Health (${1 + overdue})` })).toBeDefined();

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { secret } from "../../test/secretFixture";
 import * as c from "./index";
 
 let fake: FakeBridge;
@@ -254,5 +255,76 @@ describe("command wrappers", () => {
   ])("reject with %s unchanged", async (_, error) => {
     fake.fail("describe_secret", error);
     await expect(c.describeSecret({ name: "x" })).rejects.toEqual(error);
+  });
+});
+
+// Commands whose answer the page does not read (null, or a record nobody uses): no answer is malformed.
+const NO_RESULT = new Set([
+  "set_secret_field", "edit_secret_field", "remove_secret_field", "reorder_secret_fields", "secret_merge_field",
+  "secret_retype", "edit_secret_basics", "update_secret_metadata", "set_secret_expiry", "set_rotation", "set_inventory",
+  "set_never_reveal", "set_approval", "set_acl", "secret_health_apply", "party_update", "project_create", "project_update",
+  "add_secret_with_fields", "update_secret_value", "generate_and_replace_secret_value", "soft_delete_secret",
+  "restore_secret", "purge_secret", "secret_history_restore", "space_delete", "party_delete", "project_delete",
+  "set_screen_record_block", "set_breach_check_enabled", "set_idle_lock_timeout", "set_otp_live_window",
+  "show_main_window_cmd", "popover_hide", "quick_access_hide", "quick_access_toggle", "open_secret_in_main",
+  "set_blur_hide_suspended", "quit_app", "vault_unlock", "vault_lock", "rotate_passphrase", "otp_live_stop",
+  "clear_clipboard_if_ours", "import_shred_file", "backup_export", "approval_decide", "reveal_request_dismiss",
+  "release_grants", "restart_daemon", "start_service", "wire_claude", "wire_agent", "browser_open_extensions_page",
+  "browser_reveal_extension_folder", "sync_configure", "sync_forget",
+]);
+// Commands that may answer null on purpose: no chord registered, no breach check yet.
+const NULL_ALLOWED = new Set(["quick_access_shortcut_status", "breach_last"]);
+const NUMBER_ANSWERS = new Set(["export_audit"]);
+const SECRET_TEXT = "hunter2-in-the-answer";
+
+const read = table.filter(([, , command]) => !NO_RESULT.has(command));
+const malformed: [string, () => Promise<unknown>, string, unknown][] = read.flatMap(([what, run, command]) => [
+  ...(NULL_ALLOWED.has(command) ? [] : [[`${what} answered null`, run, command, null] as [string, () => Promise<unknown>, string, unknown]]),
+  [`${what} answered a value of another type`, run, command, NUMBER_ANSWERS.has(command) ? SECRET_TEXT : 7],
+  [`${what} answered a list of another shape`, run, command, [{ value: SECRET_TEXT }]],
+]);
+
+const unexpected = (command: string) => ({
+  code: "unexpected_response",
+  kind: "unexpected_response",
+  message: `${command} returned an unexpected response`,
+});
+
+describe("a command's answer of another shape", () => {
+  it.each(malformed)("%s rejects with unexpected_response, naming the command and not the answer", async (_, run, command, answer) => {
+    fake.handle(command, () => answer);
+    const failure: unknown = await run().then(
+      () => "resolved",
+      (error: unknown) => error,
+    );
+    expect(failure).toEqual(unexpected(command));
+    expect(JSON.stringify(failure)).not.toContain(SECRET_TEXT);
+  });
+
+  it.each(table.filter(([, , command]) => NO_RESULT.has(command)))("%s resolves whatever it answers", async (_, run, command) => {
+    fake.handle(command, () => ({ anything: 1 }));
+    await expect(run()).resolves.toEqual({ anything: 1 });
+  });
+
+  it.each([
+    ["a secret without its tags", "list_secrets", () => c.listSecrets(), [{ ...secret("a"), tags: null }]],
+    ["a secret's field list of texts", "describe_secret", () => c.describeSecret({ name: "a" }), { secret: { ...secret("a"), fields: ["user"] }, stats: { by_tool_30d: [], last_resolved_at: null, last_revealed_at: null } }],
+    ["a status without its unlocked flag", "vault_status", () => c.vaultStatus(), { protocol_version: 13, vault_path: "", daemon_reachable: true, outdated_daemon: false }],
+    ["a count given as a text", "secret_strength_report", () => c.secretStrengthReport(), { checked: "1", entries: [] }],
+    ["an outcome of null", "try_auto_restash", () => c.tryAutoRestash({ unlockMethod: "keystore" }), { unlock_outcome: null }],
+    ["a breach map holding a text", "breach_last", () => c.breachLast(), { checked_at: "2026-01-01T00:00:00Z", pwned: { a: "3" } }],
+  ])("%s is refused deep inside the answer", async (_, command, run, answer) => {
+    fake.handle(command, () => answer);
+    await expect(run()).rejects.toEqual(unexpected(command));
+  });
+
+  it.each([
+    ["members the native side leaves out", () => c.listSecrets(), "list_secrets", [secret("a")]],
+    ["members the page does not read", () => c.vaultStatus(), "vault_status", { protocol_version: 13, unlocked: true, vault_path: "", daemon_reachable: true, outdated_daemon: false, build: 9 }],
+    ["no chord registered", () => c.quickAccessShortcutStatus(), "quick_access_shortcut_status", null],
+    ["no breach check yet", () => c.breachLast(), "breach_last", null],
+  ])("accepts an answer with %s", async (_, run, command, answer) => {
+    fake.handle(command, () => answer);
+    await expect(run()).resolves.toBeDefined();
   });
 });

@@ -1,5 +1,6 @@
 // Changing one secret: its fields, basics, metadata, expiry, pinning, rotation, inventory and policy.
 import type { ApprovalMode, FieldKind, InventoryPatch, SecretEnv, SecretKind, SecretMeta, SecretTier } from "../types";
+import { bool, optional, record, unread } from "./answerShape";
 import { call, flag, orNull } from "./call";
 
 /**
@@ -18,8 +19,8 @@ export function setSecretField(args: {
   kind: FieldKind;
   label?: string | null;
   value: string;
-}): Promise<SecretMeta> {
-  return call("set_secret_field", {
+}): Promise<unknown> {
+  return call("set_secret_field", unread, {
     name: args.name,
     field: args.field,
     kind: args.kind,
@@ -35,8 +36,8 @@ export function editSecretField(args: {
   newKind?: FieldKind | null;
   newLabel?: string | null;
   clearLabel?: boolean;
-}): Promise<SecretMeta> {
-  return call("edit_secret_field", {
+}): Promise<unknown> {
+  return call("edit_secret_field", unread, {
     name: args.name,
     field: args.field,
     newName: orNull(args.newName),
@@ -46,12 +47,12 @@ export function editSecretField(args: {
   });
 }
 
-export function removeSecretField(args: { name: string; field: string }): Promise<SecretMeta> {
-  return call("remove_secret_field", { name: args.name, field: args.field });
+export function removeSecretField(args: { name: string; field: string }): Promise<unknown> {
+  return call("remove_secret_field", unread, { name: args.name, field: args.field });
 }
 
-export function reorderSecretFields(args: { name: string; order: string[] }): Promise<SecretMeta> {
-  return call("reorder_secret_fields", { name: args.name, order: args.order });
+export function reorderSecretFields(args: { name: string; order: string[] }): Promise<unknown> {
+  return call("reorder_secret_fields", unread, { name: args.name, order: args.order });
 }
 
 export function secretMergeField(args: {
@@ -62,8 +63,8 @@ export function secretMergeField(args: {
   kind: FieldKind;
   label?: string | null;
   consume?: boolean;
-}): Promise<SecretMeta> {
-  return call("secret_merge_field", {
+}): Promise<unknown> {
+  return call("secret_merge_field", unread, {
     source: args.source,
     sourceField: orNull(args.sourceField),
     target: args.target,
@@ -74,8 +75,8 @@ export function secretMergeField(args: {
   });
 }
 
-export function secretRetype(args: { name: string; kind: SecretKind }): Promise<SecretMeta> {
-  return call("secret_retype", { name: args.name, kind: args.kind });
+export function secretRetype(args: { name: string; kind: SecretKind }): Promise<unknown> {
+  return call("secret_retype", unread, { name: args.name, kind: args.kind });
 }
 
 /** `purpose` and `scope`: a text sets, null clears, absent leaves unchanged. */
@@ -83,10 +84,10 @@ export function editSecretBasics(args: {
   name: string;
   purpose?: string | null;
   scope?: string | null;
-}): Promise<SecretMeta> {
+}): Promise<unknown> {
   const [purpose, clearPurpose] = threeState(args.purpose);
   const [scope, clearScope] = threeState(args.scope);
-  return call("edit_secret_basics", { name: args.name, purpose, clearPurpose, scope, clearScope });
+  return call("edit_secret_basics", unread, { name: args.name, purpose, clearPurpose, scope, clearScope });
 }
 
 /** `notes`, `env` and `tier`: a value sets, null clears, absent leaves unchanged. */
@@ -97,11 +98,11 @@ export function updateSecretMetadata(args: {
   notes?: string | null;
   env?: SecretEnv | null;
   tier?: SecretTier | null;
-}): Promise<SecretMeta> {
+}): Promise<unknown> {
   const [notes, clearNotes] = threeState(args.notes);
   const [env, clearEnv] = threeState(args.env);
   const [tier, clearTier] = threeState(args.tier);
-  return call("update_secret_metadata", {
+  return call("update_secret_metadata", unread, {
     name: args.name,
     addTags: args.add ?? [],
     removeTags: args.remove ?? [],
@@ -114,36 +115,37 @@ export function updateSecretMetadata(args: {
   });
 }
 
-export function setSecretExpiry(args: { name: string; expiresAt: string | null }): Promise<SecretMeta> {
-  return call("set_secret_expiry", { name: args.name, expiresAt: args.expiresAt });
+export function setSecretExpiry(args: { name: string; expiresAt: string | null }): Promise<unknown> {
+  return call("set_secret_expiry", unread, { name: args.name, expiresAt: args.expiresAt });
 }
 
-export function setSecretPinned(args: { name: string; pinned: boolean }): Promise<SecretMeta> {
-  return call("set_secret_pinned", { name: args.name, pinned: args.pinned });
+/** The page reads back only whether the secret is pinned now. */
+export function setSecretPinned(args: { name: string; pinned: boolean }): Promise<Pick<SecretMeta, "pinned">> {
+  return call("set_secret_pinned", record({ pinned: optional(bool) }), { name: args.name, pinned: args.pinned });
 }
 
 /** Sets the rotation interval, or removes the schedule when `clear` is set. */
-export function setRotation(args: { name: string; intervalDays?: number | null; clear?: boolean }): Promise<SecretMeta> {
+export function setRotation(args: { name: string; intervalDays?: number | null; clear?: boolean }): Promise<unknown> {
   const clear = flag(args.clear);
-  return call("set_rotation", {
+  return call("set_rotation", unread, {
     name: args.name,
     intervalDays: clear ? null : orNull(args.intervalDays),
     clear,
   });
 }
 
-export function setInventory(args: { name: string; patch: InventoryPatch }): Promise<SecretMeta> {
-  return call("set_inventory", { name: args.name, patch: args.patch });
+export function setInventory(args: { name: string; patch: InventoryPatch }): Promise<unknown> {
+  return call("set_inventory", unread, { name: args.name, patch: args.patch });
 }
 
-export function setNeverReveal(args: { name: string; value: boolean }): Promise<SecretMeta> {
-  return call("set_never_reveal", { name: args.name, value: args.value });
+export function setNeverReveal(args: { name: string; value: boolean }): Promise<unknown> {
+  return call("set_never_reveal", unread, { name: args.name, value: args.value });
 }
 
-export function setApproval(args: { name: string; mode: ApprovalMode }): Promise<SecretMeta> {
-  return call("set_approval", { name: args.name, mode: args.mode });
+export function setApproval(args: { name: string; mode: ApprovalMode }): Promise<unknown> {
+  return call("set_approval", unread, { name: args.name, mode: args.mode });
 }
 
-export function setAcl(args: { name: string; allowedPaths: string[] }): Promise<SecretMeta> {
-  return call("set_acl", { name: args.name, allowedPaths: args.allowedPaths });
+export function setAcl(args: { name: string; allowedPaths: string[] }): Promise<unknown> {
+  return call("set_acl", unread, { name: args.name, allowedPaths: args.allowedPaths });
 }

@@ -1,19 +1,21 @@
 // The audit log and its export, imports of other password managers, and backups.
 import type { AuditEntry, BackupImportReport, ImportFormat, ImportPlanRow, ImportPreview, ImportReport } from "../types";
+import { listOf, num, unread } from "./answerShape";
+import * as a from "./answers";
 import { call, flag, orNull } from "./call";
 
 export function auditLog(args: { limit?: number; offset?: number } = {}): Promise<AuditEntry[]> {
-  return call("audit_log", { limit: args.limit ?? 50, offset: args.offset ?? 0 });
+  return call("audit_log", listOf(a.auditEntry), { limit: args.limit ?? 50, offset: args.offset ?? 0 });
 }
 
 /** Writes the newest entries to `dest`; resolves to their number. */
 export function exportAudit(args: { format: "csv" | "json"; dest: string; limit?: number }): Promise<number> {
-  return call("export_audit", { format: args.format, dest: args.dest, limit: args.limit ?? 10000 });
+  return call("export_audit", num, { format: args.format, dest: args.dest, limit: args.limit ?? 10000 });
 }
 
 /** `format` null lets the native side detect it. */
 export function importPreview(args: { path: string; format?: ImportFormat | null }): Promise<ImportPreview> {
-  return call("import_preview", { path: args.path, format: orNull(args.format) });
+  return call("import_preview", a.importPreview, { path: args.path, format: orNull(args.format) });
 }
 
 export function importCommit(args: {
@@ -22,7 +24,7 @@ export function importCommit(args: {
   expectedCount: number;
   plan: ImportPlanRow[];
 }): Promise<ImportReport> {
-  return call("import_commit", {
+  return call("import_commit", a.importReport, {
     path: args.path,
     format: args.format,
     expectedCount: args.expectedCount,
@@ -31,7 +33,7 @@ export function importCommit(args: {
 }
 
 export function importShredFile(args: { path: string }): Promise<null> {
-  return call("import_shred_file", { path: args.path });
+  return call("import_shred_file", unread, { path: args.path });
 }
 
 export function backupExport(args: {
@@ -40,7 +42,7 @@ export function backupExport(args: {
   force?: boolean;
   reason: string;
 }): Promise<null> {
-  return call("backup_export", {
+  return call("backup_export", unread, {
     dest: args.dest,
     backupPassphrase: args.backupPassphrase,
     force: flag(args.force),
@@ -54,7 +56,7 @@ export function backupImport(args: {
   onConflict: "fail" | "skip" | "overwrite";
   reason: string;
 }): Promise<BackupImportReport> {
-  return call("backup_import", {
+  return call("backup_import", a.backupImportReport, {
     src: args.src,
     backupPassphrase: args.backupPassphrase,
     onConflict: args.onConflict,

@@ -9,22 +9,24 @@ import type {
   SecretKind,
   SecretMeta,
 } from "../types";
+import { listOf, unread } from "./answerShape";
+import * as a from "./answers";
 import { call, orNull } from "./call";
 
 export function listSecrets(args: { scope?: string | null } = {}): Promise<SecretMeta[]> {
-  return call("list_secrets", { scope: orNull(args.scope) });
+  return call("list_secrets", a.secretMetas, { scope: orNull(args.scope) });
 }
 
 export function rotationDue(args: { withinDays: number }): Promise<SecretMeta[]> {
-  return call("rotation_due", { withinDays: args.withinDays });
+  return call("rotation_due", a.secretMetas, { withinDays: args.withinDays });
 }
 
 export function describeSecret(args: { name: string }): Promise<SecretDescription> {
-  return call("describe_secret", { name: args.name });
+  return call("describe_secret", a.secretDescription, { name: args.name });
 }
 
 export function listDeletedSecrets(): Promise<SecretMeta[]> {
-  return call("list_deleted_secrets");
+  return call("list_deleted_secrets", a.secretMetas);
 }
 
 export interface AddSecretInput {
@@ -60,7 +62,7 @@ export function addSecretWithFields(args: AddSecretInput): Promise<null> {
     label: orNull(f.label),
     value: f.value,
   }));
-  return call("add_secret_with_fields", {
+  return call("add_secret_with_fields", unread, {
     name: args.name,
     kind: args.kind,
     scope: orNull(args.scope),
@@ -74,11 +76,11 @@ export function addSecretWithFields(args: AddSecretInput): Promise<null> {
 }
 
 export function updateSecretValue(args: { name: string; value: string }): Promise<null> {
-  return call("update_secret_value", { name: args.name, value: args.value });
+  return call("update_secret_value", unread, { name: args.name, value: args.value });
 }
 
 export function generateAndReplaceSecretValue(args: { name: string } & GeneratorSpec): Promise<null> {
-  return call("generate_and_replace_secret_value", {
+  return call("generate_and_replace_secret_value", unread, {
     name: args.name,
     length: orNull(args.length),
     lowercase: orNull(args.lowercase),
@@ -107,29 +109,29 @@ export interface FieldTemplate {
 }
 
 export function fieldTemplate(args: { kind: string; have: string[] }): Promise<FieldTemplate> {
-  return call("field_template", { kind: args.kind, have: args.have });
+  return call("field_template", a.fieldTemplate, { kind: args.kind, have: args.have });
 }
 
 export function softDeleteSecret(args: { name: string }): Promise<null> {
-  return call("soft_delete_secret", { name: args.name });
+  return call("soft_delete_secret", unread, { name: args.name });
 }
 
 export function restoreSecret(args: { name: string }): Promise<null> {
-  return call("restore_secret", { name: args.name });
+  return call("restore_secret", unread, { name: args.name });
 }
 
 export function purgeSecret(args: { name: string; confirmedName: string; reason: string }): Promise<null> {
-  return call("purge_secret", { name: args.name, confirmedName: args.confirmedName, reason: args.reason });
+  return call("purge_secret", unread, { name: args.name, confirmedName: args.confirmedName, reason: args.reason });
 }
 
 export function duplicateSecret(args: { name: string; newName: string }): Promise<SecretMeta> {
-  return call("duplicate_secret", { name: args.name, newName: args.newName });
+  return call("duplicate_secret", a.secretMeta, { name: args.name, newName: args.newName });
 }
 
 export function secretHistoryList(args: { name: string }): Promise<SecretHistoryEntry[]> {
-  return call("secret_history_list", { name: args.name });
+  return call("secret_history_list", listOf(a.historyEntry), { name: args.name });
 }
 
 export function secretHistoryRestore(args: { name: string; index: number }): Promise<null> {
-  return call("secret_history_restore", { name: args.name, index: args.index });
+  return call("secret_history_restore", unread, { name: args.name, index: args.index });
 }

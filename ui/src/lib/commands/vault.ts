@@ -1,28 +1,30 @@
 // Vault access: status, unlock and lock, first run, unlock methods, reveal and the clipboard.
 import type { BiometricsCapability, Capabilities, RevealResult, SecretKind, UnlockMethodStatus, VaultStatus } from "../types";
+import { nullable, num, record, unread } from "./answerShape";
+import * as a from "./answers";
 import { call, orNull } from "./call";
 
 export type UnlockMethod = "biometric" | "keystore" | "interactive";
 
 export function vaultStatus(): Promise<VaultStatus> {
-  return call("vault_status");
+  return call("vault_status", a.vaultStatus);
 }
 
 /** `passphrase` null unlocks with the stored passphrase. */
 export function vaultUnlock(args: { passphrase: string | null; useTouchid: boolean }): Promise<null> {
-  return call("vault_unlock", { passphrase: args.passphrase, useTouchid: args.useTouchid });
+  return call("vault_unlock", unread, { passphrase: args.passphrase, useTouchid: args.useTouchid });
 }
 
 export function vaultLock(): Promise<null> {
-  return call("vault_lock");
+  return call("vault_lock", unread);
 }
 
 export function biometricsCapability(): Promise<BiometricsCapability> {
-  return call("biometrics_capability");
+  return call("biometrics_capability", a.biometricsCapability);
 }
 
 export function capabilities(): Promise<Capabilities> {
-  return call("capabilities");
+  return call("capabilities", a.capabilities);
 }
 
 export interface FirstSecret {
@@ -45,7 +47,7 @@ export function firstRunCommit(args: {
   unlockMethod: UnlockMethod;
   firstSecret?: FirstSecret | null;
 }): Promise<FirstRunResult> {
-  return call("first_run_commit", {
+  return call("first_run_commit", a.firstRunResult, {
     passphrase: args.passphrase,
     unlockMethod: args.unlockMethod,
     firstSecret: orNull(args.firstSecret),
@@ -53,19 +55,19 @@ export function firstRunCommit(args: {
 }
 
 export function unlockMethodStatus(): Promise<UnlockMethodStatus> {
-  return call("unlock_method_status");
+  return call("unlock_method_status", a.unlockMethodStatus);
 }
 
 export function restashKeychain(args: { passphrase: string; unlockMethod: UnlockMethod }): Promise<{ unlock_outcome: string }> {
-  return call("restash_keychain", { passphrase: args.passphrase, unlockMethod: args.unlockMethod });
+  return call("restash_keychain", a.unlockOutcome, { passphrase: args.passphrase, unlockMethod: args.unlockMethod });
 }
 
 export function tryAutoRestash(args: { unlockMethod: UnlockMethod }): Promise<{ unlock_outcome: string }> {
-  return call("try_auto_restash", { unlockMethod: args.unlockMethod });
+  return call("try_auto_restash", a.unlockOutcome, { unlockMethod: args.unlockMethod });
 }
 
 export function rotatePassphrase(args: { newPassphrase: string; reason: string }): Promise<null> {
-  return call("rotate_passphrase", { newPassphrase: args.newPassphrase, reason: args.reason });
+  return call("rotate_passphrase", unread, { newPassphrase: args.newPassphrase, reason: args.reason });
 }
 
 export function revealSecret(args: {
@@ -76,7 +78,7 @@ export function revealSecret(args: {
   field?: string | null;
   liveOnly?: boolean;
 }): Promise<RevealResult> {
-  return call("reveal_secret", {
+  return call("reveal_secret", a.revealResult, {
     name: args.name,
     reason: args.reason,
     copyToClipboard: args.copyToClipboard,
@@ -87,11 +89,11 @@ export function revealSecret(args: {
 }
 
 export function otpLiveStop(): Promise<null> {
-  return call("otp_live_stop");
+  return call("otp_live_stop", unread);
 }
 
 export function clearClipboardIfOurs(args: { expectedChangeCount: number }): Promise<null> {
-  return call("clear_clipboard_if_ours", { expectedChangeCount: args.expectedChangeCount });
+  return call("clear_clipboard_if_ours", unread, { expectedChangeCount: args.expectedChangeCount });
 }
 
 /**
@@ -99,5 +101,5 @@ export function clearClipboardIfOurs(args: { expectedChangeCount: number }): Pro
  * bookkeeping and automatic clearing as a copied value.
  */
 export function copySensitiveText(args: { text: string }): Promise<{ clipboard_change_count: number | null }> {
-  return call("copy_sensitive_text", { text: args.text });
+  return call("copy_sensitive_text", record({ clipboard_change_count: nullable(num) }), { text: args.text });
 }

@@ -226,6 +226,8 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
         await reload();
         if (viewRef.current.selectMode) dispatchNow({ type: "toggleSelectMode" });
         report(result);
+      } catch (failure) {
+        setActionError(secretErrorText(failure));
       } finally {
         setBulkBusy(false);
       }

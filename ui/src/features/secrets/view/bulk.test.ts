@@ -110,7 +110,7 @@ describe("bulk move", () => {
     fake.handle("space_update", () => {
       call++;
       if (call === 2) throw boom;
-      return null;
+      return stored[0]?.space;
     });
     const result = await bulkMove(["stripe/live-key", "db/main", "mail/password"], "space-prod", stored);
     // The removal from Work (stripe/live-key, db/main) failed; Ops' removal of db/main went through.

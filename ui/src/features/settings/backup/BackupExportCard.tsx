@@ -71,6 +71,7 @@ export function BackupExportCard({ onChanged }: { onChanged: () => void }) {
         pass.clear();
         onChanged();
       },
+    ).catch(
       (failure: unknown) => {
         setBusy(false);
         setError(backupErrorText(failure, t));

@@ -49,6 +49,7 @@ export function BackupImportCard({ onChanged }: { onChanged: () => void }) {
         setPassphrase("");
         onChanged();
       },
+    ).catch(
       (failure: unknown) => {
         setBusy(false);
         setError(backupErrorText(failure, t));

@@ -125,6 +125,7 @@ export function ImportWizard({ onChanged }: { onChanged: () => void }) {
     setShredError(null);
     importShredFile({ path: file }).then(
       () => setShred("done"),
+    ).catch(
       (failure: unknown) => {
         setShred("idle");
         setShredError(errorText(failure));

@@ -42,6 +42,7 @@ export function PassphraseRotateCard({ onChanged }: { onChanged: () => void }) {
           void navigate("/", { replace: true });
         }, UNLOCK_AFTER_ROTATION_MS);
       },
+    ).catch(
       (failure: unknown) => {
         setBusy(false);
         setError(backupErrorText(failure, t));

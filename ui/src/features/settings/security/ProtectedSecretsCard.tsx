@@ -44,6 +44,7 @@ export function ProtectedSecretsCard({ onChanged }: { onChanged: () => void }) {
         load();
         onChanged();
       },
+    ).catch(
       (failure: unknown) => {
         setWorking(null);
         setError(errorText(failure));

@@ -23,6 +23,7 @@ export function RestartDaemonCard() {
         setBusy(false);
         toast.success(t("settings.security.daemon.toast"));
       },
+    ).catch(
       (failure: unknown) => {
         setBusy(false);
         setError(errorText(failure));

@@ -51,6 +51,7 @@ export function RestashDialog({
         setOutcome(result.unlock_outcome);
         later(onDone, CLOSE_AFTER_MS);
       },
+    ).catch(
       (failure: unknown) => {
         setBusy(false);
         setError(errorText(failure));

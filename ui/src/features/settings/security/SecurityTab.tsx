@@ -57,6 +57,7 @@ export function SecurityTab({ onChanged }: { onChanged: () => void }) {
           reload();
         }, DONE_CLEARS_AFTER_MS);
       },
+    ).catch(
       (failure: unknown) => {
         setRepair(null);
         setDialog(method);

@@ -49,6 +49,7 @@ function useWrite<T>(initial: T | undefined, fallback: T) {
         setValue(next);
         setSaved(true);
       },
+    ).catch(
       (failure: unknown) => {
         setBusy(null);
         setError(errorText(failure));
