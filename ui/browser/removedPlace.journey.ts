@@ -13,7 +13,12 @@ async function open(route: string, beforeLoad?: (page: Page) => Promise<void>) {
   return journeys.open(route, { fake: { locked: false, fixture: { approvals: [], revealRequests: [] } }, beforeLoad });
 }
 
-const focusedId = (page: Page) => page.evaluate(() => document.activeElement?.id || document.activeElement?.textContent?.trim() || "the page body");
+const focusedId = (page: Page) =>
+  page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "the page body";
+    return active.id || active.getAttribute("aria-label") || active.className;
+  });
 
 /** How far the screen's list is scrolled: the largest scroll of any element on the page. */
 const scrolled = (page: Page) => page.evaluate(() => Math.max(...[...document.querySelectorAll("*")].map((element) => element.scrollTop)));
@@ -22,14 +27,14 @@ type Way = "removed" | "disabled then removed" | "hidden";
 type When = "the same task" | "a microtask" | "the next task" | "100 ms later";
 
 /**
- * Plants, at the end of the shown screen, the buttons "before", "pressed" and "after". Pressing
+ * Plants, at the end of the shown screen (or of `inside`), the buttons "before", "pressed" and "after". Pressing
  * "pressed" makes it go the given way at the given time.
  */
-function plant(page: Page, way: Way, when: When) {
+function plant(page: Page, way: Way, when: When, inside = "[data-screen-region] [data-screen]") {
   return page.evaluate(
-    ([way, when]) => {
-      const screen = document.querySelector("[data-screen-region] [data-screen]");
-      if (screen === null) throw new Error("no screen shown");
+    ([way, when, inside]) => {
+      const screen = document.querySelector(inside);
+      if (screen === null) throw new Error(`no ${inside} shown`);
       const holder = document.createElement("div");
       holder.id = "planted";
       for (const id of ["before", "pressed", "after"]) {
@@ -52,7 +57,7 @@ function plant(page: Page, way: Way, when: When) {
         else setTimeout(go, when === "the next task" ? 0 : 100);
       });
     },
-    [way, when] as const,
+    [way, when, inside] as const,
   );
 }
 
@@ -64,6 +69,20 @@ describe("a pressed control that goes with its own action", () => {
     const { page } = await open("/activity");
     await page.waitForSelector("[data-testid=audit-row]");
     await plant(page, way, when);
+    await page.locator("#pressed").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => {
+      const pressed = document.getElementById("pressed");
+      return pressed === null || pressed.hidden;
+    });
+    await expect.poll(() => focusedId(page)).toBe("after");
+  });
+
+  it.each(WAYS)("in the detail pane, gives the focus to its neighbour in the pane, not to the secret's row, when %s", async (way) => {
+    const { page } = await open("/secrets", (p) => p.setViewportSize({ width: 1280, height: 860 }));
+    await page.click("[data-secret='stripe/live-key'] .secret-row-body");
+    await page.waitForSelector("[data-detail-pane='stripe/live-key'] [aria-label='Fields']");
+    await plant(page, way, "a microtask", "[data-detail-pane='stripe/live-key']");
     await page.locator("#pressed").focus();
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => {
