@@ -87,13 +87,15 @@ describe("the focus kept when what held it goes", () => {
   ])("a control %s in a detail pane that stays gives the focus to its neighbour in the pane, not to the row", async (_, go) => {
     await openPane();
     const pane = must(document.querySelector<HTMLElement>("[data-detail-pane]"), "the pane");
-    const [gone, after] = ["gone", "after"].map((text) => {
+    const plant = (text: string) => {
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = text;
       pane.append(button);
       return button;
-    }) as [HTMLElement, HTMLElement];
+    };
+    const gone = plant("gone");
+    const after = plant("after");
     gone.focus();
     await act(async () => {
       go(gone);
