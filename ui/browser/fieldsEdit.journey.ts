@@ -56,6 +56,29 @@ async function startEditing(page: Page, width: number) {
 }
 
 describe.each([1280, 767])("the field editor at %i px", (width) => {
+  it.each([
+    ["answered at once", false],
+    ["answered after a wait", true],
+  ])("Save by keys, %s, leaves the focus in the card on the button that opened the editor", async (_, held) => {
+    const page = await open(width);
+    await startEditing(page, width);
+    await page.fill(label("access_key_id"), "Key id");
+    const save = page.locator(`${card} .field-edit-banner-actions .btn-primary`);
+    await save.focus();
+    if (held) await page.evaluate(() => ((window as unknown as { __gate?: unknown }).__gate = window.__WENVARA_FAKE__?.gate("edit_secret_field")));
+    await page.keyboard.press("Enter");
+    if (held) {
+      await page.waitForSelector(`${card} .field-edit-banner-actions .btn-primary[aria-busy='true']`);
+      expect(await focusedOn(page, `${card} .field-edit-banner-actions .btn-primary`)).toBe(true);
+      await page.evaluate(() => (window as unknown as { __gate?: { close(): void } }).__gate?.close());
+    }
+    await page.waitForSelector(`${card}[data-mode='view']`);
+    await expect.poll(() => focusedOn(page, `${card} button[aria-label='Edit fields']`)).toBe(true);
+    // It stays there once the reload the save asked for is in.
+    await page.waitForSelector(`${card} :text("Key id")`);
+    expect(await focusedOn(page, `${card} button[aria-label='Edit fields']`)).toBe(true);
+  });
+
   it("keeps the focus where the user types and removes after a grip moved by keys", async () => {
     const page = await open(width);
     await startEditing(page, width);

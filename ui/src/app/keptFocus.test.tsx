@@ -81,6 +81,29 @@ describe("the focus kept when what held it goes", () => {
     expect(focused()).toBe(rowButton(SECRET));
   });
 
+  it.each([
+    ["removed", (gone: HTMLElement) => gone.remove()],
+    ["hidden", (gone: HTMLElement) => (gone.hidden = true)],
+  ])("a control %s in a detail pane that stays gives the focus to its neighbour in the pane, not to the row", async (_, go) => {
+    await openPane();
+    const pane = must(document.querySelector<HTMLElement>("[data-detail-pane]"), "the pane");
+    const plant = (text: string) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = text;
+      pane.append(button);
+      return button;
+    };
+    const gone = plant("gone");
+    const after = plant("after");
+    gone.focus();
+    await act(async () => {
+      go(gone);
+      await Promise.resolve();
+    });
+    expect(focused()).toBe(after);
+  });
+
   it("locking with large type open gives the focus to the passphrase field, and unlocking back to the line", async () => {
     await openPane();
     await chooseFromMenu("Large type");

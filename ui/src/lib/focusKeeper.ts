@@ -175,9 +175,19 @@ function decideLetGo(record: Kept): void {
   record.letGo = canTakeFocus(record.element);
 }
 
+/** Watches the page for the changes that take the focus's element away or give it a place. */
+let observer: MutationObserver | null = null;
+
 /** Puts a lost focus on the first place that can take it, else on the open cover. */
 export function settleFocus(): void {
   if (kept === null) return;
+  // Its element gone before the change that removed it was delivered (a blur on its way out asks
+  // for a place first): that change, still queued, says where it stood.
+  if (!kept.element.isConnected && kept.removedAt === undefined) {
+    const pending = observer?.takeRecords() ?? [];
+    if (pending.length > 0) noteChanges(pending);
+    if (kept === null) return;
+  }
   decideLetGo(kept);
   if (kept.letGo === true || !lost(kept)) return;
   // The screens' plans first: one can tell that the part a held control stands in has moved on
@@ -205,16 +215,20 @@ function canGivePlace(records: MutationRecord[]): boolean {
   return false;
 }
 
-function onChange(records: MutationRecord[]): void {
+/** What a change tells before the focus is placed: a held focus passed on, where a removed element stood. */
+function noteChanges(records: MutationRecord[]): void {
   passOnHeld();
-  if (kept === null) return;
-  if (!kept.element.isConnected && kept.removedAt === undefined) {
-    const place = placeOfRemoved(kept.element, records);
-    if (place !== null) {
-      kept.removedAt = place;
-      delete kept.stranded;
-    }
+  if (kept === null || kept.element.isConnected || kept.removedAt !== undefined) return;
+  const place = placeOfRemoved(kept.element, records);
+  if (place !== null) {
+    kept.removedAt = place;
+    delete kept.stranded;
   }
+}
+
+function onChange(records: MutationRecord[]): void {
+  noteChanges(records);
+  if (kept === null) return;
   if (kept.stranded === true && !canGivePlace(records)) return;
   settleFocus();
 }
@@ -292,14 +306,16 @@ function onFocusOut(event: FocusEvent): void {
 
 /** Starts keeping the focus's place in the document; the returned function stops it. */
 export function installFocusKeeper(): () => void {
-  const observer = new MutationObserver(onChange);
-  observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
+  const watcher = new MutationObserver(onChange);
+  watcher.observe(document.documentElement, { subtree: true, childList: true, attributes: true, attributeFilter: WATCHED_ATTRIBUTES });
+  observer = watcher;
   document.addEventListener("focusin", onFocusIn, true);
   document.addEventListener("focusout", onFocusOut, true);
   document.addEventListener("click", onActivate, true);
   document.addEventListener("submit", onActivate, true);
   return () => {
-    observer.disconnect();
+    watcher.disconnect();
+    if (observer === watcher) observer = null;
     document.removeEventListener("focusin", onFocusIn, true);
     document.removeEventListener("focusout", onFocusOut, true);
     document.removeEventListener("click", onActivate, true);

@@ -1,6 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFocusKeeper, useFocusPlan } from "./focusKeeper";
+import { installFocusKeeper, settleFocus, useFocusPlan } from "./focusKeeper";
 
 interface State {
   /** The buttons of the middle group, in order. */
@@ -114,6 +114,29 @@ describe("a focus no plan places", () => {
     b.click();
     await update({ disabled: ["b"] });
     await update({ rows: ["a", "c"], disabled: [] });
+    expect(focusedId()).toBe("c");
+  });
+
+  // Chromium blurs a control that can take the focus no more as it next draws, or as it is removed:
+  // the blur asks the keeper for a place before the change that removed it is delivered.
+  it.each<[string, (b: HTMLElement) => void]>([
+    ["disabled", (b) => b.setAttribute("disabled", "")],
+    ["hidden", (b) => (b.hidden = true)],
+    ["made inert", (b) => (b.inert = true)],
+  ])("gives a pressed control %s, then removed and its place asked at once, to its neighbour", async (_, unfit) => {
+    renderScreen();
+    const b = screen.getByText("b");
+    b.focus();
+    b.click();
+    await act(async () => {
+      unfit(b);
+      await Promise.resolve();
+    });
+    await act(async () => {
+      b.remove();
+      settleFocus();
+      await Promise.resolve();
+    });
     expect(focusedId()).toBe("c");
   });
 });

@@ -1,6 +1,7 @@
-// Where the focus goes when it loses a secret's row or the detail pane open beside it: the row's
-// own button while the row stays, else (the secret moved to the trash, its row gone) the next
-// row's, else the previous row's, in the order the list showed when the focus came.
+// Where the focus goes when it loses a secret's row or the detail pane open beside it (the pane
+// closed, or showing another secret): the row's own button while the row stays, else (the secret
+// moved to the trash, its row gone) the next row's, else the previous row's, in the order the list
+// showed when the focus came.
 import { focusPlace, type FocusTarget } from "../../lib/focusKeeper";
 import { secretRowPlace } from "./secretRowPlace";
 
@@ -20,8 +21,12 @@ export function rowButton(name: string | undefined): Element | null | undefined 
 
 /** The focus plan of the workspace: `names` are the rows shown, in their order, when the focus came. */
 export function secretRowFocusPlan(focused: Element, names: readonly string[]): FocusTarget[] {
-  const owner = focused.closest("[data-detail-pane]")?.getAttribute("data-detail-pane") ?? focused.closest("[data-secret]")?.getAttribute("data-secret");
+  const pane = focused.closest("[data-detail-pane]");
+  const owner = pane?.getAttribute("data-detail-pane") ?? focused.closest("[data-secret]")?.getAttribute("data-secret");
   if (owner === null || owner === undefined) return [];
+  // A focus lost inside a pane that still shows its secret stays in the pane (its neighbour there):
+  // the row only takes it once the pane has closed or moved on to another secret.
+  const paneLeft = () => pane === null || !pane.isConnected || pane.getAttribute("data-detail-pane") !== owner;
   // Looked up once the focus is lost: a Tab through the list costs no search of its rows.
   let others: string[] | null = null;
   const neighbour = (i: number) => {
@@ -32,5 +37,5 @@ export function secretRowFocusPlan(focused: Element, names: readonly string[]): 
     return others[i];
   };
   const gone = () => focusPlace(secretRowPlace(owner)) === undefined;
-  return [() => rowButton(owner), ...Array.from({ length: 2 * NEIGHBOURS }, (_, i) => () => (gone() ? rowButton(neighbour(i)) : null))];
+  return [() => (paneLeft() ? rowButton(owner) : null), ...Array.from({ length: 2 * NEIGHBOURS }, (_, i) => () => (gone() ? rowButton(neighbour(i)) : null))];
 }

@@ -1,0 +1,115 @@
+import type {} from "../src/test/browserFake";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { journeyHarness } from "./harness";
+
+// A control pressed by its key that goes away with its own action, however soon after the press:
+// the focus goes to its neighbour in reading order and the view stays where the user was, never to
+// the screen's first control at the top.
+
+const journeys = journeyHarness();
+
+async function open(route: string, beforeLoad?: (page: Page) => Promise<void>) {
+  return journeys.open(route, { fake: { locked: false, fixture: { approvals: [], revealRequests: [] } }, beforeLoad });
+}
+
+const focusedId = (page: Page) =>
+  page.evaluate(() => {
+    const active = document.activeElement;
+    if (active === null || active === document.body) return "the page body";
+    return active.id || active.getAttribute("aria-label") || active.className;
+  });
+
+/** How far the screen's list is scrolled: the largest scroll of any element on the page. */
+const scrolled = (page: Page) => page.evaluate(() => Math.max(...[...document.querySelectorAll("*")].map((element) => element.scrollTop)));
+
+type Way = "removed" | "disabled then removed" | "hidden";
+type When = "the same task" | "a microtask" | "the next task" | "100 ms later";
+
+/**
+ * Plants, at the end of the shown screen (or of `inside`), the buttons "before", "pressed" and "after". Pressing
+ * "pressed" makes it go the given way at the given time.
+ */
+function plant(page: Page, way: Way, when: When, inside = "[data-screen-region] [data-screen]") {
+  return page.evaluate(
+    ([way, when, inside]) => {
+      const screen = document.querySelector(inside);
+      if (screen === null) throw new Error(`no ${inside} shown`);
+      const holder = document.createElement("div");
+      holder.id = "planted";
+      for (const id of ["before", "pressed", "after"]) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.id = id;
+        button.textContent = id;
+        holder.append(button);
+      }
+      screen.append(holder);
+      const pressed = document.getElementById("pressed") as HTMLButtonElement;
+      const go = () => {
+        if (way === "hidden") pressed.hidden = true;
+        else pressed.remove();
+      };
+      pressed.addEventListener("click", () => {
+        if (way === "disabled then removed") pressed.disabled = true;
+        if (when === "the same task") go();
+        else if (when === "a microtask") queueMicrotask(go);
+        else setTimeout(go, when === "the next task" ? 0 : 100);
+      });
+    },
+    [way, when, inside] as const,
+  );
+}
+
+const WAYS: Way[] = ["removed", "disabled then removed", "hidden"];
+const TIMES: When[] = ["the same task", "a microtask", "the next task", "100 ms later"];
+
+describe("a pressed control that goes with its own action", () => {
+  it.each(WAYS.flatMap((way) => TIMES.map((when) => ({ way, when }))))("gives the focus to its neighbour when $way in $when", async ({ way, when }) => {
+    const { page } = await open("/activity");
+    await page.waitForSelector("[data-testid=audit-row]");
+    await plant(page, way, when);
+    await page.locator("#pressed").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => {
+      const pressed = document.getElementById("pressed");
+      return pressed === null || pressed.hidden;
+    });
+    await expect.poll(() => focusedId(page)).toBe("after");
+  });
+
+  it.each(WAYS)("in the detail pane, gives the focus to its neighbour in the pane, not to the secret's row, when %s", async (way) => {
+    const { page } = await open("/secrets", (p) => p.setViewportSize({ width: 1280, height: 860 }));
+    await page.click("[data-secret='stripe/live-key'] .secret-row-body");
+    await page.waitForSelector("[data-detail-pane='stripe/live-key'] [aria-label='Fields']");
+    await plant(page, way, "a microtask", "[data-detail-pane='stripe/live-key']");
+    await page.locator("#pressed").focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => {
+      const pressed = document.getElementById("pressed");
+      return pressed === null || pressed.hidden;
+    });
+    await expect.poll(() => focusedId(page)).toBe("after");
+  });
+
+  it.each([1280, 767])("Load more on the last page keeps the view and gives the focus to the row above it at %i px", async (width) => {
+    const { page } = await open("/activity", async (p) => {
+      await p.setViewportSize({ width, height: 860 });
+      await p.addInitScript(() => {
+        const fake = window.__WENVARA_FAKE__;
+        const first = fake?.state.audit[0];
+        if (!fake || !first) return;
+        fake.state.audit = Array.from({ length: 150 }, (_, i) => ({ ...first, ts: new Date(Date.UTC(2026, 2, 10) - i * 60_000).toISOString(), secret_name: `entry-${i}` }));
+      });
+    });
+    const more = page.locator("main button:text-is('Load more')");
+    await more.waitFor();
+    await more.focus();
+    const before = await scrolled(page);
+    expect(before).toBeGreaterThan(1000);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.querySelectorAll("[data-testid=audit-row]").length === 150);
+    await expect.poll(() => page.evaluate(() => document.activeElement?.closest("[data-testid=audit-row]")?.textContent ?? document.activeElement?.textContent)).toContain("entry-149");
+    expect(await scrolled(page)).toBeGreaterThanOrEqual(before);
+  });
+});
