@@ -61,6 +61,17 @@ function plant(page: Page, way: Way, when: When, inside = "[data-screen-region] 
   );
 }
 
+/** Presses the planted control by Enter: once it has gone, the focus is on its neighbour. */
+async function pressGoesToNeighbour(page: Page): Promise<void> {
+  await page.locator("#pressed").focus();
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => {
+    const pressed = document.getElementById("pressed");
+    return pressed === null || pressed.hidden;
+  });
+  await expect.poll(() => focusedId(page)).toBe("after");
+}
+
 const WAYS: Way[] = ["removed", "disabled then removed", "hidden"];
 const TIMES: When[] = ["the same task", "a microtask", "the next task", "100 ms later"];
 
@@ -69,13 +80,7 @@ describe("a pressed control that goes with its own action", () => {
     const { page } = await open("/activity");
     await page.waitForSelector("[data-testid=audit-row]");
     await plant(page, way, when);
-    await page.locator("#pressed").focus();
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => {
-      const pressed = document.getElementById("pressed");
-      return pressed === null || pressed.hidden;
-    });
-    await expect.poll(() => focusedId(page)).toBe("after");
+    await pressGoesToNeighbour(page);
   });
 
   it.each(WAYS)("in the detail pane, gives the focus to its neighbour in the pane, not to the secret's row, when %s", async (way) => {
@@ -83,13 +88,7 @@ describe("a pressed control that goes with its own action", () => {
     await page.click("[data-secret='stripe/live-key'] .secret-row-body");
     await page.waitForSelector("[data-detail-pane='stripe/live-key'] [aria-label='Fields']");
     await plant(page, way, "a microtask", "[data-detail-pane='stripe/live-key']");
-    await page.locator("#pressed").focus();
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => {
-      const pressed = document.getElementById("pressed");
-      return pressed === null || pressed.hidden;
-    });
-    await expect.poll(() => focusedId(page)).toBe("after");
+    await pressGoesToNeighbour(page);
   });
 
   it.each([1280, 767])("Load more on the last page keeps the view and gives the focus to the row above it at %i px", async (width) => {

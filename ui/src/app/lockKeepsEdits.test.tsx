@@ -1,12 +1,10 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { RouterProvider } from "react-router";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { I18nProvider } from "../i18n";
 import { LIST_INTERVAL_MS } from "../features/secrets/view/SecretsViewProvider";
 import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatusContext";
-import { installFakeBridge, LOCKED, type FakeBridge } from "../test/fakeBridge";
+import { LOCKED, type FakeBridge } from "../test/fakeBridge";
 import { FIXTURE_PASSPHRASE } from "../test/fixture";
-import { createAppRouter } from "./routes";
+import { renderAppAt } from "../test/appAt";
 
 // A lock keeps what the user typed: while the vault is known locked the page's polls send nothing
 // (the vault would refuse them, and a refused read took the secret, its editor and the rail's
@@ -25,14 +23,7 @@ async function pollsFor(ms: number) {
 }
 
 function openAt(hash: string): FakeBridge {
-  window.location.hash = hash;
-  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
-  render(
-    <I18nProvider>
-      <RouterProvider router={createAppRouter()} />
-    </I18nProvider>,
-  );
-  return fake;
+  return renderAppAt(hash);
 }
 
 // A cover fading out after an unlock (the window's first, before any answer) is no lock.

@@ -1,9 +1,8 @@
-import { act, render, screen } from "@testing-library/react";
-import { matchRoutes, RouterProvider } from "react-router";
+import { act, screen } from "@testing-library/react";
+import { matchRoutes } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { I18nProvider } from "../i18n";
-import { installFakeBridge } from "../test/fakeBridge";
-import { createAppRouter, routes } from "./routes";
+import { routes } from "./routes";
+import { appAt } from "../test/appAt";
 
 const boom = vi.hoisted(() => ({ on: false }));
 vi.mock("../features/health/VaultHealthPage", () => ({
@@ -20,19 +19,11 @@ afterEach(() => {
 });
 
 async function openAt(hash: string) {
-  window.location.hash = hash;
-  // No agent waiting on a reveal: one would pull the main window to the secrets page.
-  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
-  const router = createAppRouter();
-  render(
-    <I18nProvider>
-      <RouterProvider router={router} />
-    </I18nProvider>,
-  );
+  const opened = appAt(hash);
   await act(async () => {
     for (let i = 0; i < 5; i++) await Promise.resolve();
   });
-  return { fake, router };
+  return opened;
 }
 
 const shown = () => [...document.querySelectorAll("[data-screen]")].map((e) => e.getAttribute("data-screen"));

@@ -1,9 +1,7 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { RouterProvider } from "react-router";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { I18nProvider } from "../i18n";
-import { installFakeBridge, LOCKED, type FakeBridge } from "../test/fakeBridge";
-import { createAppRouter } from "./routes";
+import { LOCKED, type FakeBridge } from "../test/fakeBridge";
+import { appAt, type AppRouter } from "../test/appAt";
 
 // Every editor with typed changes beside the fields editor, left every way that leaves it: with
 // changes each way waits on the editor's question (or, for the notes that save when left, saves
@@ -18,19 +16,12 @@ async function settle() {
   });
 }
 
-type Router = ReturnType<typeof createAppRouter>;
+type Router = AppRouter;
 
 async function openAt(hash: string): Promise<{ router: Router; fake: FakeBridge }> {
-  window.location.hash = hash;
-  const fake = installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
-  const router = createAppRouter();
-  render(
-    <I18nProvider>
-      <RouterProvider router={router} />
-    </I18nProvider>,
-  );
+  const opened = appAt(hash);
   await settle();
-  return { router, fake };
+  return opened;
 }
 
 const question = () => screen.queryByText("Discard your changes to these fields?");

@@ -1,9 +1,6 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { RouterProvider } from "react-router";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { I18nProvider } from "../i18n";
-import { installFakeBridge } from "../test/fakeBridge";
-import { createAppRouter } from "./routes";
+import { appAt, type AppRouter } from "../test/appAt";
 
 // Every way out of the field editor: with unsaved changes each one waits on the discard question
 // (Keep editing stays with the edit, Discard goes where the user asked); without any it goes at once.
@@ -19,14 +16,7 @@ async function settle() {
 }
 
 async function openAt(hash: string) {
-  window.location.hash = hash;
-  installFakeBridge({ locked: false, fixture: { revealRequests: [] } });
-  const router = createAppRouter();
-  render(
-    <I18nProvider>
-      <RouterProvider router={router} />
-    </I18nProvider>,
-  );
+  const { router } = appAt(hash);
   await settle();
   return router;
 }
@@ -37,7 +27,7 @@ const cancel = () => within(card()).getByRole("button", { name: "Cancel" });
 const pane = () => document.querySelector("[data-detail-pane]")?.getAttribute("data-detail-pane") ?? null;
 const question = () => screen.queryByText("Discard your changes to these fields?");
 
-type Router = ReturnType<typeof createAppRouter>;
+type Router = AppRouter;
 
 interface WayOut {
   what: string;

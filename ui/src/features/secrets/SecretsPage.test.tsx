@@ -27,6 +27,17 @@ async function openSecrets(hash = "#/secrets", prepare?: (fake: FakeBridge) => v
   return { fake, router };
 }
 
+/** Types a query into the search box, then empties it by Escape; answers the box. */
+async function searchThenEscape(): Promise<HTMLInputElement> {
+  const search = screen.getByRole("searchbox") as HTMLInputElement;
+  search.focus();
+  fireEvent.change(search, { target: { value: "kind:database" } });
+  await settle();
+  fireEvent.keyDown(search, { key: "Escape" });
+  await settle();
+  return search;
+}
+
 const rows = () => [...document.querySelectorAll("[data-secret]")].map((e) => e.getAttribute("data-secret"));
 const openRow = (name: string) => document.querySelector(`[data-secret="${name}"] .secret-row-open`) as HTMLElement;
 
@@ -52,13 +63,8 @@ describe("SecretsPage", () => {
     ["its first row", "#/secrets?space=space:space-work&group=none", "db/main"],
   ])("on Escape in the search box empties it and gives the focus to %s", async (_, hash, row) => {
     await openSecrets(hash);
-    const search = screen.getByRole("searchbox");
-    search.focus();
-    fireEvent.change(search, { target: { value: "kind:database" } });
-    await settle();
-    fireEvent.keyDown(search, { key: "Escape" });
-    await settle();
-    expect((search as HTMLInputElement).value).toBe("");
+    const search = await searchThenEscape();
+    expect(search.value).toBe("");
     expect(document.activeElement).toBe(openRow(row));
   });
 
@@ -67,12 +73,7 @@ describe("SecretsPage", () => {
     ["from its first row, down twice", "", ["ArrowDown", "ArrowDown"], "stripe/live-key"],
   ])("after Escape in the search box, the arrows take the focus with the active secret %s", async (_, sel, keys, row) => {
     const { router } = await openSecrets(`#/secrets?space=space:space-work&group=none${sel}`);
-    const search = screen.getByRole("searchbox");
-    search.focus();
-    fireEvent.change(search, { target: { value: "kind:database" } });
-    await settle();
-    fireEvent.keyDown(search, { key: "Escape" });
-    await settle();
+    await searchThenEscape();
     for (const key of keys) {
       fireEvent.keyDown(document.activeElement ?? window, { key });
       await settle();
