@@ -10,8 +10,8 @@ const focusOn = (page: Page, css: string) =>
 
 const journeys = journeyHarness();
 
-// The fake answers null for the unlock status; these journeys give it a Linux record. Its pending
-// reveal request would take the window to the secrets list, so there is none.
+// The fake's unlock status has no key store; these journeys give it a Linux one with its entry
+// present. Its pending reveal request would take the window to the secrets list, so there is none.
 async function linuxUnlockStatus(page: Page) {
   await page.addInitScript(() => {
     const fake = window.__WENVARA_FAKE__;
