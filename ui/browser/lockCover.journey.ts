@@ -1,8 +1,9 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { FIXTURE_NOW, FIXTURE_PASSPHRASE } from "../src/test/fixture";
-import { journeyHarness, problemsOf, type Harness } from "./harness";
+import { FIXTURE_PASSPHRASE } from "../src/test/fixture";
+import { journeyHarness } from "./harness";
+import { enterOn, focusNow, inWindow, LOCKS, MARK, sentUnderCover, TYPED, UNDER_COVER, unlockByKeys, waitFor } from "./lockWays";
 
 // Nothing behind the lock cover takes the focus: Tab and Shift+Tab go round the cover's own
 // controls however often they are pressed, from every kind of screen and at both widths.
@@ -129,11 +130,6 @@ describe("the lock cover", () => {
 // passphrase typed there reaches the unlock form alone, nothing but the unlock is sent meanwhile,
 // and the dialog comes back as it was, with the focus where it was.
 
-/** What the journey types in a dialog before the lock: it is there again after. */
-const TYPED = "kept";
-/** Marks the element with the focus, to find it again after the cover. */
-const MARK = "data-journey-had-focus";
-
 interface DialogCase {
   name: string;
   route: string;
@@ -142,15 +138,6 @@ interface DialogCase {
   /** Types into the dialog's first text field before the lock (a confirmation has none). */
   field: boolean;
 }
-
-/** Presses Enter on the control, then on the menu item named `item` when given. */
-const enterOn = (control: string, item?: string) => async (page: Page) => {
-  await page.locator(control).first().focus();
-  await page.keyboard.press("Enter");
-  if (item === undefined) return;
-  await page.locator(`role=menuitem[name='${item}']`).first().focus();
-  await page.keyboard.press("Enter");
-};
 
 const DIALOGS: DialogCase[] = [
   // Its first step is the choice of a kind: no field yet.
@@ -172,19 +159,6 @@ const DIALOGS: DialogCase[] = [
   { name: "restarting the daemon", route: "/settings#security", open: enterOn("button:has-text('Restart daemon now')"), field: false },
 ];
 
-/** The ways the vault locks that the stand-in can bring about, with what shows the cover came. */
-const LOCKS: Record<string, (page: Page) => Promise<void>> = {
-  "Ctrl+L": (page) => page.keyboard.press("Control+l"),
-  "the palette's Lock vault": async (page) => {
-    await page.keyboard.press("Control+k");
-    await page.waitForSelector(".palette input");
-    await page.keyboard.type("Lock vault");
-    await page.keyboard.press("Enter");
-  },
-  // The tray, an idle timeout and the daemon itself all lock it outside the page, which learns it from its status poll.
-  "the daemon": (page) => page.evaluate(() => window.__WENVARA_FAKE__?.setLocked(true)),
-};
-
 /** The commands the window may send from a lock to its unlock: before the cover comes, reads the vault refuses too. */
 const WHILE_LOCKED = new Set([
   "vault_lock",
@@ -200,71 +174,6 @@ const WHILE_LOCKED = new Set([
   "plugin:event|listen",
   "plugin:event|unlisten",
 ]);
-
-/** The commands the window may send under the cover: its status poll and the unlock form's own. */
-const UNDER_COVER = new Set(["vault_status", "vault_unlock", "biometrics_capability", "plugin:event|listen", "plugin:event|unlisten"]);
-
-/** The commands sent from the call numbered `from` to the unlock, that no covered window may send. */
-const sentUnderCover = (page: Page, from: number) =>
-  page.evaluate((start) => {
-    const sent = window.__WENVARA_FAKE__?.calls.slice(start) ?? [];
-    const unlock = sent.findIndex((call) => call.cmd === "vault_unlock");
-    return sent.slice(0, unlock < 0 ? sent.length : unlock + 1).map((call) => call.cmd);
-  }, from);
-
-/** Waits until `check` holds; a case running beside others has no `expect.poll` of its own. */
-async function waitFor(page: Page, check: (page: Page) => Promise<boolean>) {
-  for (let tries = 0; tries < 50 && !(await check(page)); tries += 1) await page.waitForTimeout(100);
-}
-
-/** The cover's passphrase field has the focus. */
-const onPassphrase = (page: Page) =>
-  page.evaluate(() => {
-    const active = document.activeElement;
-    return active instanceof HTMLInputElement && active.type === "password" && active.closest(".lock-overlay") !== null;
-  });
-
-/** Types the passphrase where the focus is, as a user would into the cover, and waits for the cover to go. */
-async function unlockByKeys(page: Page) {
-  await waitFor(page, onPassphrase);
-  await page.keyboard.type(FIXTURE_PASSPHRASE);
-  await page.keyboard.press("Enter");
-  await page.waitForSelector(".lock-overlay:not(.is-leaving)", { state: "detached" });
-}
-
-/** Where the focus is, for a failure's message, or "marked" on the element marked before the lock. */
-const focusNow = (page: Page) =>
-  page.evaluate((mark) => {
-    const active = document.activeElement;
-    if (active === null || active === document.body) return "the page body";
-    if (active.hasAttribute(mark)) return "marked";
-    return `${active.tagName.toLowerCase()} "${active.getAttribute("aria-label") ?? active.textContent?.trim().slice(0, 40) ?? ""}"`;
-  }, MARK);
-
-/**
- * Opens a window of its own (the cases run side by side) and checks it when the case is done;
- * with `clock`, on a page clock the journey can move on, in `harness`.
- */
-async function inWindow(
-  route: string,
-  width: number,
-  run: (page: Page) => Promise<void>,
-  { harness = journeys.harness, clock }: { harness?: Harness; clock?: number } = {},
-) {
-  const win = await harness.open(route, {
-    fake: { locked: false, fixture: { approvals: [], revealRequests: [] } },
-    clock,
-    screenChecks: false,
-    beforeLoad: (p) => p.setViewportSize({ width, height: 800 }),
-  });
-  try {
-    await win.page.waitForSelector("[data-screen='MainLayout'] [data-screen-region] [data-screen]");
-    await run(win.page);
-    expect(await problemsOf(win)).toEqual([]);
-  } finally {
-    await win.page.close();
-  }
-}
 
 describe.concurrent("a dialog open when the vault locks", () => {
   const cases = DIALOGS.flatMap((dialog) => Object.entries(LOCKS).map(([way, lock]) => ({ ...dialog, way, lock })));
@@ -303,7 +212,7 @@ describe.concurrent("a dialog open when the vault locks", () => {
       const values = await page.evaluate(() => [...document.querySelectorAll("input, textarea")].map((el) => (el as HTMLInputElement).value));
       expect(values.filter((value) => value.includes(FIXTURE_PASSPHRASE))).toEqual([]);
       expect(await page.evaluate((mark) => (document.querySelector(`[${mark}]`) as HTMLInputElement).value, MARK)).toBe(typed);
-    });
+    }, { harness: journeys.harness });
   });
 });
 
@@ -344,108 +253,10 @@ describe.concurrent("the focus after unlocking", () => {
       const expected = back === "marked" ? "marked" : 'button "Lock"';
       await waitFor(page, async (p) => (await focusNow(p)) === expected);
       expect(await focusNow(page)).toBe(expected);
-    });
+    }, { harness: journeys.harness });
   });
 });
 
 // What was typed outlives a lock however long it lasts: under the cover no poll reads the vault
 // (a read it refused took the secret away, and the editor with it, or the rail's section with its
 // dialog), and after unlocking the text is where it was.
-
-/** Past the longest poll of the screens below (the list's and the grants', every 10 s). */
-const PAST_A_POLL_MS = 11_000;
-
-// The page clock is its window's whole browser's: these cases have a browser of their own and run
-// one after another.
-const clocked = journeyHarness();
-
-const fieldLabel = "[aria-label='Fields'] [data-draft='endpoint'] input[aria-label='Label']";
-const editFields = async (page: Page) => {
-  await page.locator("[aria-label='Fields'] button[aria-label='Edit fields']").click();
-  await page.locator(fieldLabel).focus();
-};
-
-const EDITS: { name: string; width: number; route: string; open: (page: Page) => Promise<void> }[] = [
-  { name: "the fields editor in the pane", width: 1280, route: "/secrets?sel=stripe%2Flive-key", open: editFields },
-  { name: "the fields editor on the secret's page", width: 767, route: "/secrets/stripe%2Flive-key", open: editFields },
-  {
-    name: "the rail's New project dialog",
-    width: 1280,
-    route: "/secrets",
-    open: async (page) => {
-      await enterOn("button[aria-label='New project']")(page);
-      await page.waitForSelector("dialog[open] input:focus");
-    },
-  },
-];
-
-describe("typing kept through a lock past a poll", () => {
-  const ways = Object.entries(LOCKS).filter(([way]) => way !== "the palette's Lock vault");
-  const cases = EDITS.flatMap((edit) => ways.map(([way, lock]) => ({ ...edit, way, lock })));
-  it.each(cases)("$name at $width px, locked by $way", async ({ route, width, open, lock }) => {
-    await inWindow(
-      route,
-      width,
-      async (page) => {
-        await open(page);
-        await page.keyboard.type(TYPED);
-        const typed = await page.evaluate((mark) => {
-          document.activeElement?.setAttribute(mark, "");
-          return (document.activeElement as HTMLInputElement).value;
-        }, MARK);
-        expect(typed).toContain(TYPED);
-
-        await lock(page);
-        await page.waitForSelector(".lock-overlay input[type='password']");
-        const covered = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
-        await page.clock.runFor(PAST_A_POLL_MS);
-        await unlockByKeys(page);
-
-        expect((await sentUnderCover(page, covered)).filter((cmd) => !UNDER_COVER.has(cmd))).toEqual([]);
-        await waitFor(page, async (p) => (await focusNow(p)) === "marked");
-        expect(await focusNow(page)).toBe("marked");
-        expect(await page.evaluate((mark) => (document.querySelector(`[${mark}]`) as HTMLInputElement).value, MARK)).toBe(typed);
-      },
-      { harness: clocked.harness, clock: FIXTURE_NOW },
-    );
-  });
-});
-
-
-// Notes typed when the vault locks are left as the cover takes the focus: they stay marked
-// unsaved under it, are saved once unlocked, and a way out then loses nothing.
-const NOTES = "[data-card=metadata] textarea";
-const UNSAVED = "unsaved — click outside to save";
-const NOTES_TYPED = "rotate with billing";
-
-describe.concurrent("notes typed when the vault locks", () => {
-  const ways = Object.entries(LOCKS).filter(([way]) => way !== "the palette's Lock vault");
-  const cases = [1280, 767].flatMap((width) => ways.map(([way, lock]) => ({ width, way, lock })));
-  it.each(cases)("at $width px, locked by $way, are saved once unlocked and kept by a way out", async ({ width, lock }) => {
-    await inWindow("/secrets/stripe%2Flive-key", width, async (page) => {
-      await page.locator("[data-screen='SecretDetailPage'] button:text-is('Edit')").click();
-      await page.locator(NOTES).first().focus();
-      await page.keyboard.type(NOTES_TYPED);
-      const hint = () => page.locator(NOTES).first().evaluate((notes) => notes.closest("label")?.textContent ?? "");
-      const stored = () =>
-        page.evaluate(() => window.__WENVARA_FAKE__?.state.secrets.find((secret) => secret.name === "stripe/live-key")?.notes ?? null);
-
-      await lock(page);
-      await page.waitForSelector(".lock-overlay input[type='password']");
-      await waitFor(page, onPassphrase);
-      expect(await hint()).toContain(UNSAVED);
-      expect(await stored()).toBeNull();
-
-      await unlockByKeys(page);
-      await waitFor(page, async () => (await stored()) === NOTES_TYPED);
-      expect(await stored()).toBe(NOTES_TYPED);
-      await waitFor(page, async () => !(await hint()).includes(UNSAVED));
-      expect(await hint()).toContain("saved");
-      expect(await page.locator(NOTES).first().inputValue()).toBe(NOTES_TYPED);
-
-      await page.keyboard.press("Control+,");
-      await page.waitForFunction(() => window.location.hash.startsWith("#/settings"));
-      expect(await stored()).toBe(NOTES_TYPED);
-    });
-  });
-});
