@@ -61,7 +61,7 @@ describe("the lock cover", () => {
     await page.keyboard.press("Tab");
     await page.keyboard.press("Tab");
     await page.keyboard.press("Control+l");
-    await page.waitForSelector(".lock-overlay input[type='password']");
+    await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
     expect(await roundTheCover(page)).toEqual([]);
   });
 
@@ -90,7 +90,7 @@ describe("the lock cover", () => {
       }
       await page.locator(css).first().focus();
       await page.keyboard.press("Control+l");
-      await page.waitForSelector(".lock-overlay input[type='password']");
+      await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
       await expect.poll(() => outsideCover(page)).toBeNull();
       expect(await roundTheCover(page)).toEqual([]);
     },
@@ -108,7 +108,7 @@ describe("the lock cover", () => {
     const menu = await page.locator(".rail-menu").boundingBox();
     expect(menu).not.toBeNull();
     await page.keyboard.press("Control+l");
-    await page.waitForSelector(".lock-overlay input[type='password']");
+    await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
     const onTop = await page.evaluate(
       ({ x, y }) => document.elementFromPoint(x, y)?.closest(".lock-overlay") !== null,
       { x: (menu?.x ?? 0) + (menu?.width ?? 0) / 2, y: (menu?.y ?? 0) + (menu?.height ?? 0) / 2 },
@@ -121,7 +121,7 @@ describe("the lock cover", () => {
       fake: { locked: true, fixture: { approvals: [], revealRequests: [] } },
       beforeLoad: (p) => p.setViewportSize({ width: 767, height: 800 }),
     });
-    await page.waitForSelector(".lock-overlay input[type='password']");
+    await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
     expect(await roundTheCover(page)).toEqual([]);
   });
 });
@@ -194,7 +194,7 @@ describe.concurrent("a dialog open when the vault locks", () => {
       const start = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
 
       await lock(page);
-      await page.waitForSelector(".lock-overlay input[type='password']");
+      await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
       const covered = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
       expect(await page.locator("dialog[open]").count()).toBe(0);
       await unlockByKeys(page);
@@ -248,7 +248,7 @@ describe.concurrent("the focus after unlocking", () => {
         control?.setAttribute(mark, "");
       }, MARK);
       await lock(page);
-      await page.waitForSelector(".lock-overlay input[type='password']");
+      await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
       await unlockByKeys(page);
       const expected = back === "marked" ? "marked" : 'button "Lock"';
       await waitFor(page, async (p) => (await focusNow(p)) === expected);

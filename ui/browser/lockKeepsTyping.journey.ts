@@ -54,7 +54,7 @@ describe("typing kept through a lock past a poll", () => {
         expect(typed).toContain(TYPED);
 
         await lock(page);
-        await page.waitForSelector(".lock-overlay input[type='password']");
+        await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
         const covered = await page.evaluate(() => window.__WENVARA_FAKE__?.calls.length ?? 0);
         await page.clock.runFor(PAST_A_POLL_MS);
         await unlockByKeys(page);
@@ -89,7 +89,7 @@ describe.concurrent("notes typed when the vault locks", () => {
         page.evaluate(() => window.__WENVARA_FAKE__?.state.secrets.find((secret) => secret.name === "stripe/live-key")?.notes ?? null);
 
       await lock(page);
-      await page.waitForSelector(".lock-overlay input[type='password']");
+      await page.waitForSelector(".lock-overlay:not(.is-leaving) input[type='password']");
       await waitFor(page, onPassphrase);
       expect(await hint()).toContain(UNSAVED);
       expect(await stored()).toBeNull();
