@@ -81,9 +81,8 @@ std::expected<ChildOutcome, std::string> run_child(ChildRuns& runs,
   // once finds this child's group too.
   std::optional<RunGroupEntry> group = RunGroupEntry::reserve();
   if (!group) return std::unexpected(not_started());
-  auto child = start_child(program, args, ChildOutput::Capture);
+  auto child = start_child(program, args, ChildOutput::Capture, &*group);
   if (!child) return std::unexpected(std::move(child.error()));
-  group->started(child->pid);
   const ExitWatch watch(child->pid, std::move(*group));
   ChildOutcome outcome;
   std::array<Stream, 2> streams{Stream{std::move(child->out), &outcome.out},

@@ -24,8 +24,8 @@ static_assert(std::atomic<RunGroupTable*>::is_always_lock_free);
 std::atomic<bool> g_closed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// How long a handler waits for the starts in progress: posix_spawn returns
-// once the child has run exec, which takes milliseconds.
+// How long a handler waits for the starts in progress: a start lists its
+// child's group right after the fork, which takes milliseconds.
 constexpr int kStartWaitSteps = 1000;
 constexpr long kStartWaitStepNs = 1'000'000;
 

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,22 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often a group that got SIGTERM is looked at again once its leader has ended.
 constexpr std::chrono::milliseconds kGroupLookInterval{10};
-
-// Owns the file actions and attributes of one start.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-  }
-  ~SpawnSetup() {
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 struct Pipe {
   UniqueFd read;
@@ -117,6 +101,72 @@ void reap_in_background(pid_t pid) {
   }).detach();
 }
 
+// What the forked child needs, all made before the fork: it allocates nothing.
+struct ChildStart {
+  const char* path;
+  char* const* argv;
+  char* const* envp;
+  int out;  // -1: /dev/null for standard output and error
+  int err;
+  int gate_read;
+  int gate_write;
+  int status_read;
+  int status_write;
+};
+
+// The forked child: a process group of its own, standard input from
+// /dev/null, the captured or discarded output, no other descriptor of ours,
+// the default action for every signal the program catches and for SIGPIPE,
+// and a clean signal mask. It runs the program only once the parent has
+// listed its group and said so through the gate; a parent gone before that
+// closes the gate, and the child ends without running anything. Only
+// async-signal-safe calls: other threads may hold locks at the fork.
+[[noreturn]] void exec_child(const ChildStart& s) {
+  const auto fail = [&s] {
+    const int error = errno;
+    (void)!::write(s.status_write, &error, sizeof error);
+    ::_exit(127);
+  };
+  ::close(s.gate_write);
+  ::close(s.status_read);
+  if (::setpgid(0, 0) != 0) fail();
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  for (int signo = 1; signo < NSIG; ++signo) {
+    struct sigaction now {};
+    if (::sigaction(signo, nullptr, &now) != 0) continue;
+    if (signo == SIGPIPE || now.sa_handler != SIG_IGN) ::sigaction(signo, &defaults, nullptr);
+  }
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) fail();
+  const int out = s.out >= 0 ? s.out : null;
+  const int err = s.err >= 0 ? s.err : null;
+  // Moved above 0-2 first, so that no dup2 overwrites another's source.
+  const int moved[] = {::fcntl(null, F_DUPFD_CLOEXEC, 3), ::fcntl(out, F_DUPFD_CLOEXEC, 3),
+                       ::fcntl(err, F_DUPFD_CLOEXEC, 3)};
+  for (int i = 0; i < 3; ++i) {
+    if (moved[i] < 0 || ::dup2(moved[i], i) < 0) fail();
+  }
+  // Everything else of ours goes, the gate and the status pipe at the exec.
+  const unsigned keep_low = static_cast<unsigned>(std::min(s.gate_read, s.status_write));
+  const unsigned keep_high = static_cast<unsigned>(std::max(s.gate_read, s.status_write));
+  if (keep_low > 3) ::close_range(3, keep_low - 1, 0);
+  if (keep_high > keep_low + 1) ::close_range(keep_low + 1, keep_high - 1, 0);
+  ::close_range(keep_high + 1, ~0U, 0);
+  char go = 0;
+  ssize_t n = 0;
+  while ((n = ::read(s.gate_read, &go, 1)) < 0 && errno == EINTR) {
+  }
+  if (n != 1) ::_exit(127);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(s.path, s.argv, s.envp);
+  fail();
+  ::_exit(127);
+}
+
 }  // namespace
 
 std::string default_search_path() {
@@ -137,12 +187,10 @@ std::expected<std::filesystem::path, std::string> find_program(std::string_view 
 
 std::expected<StartedChild, std::string> start_child(const std::filesystem::path& program,
                                                      std::span<const std::string> args,
-                                                     ChildOutput output) {
-  SpawnSetup setup;
+                                                     ChildOutput output, RunGroupEntry* group) {
   StartedChild child;
   Pipe out;
   Pipe err;
-  posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (output == ChildOutput::Capture) {
     auto o = make_pipe();
     if (!o) return std::unexpected(std::string(std::strerror(o.error())));
@@ -150,27 +198,17 @@ std::expected<StartedChild, std::string> start_child(const std::filesystem::path
     if (!e) return std::unexpected(std::string(std::strerror(e.error())));
     out = std::move(*o);
     err = std::move(*e);
-    // dup2 gives the child its copies without close-on-exec.
-    posix_spawn_file_actions_adddup2(&setup.actions, out.write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, err.write.get(), STDERR_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
   }
-  // Descriptors other threads open without close-on-exec stay behind too.
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-
-  // Our worker threads may block signals or ignore SIGPIPE; the child starts clean.
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&setup.attr, &none);
-  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  posix_spawnattr_setflags(&setup.attr,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  // The gate holds the child back until its group is listed; the status
+  // pipe closes with its exec, or brings the exec's errno.
+  int gate[2];
+  if (::pipe2(gate, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
+  const UniqueFd gate_read(gate[0]);
+  UniqueFd gate_write(gate[1]);
+  int status[2];
+  if (::pipe2(status, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
+  const UniqueFd status_read(status[0]);
+  UniqueFd status_write(status[1]);
 
   std::string program_text = program.string();
   std::vector<std::string> owned{program_text};
@@ -179,11 +217,40 @@ std::expected<StartedChild, std::string> start_child(const std::filesystem::path
   for (std::string& a : owned)
     argv.push_back(a.data());
   argv.push_back(nullptr);
-
   std::vector<char*> envp = child_environment();
-  const int rc = ::posix_spawn(&child.pid, program_text.c_str(), &setup.actions, &setup.attr,
-                               argv.data(), envp.data());
-  if (rc != 0) return std::unexpected(std::string(std::strerror(rc)));
+  const ChildStart start{program_text.c_str(), argv.data(),       envp.data(),
+                         out.write.get(),      err.write.get(),   gate_read.get(),
+                         gate_write.get(),     status_read.get(), status_write.get()};
+
+  // Every signal held off until the child has put its handlers back: no
+  // handler of ours runs in it.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  child.pid = ::fork();
+  if (child.pid == 0) exec_child(start);
+  const int forked = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (child.pid < 0) return std::unexpected(std::string(std::strerror(forked)));
+  // Its group exists from here on, whichever of the two sets it first.
+  (void)::setpgid(child.pid, child.pid);
+  status_write.reset();
+  if (group != nullptr) group->started(child.pid);
+  const char go = 1;
+  (void)!::write(gate_write.get(), &go, 1);
+  gate_write.reset();
+  int error = 0;
+  ssize_t n = 0;
+  while ((n = ::read(status_read.get(), &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  if (n > 0) {
+    // Left before the child is reaped, while its pid is still its own.
+    if (group != nullptr) group->leave();
+    while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return std::unexpected(std::string(std::strerror(error != 0 ? error : ENOEXEC)));
+  }
   // Only the child may hold the write ends, so its end is seen as end of file.
   child.out = std::move(out.read);
   child.err = std::move(err.read);

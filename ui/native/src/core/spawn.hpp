@@ -13,9 +13,9 @@
 #include "core/run_groups.hpp"
 #include "core/unique_fd.hpp"
 
-// The one way this program starts another: posix_spawn with an argument
+// The one way this program starts another: fork and exec with an argument
 // vector (never a shell), standard input from /dev/null, no descriptor of
-// ours inherited, a clean signal mask and the default SIGPIPE action, and a
+// ours inherited, a clean signal mask and default signal actions, and a
 // process group of its own so that a stuck child can be ended together with
 // whatever it started.
 
@@ -41,9 +41,12 @@ struct StartedChild {
 enum class ChildOutput { Capture, Discard };
 
 // Starts `program` with `args`; the error is the system's text for why it
-// could not be started.
+// could not be started. A tool run's `group` entry is given the child's
+// group before the program runs a single instruction, so that no death of
+// this process finds the run unlisted; it leaves again if the exec fails.
 [[nodiscard]] std::expected<StartedChild, std::string> start_child(
-    const std::filesystem::path& program, std::span<const std::string> args, ChildOutput output);
+    const std::filesystem::path& program, std::span<const std::string> args, ChildOutput output,
+    RunGroupEntry* group = nullptr);
 
 // Watches one child for its end, through a process descriptor where the
 // kernel has them, else by looking again every few milliseconds. A tool run's
