@@ -1,11 +1,13 @@
 // However the program dies with a tool run in progress, nothing of the run
 // is left a moment later. Where a handler can run, the program ends the
 // run's group itself and then ends by its signal, SIGQUIT with its core
-// dump; where none can (SIGKILL, a fault on a thread that blocks every
-// signal, a stack overflow on a thread with no signal stack, an _exit),
-// standard error's relay, which outlives the program, ends it. A finished
-// run's leftovers are left alone either way. Each program is a child of its
-// own, set up as the real one is.
+// dump; where none can (SIGKILL, to the program or its whole job, a fault on
+// a thread that blocks every signal, a stack overflow on a thread with no
+// signal stack, an _exit), standard error's relay, which outlives the
+// program, ends it, or the relay that took the place of one that was
+// killed. A finished run's leftovers are left alone either way, and so is a
+// bystander. Each program is a child of its own, set up as the real one is,
+// leading a process group as a shell's job does.
 
 #include <alloca.h>
 #include <fcntl.h>
@@ -17,10 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -83,10 +88,67 @@ void wait_for_the_alarm() {
     ::pause();
 }
 
+// The relays among the children of the calling process: the helper the
+// program runs, and any that took its place.
+std::set<pid_t> relays() {
+  std::set<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    try {
+      stat = wenvara_test::read_text(entry.path() / "stat");
+    } catch (const std::exception&) {
+      continue;  // it ended while being read
+    }
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size())
+      continue;
+    const std::string comm = stat.substr(open + 1, close - open - 1);
+    const pid_t ppid = std::atoi(stat.c_str() + stat.find(' ', close + 2) + 1);
+    if (comm == "wenvara-stderr" && ppid == ::getpid() && stat[close + 2] != 'Z') {
+      found.insert(static_cast<pid_t>(std::stoi(name)));
+    }
+  }
+  return found;
+}
+
+// Waits up to 10 s for `test`.
+template <class Test>
+bool within_10s(Test test) {
+  for (int i = 0; i < 1000; ++i) {
+    if (test()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// The relay killed as the OOM killer would, then, once another runs in its
+// place (or after a while, if none does), the program.
+void kill_the_relay_then_the_program() {
+  std::set<pid_t> first;
+  if (!within_10s([&first] { return !(first = relays()).empty(); })) ::_exit(kNotStarted);
+  for (const pid_t relay : first)
+    ::kill(relay, SIGKILL);
+  (void)within_10s([&first] {
+    const std::set<pid_t> now = relays();
+    return std::ranges::any_of(now, [&first](pid_t pid) { return !first.contains(pid); });
+  });
+  ::raise(SIGKILL);
+}
+
+void wait_for_the_end() {
+  for (;;)
+    ::pause();
+}
+
 struct Death {
   const char* what;
   void (*die)();
   int signo;  // 0: the program exits with kExited
+  // What the tool does first, as soon as it runs.
+  const char* first_act = "";
 };
 
 // Standard error as the program has it.
@@ -105,9 +167,13 @@ struct Program {
   const fs::path* dir = nullptr;
 };
 
-std::string tool_script(const fs::path& group, bool finished) {
-  return finished ? "#!/bin/sh\nsleep 600 >/dev/null 2>&1 &\necho $$ > '" + group.string() + "'\n"
-                  : "#!/bin/sh\nsleep 600 &\necho $$ > '" + group.string() + "'\nwait\n";
+// A tool with a first act tells its group before it: the act may be the
+// last thing it does.
+std::string tool_script(const fs::path& group, bool finished, const char* first_act) {
+  const std::string tell = "echo $$ > '" + group.string() + "'\n";
+  if (*first_act != '\0') return "#!/bin/sh\n" + tell + first_act + "\nsleep 600 &\nwait\n";
+  return finished ? "#!/bin/sh\nsleep 600 >/dev/null 2>&1 &\n" + tell
+                  : "#!/bin/sh\nsleep 600 &\n" + tell + "wait\n";
 }
 
 // Starts the program, gives its wait status, and the group's id the tool
@@ -120,12 +186,13 @@ struct Ended {
 Ended run_program(const Program& p) {
   const fs::path group = *p.dir / "group";
   const fs::path tool = *p.dir / "tool";
-  wenvara_test::write_text(tool, tool_script(group, p.finished));
+  wenvara_test::write_text(tool, tool_script(group, p.finished, p.death->first_act));
   fs::permissions(tool, fs::perms::owner_all);
   int err[2];
   EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setpgid(0, 0);
     const rlimit cores = p.core ? rlimit{RLIM_INFINITY, RLIM_INFINITY} : rlimit{0, 0};
     ::setrlimit(RLIMIT_CORE, &cores);
     if (::chdir(p.dir->c_str()) != 0) ::_exit(kNotStarted);
@@ -193,12 +260,37 @@ bool cores_go_to_files() {
 #endif
 }
 
+// A process of the user's that has nothing to do with the program, in a
+// group of its own; killed as it goes.
+struct Bystander {
+  pid_t pid = ::fork();
+  Bystander() {
+    if (pid == 0) {
+      ::setpgid(0, 0);
+      ::execlp("sleep", "sleep", "600", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  Bystander(const Bystander&) = delete;
+  Bystander& operator=(const Bystander&) = delete;
+  ~Bystander() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  [[nodiscard]] bool alive() const { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+};
+
 // The deaths no handler of the program sees, and two it does, with the
 // relay in place as the program has it, whether it relays standard error or
 // only keeps guard.
 TEST(RunGroupDeaths, TheRelayEndsTheRunsOfAProgramThatDiedAnyWay) {
+  const Bystander bystander;
   const Death deaths[] = {
       {"SIGKILL", [] { ::raise(SIGKILL); }, SIGKILL},
+      // As `kill -9 %1` in the shell that started it, or a timeout's signal.
+      {"SIGKILL to the program's whole job", [] { ::kill(0, SIGKILL); }, SIGKILL},
+      {"the relay SIGKILLed, then the program", kill_the_relay_then_the_program, SIGKILL},
+      {"SIGKILL from the tool as it starts", wait_for_the_end, SIGKILL, "kill -9 $PPID"},
       {"a fault on a thread that blocks every signal",
        [] { on_a_thread(fault_with_every_signal_blocked); }, SIGSEGV},
       {"a stack overflow on a thread", [] { on_a_thread(overflow_the_stack); }, SIGSEGV},
@@ -218,6 +310,25 @@ TEST(RunGroupDeaths, TheRelayEndsTheRunsOfAProgramThatDiedAnyWay) {
           << "group " << ended.pgid << " outlived the program";
       ::kill(-ended.pgid, SIGKILL);  // whatever is left
     }
+  }
+  EXPECT_TRUE(bystander.alive()) << "a bystander was ended";
+}
+
+// A tool that ends the program as it starts finds its run listed, however
+// soon it does: many rounds, as a start that lists its run late loses it
+// only now and then.
+TEST(RunGroupDeaths, ARunThatKillsTheProgramAsItStartsIsEnded) {
+  const Death death{"SIGKILL from the tool as it starts", wait_for_the_end, SIGKILL,
+                    "kill -9 $PPID"};
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const wenvara_test::TempDir dir;
+    const Ended ended = run_program({&death, Err::File, false, false, &dir.path()});
+    expect_ended_by(death, ended.status);
+    ASSERT_GT(ended.pgid, 0);
+    EXPECT_TRUE(gone_within(ended.pgid, kGoneWithin))
+        << "group " << ended.pgid << " outlived the program";
+    ::kill(-ended.pgid, SIGKILL);
   }
 }
 

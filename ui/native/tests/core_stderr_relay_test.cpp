@@ -634,6 +634,42 @@ TEST(StderrRelay, AReaderGetsItsEndWithinTheBoundAfterTheProgram) {
   EXPECT_GT(told.bytes, 0U);
 }
 
+// A reader that keeps reading at some 1 KB/s, long past the relay's bound
+// after the program, which wrote a burst larger than the pipe and ended:
+// what arrives and the count told are what was written. The pipe takes a
+// small write only once its reader has freed a whole page, seconds at that
+// pace; the relay keeps room for its last line, so that it fits at once.
+TEST(StderrRelay, ASlowReaderPastTheBoundIsToldWhatItMissed) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* pipe;
+    int bytes;
+  };
+  const Case cases[] = {{"a pipe of one page", 4096}, {"a pipe of four pages", 16384}};
+  const RelayLimits limits{std::size_t{8} << 20, milliseconds(5000), milliseconds(2000)};
+  const std::string helper = helper_beside();
+  const int lines = 400;  // some 26 KB
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pipe);
+    const Ends ends = a_pipe();
+    ASSERT_EQ(::fcntl(ends.writer, F_SETPIPE_SZ, c.bytes), c.bytes);
+    const pid_t runner = start(ends.writer, [&] {
+      relay_stderr_through(helper, limits);
+      write_fully(numbered_lines(lines));
+      ::_exit(0);
+    });
+    ::close(ends.writer);
+    const std::string got = read_all(ends.reader, 100, 100ms);
+    ::close(ends.reader);
+    EXPECT_EQ(finished(runner), 0);
+    Told told;
+    EXPECT_TRUE(accounts_for(numbered_lines(lines), got, told))
+        << got.size() << " bytes arrived, ending:\n"
+        << got.substr(got.size() - std::min<std::size_t>(got.size(), 300));
+    EXPECT_GT(told.bytes, 0U);
+  }
+}
+
 // pid's state letter from /proc, '?' once it is gone.
 char process_state(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -677,6 +713,161 @@ TEST(StderrRelay, AStoppedRelayIsContinuedAtTheProgramsEnd) {
     ::close(ends.reader);
     EXPECT_EQ(finished(runner), way.code);
     EXPECT_EQ(got, "the last words\n");
+  }
+}
+
+// How a job of a terminal's shell stood: the first signal that stopped it,
+// and its wait status once it ended.
+struct JobEnd {
+  int stopped_by = 0;
+  int status = -1;
+};
+
+// Runs `program` as an interactive shell runs a job: a runner leads the
+// terminal's session as the shell, with `stty tostop` or without, and the
+// program leads a process group of its own, in the foreground or the
+// background, with the terminal as standard error. A job that stops is
+// brought to the foreground and continued, as `fg` does. The runner writes
+// how the job stood to `report` and ends once every process the job left
+// (the relay) has.
+pid_t start_job(const Ends& terminal, bool foreground, bool tostop, void (*program)(), int report) {
+  const pid_t runner = ::fork();
+  if (runner != 0) return runner;
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  ::close(terminal.reader);
+  const int tty = terminal.writer;
+  if (::setsid() < 0 || ::ioctl(tty, TIOCSCTTY, 0) != 0) ::_exit(kNoProgram);
+  ::signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back
+  termios modes{};
+  ::tcgetattr(tty, &modes);
+  modes.c_lflag = tostop ? (modes.c_lflag | TOSTOP) : (modes.c_lflag & ~TOSTOP);
+  ::tcsetattr(tty, TCSANOW, &modes);
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    if (foreground) ::tcsetpgrp(tty, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::dup2(tty, STDERR_FILENO);
+    ::close(tty);
+    program();
+    ::_exit(0);
+  }
+  ::setpgid(job, job);
+  if (foreground) ::tcsetpgrp(tty, job);
+  ::alarm(kRunnerSeconds);
+  JobEnd end;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (!WIFSTOPPED(status)) {
+      end.status = status;
+      break;
+    }
+    if (end.stopped_by == 0) end.stopped_by = WSTOPSIG(status);
+    ::tcsetpgrp(tty, job);
+    ::kill(-job, SIGCONT);
+  }
+  ::tcsetpgrp(tty, ::getpgrp());
+  (void)!::write(report, &end, sizeof end);
+  while (::wait(nullptr) > 0 || errno == EINTR) {
+  }
+  ::_exit(0);
+}
+
+// Reads the terminal until every writer has closed it, typing `key` once
+// "ready" has arrived.
+std::string read_terminal(int from, const char* key) {
+  std::string got;
+  char buf[4096];
+  bool typed = key == nullptr;
+  const auto deadline = Clock::now() + 60s;
+  while (Clock::now() < deadline) {
+    pollfd ready{from, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    if (!typed && got.find("ready") != std::string::npos) {
+      typed = ::write(from, key, 1) == 1;
+    }
+  }
+  std::erase(got, '\r');
+  return got;
+}
+
+volatile sig_atomic_t g_continued = 0;
+
+// Says it is ready, waits until it has been stopped and continued, then
+// writes its last line.
+void ready_then_last_words_once_continued() {
+  struct sigaction on_continue {};
+  on_continue.sa_handler = [](int) { g_continued = 1; };
+  sigemptyset(&on_continue.sa_mask);
+  ::sigaction(SIGCONT, &on_continue, nullptr);
+  relay_stderr();
+  print_stderr("ready\n");
+  // The handler may run on the relay's watching thread.
+  while (g_continued == 0)
+    std::this_thread::sleep_for(10ms);
+  print_stderr("the last words\n");
+  deliver_stderr();
+  ::_exit(0);
+}
+
+void last_words() {
+  relay_stderr();
+  print_stderr("the last words\n");
+  deliver_stderr();
+  ::_exit(0);
+}
+
+// The program in a terminal behaves as a job of its shell, though its relay
+// is not in its process group: the terminal's Ctrl+C and Ctrl+Z reach the
+// program, a job in the background that writes with `stty tostop` stops
+// until it is in the foreground again, and without it writes on; its last
+// line arrives.
+TEST(StderrRelay, AJobInATerminalBehavesAsAShellsJob) {
+  struct Case {
+    const char* name;
+    bool foreground;
+    bool tostop;
+    const char* key;  // typed once the program is ready
+    void (*program)();
+    int stopped_by;
+    int status;  // as the runner's wait gives it
+    const char* last;
+  };
+  const Case cases[] = {
+      {"Ctrl+C", true, false, "\x03", ready_then_last_words_once_continued, 0, SIGINT, "ready\n"},
+      {"Ctrl+Z, then fg", true, false, "\x1a", ready_then_last_words_once_continued, SIGTSTP, 0,
+       "the last words\n"},
+      {"in the background", false, false, nullptr, last_words, 0, 0, "the last words\n"},
+      {"in the background, with tostop", false, true, nullptr, last_words, SIGTTOU, 0,
+       "the last words\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ends terminal = a_terminal();
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const pid_t runner = start_job(terminal, c.foreground, c.tostop, c.program, report[1]);
+    ::close(terminal.writer);
+    ::close(report[1]);
+    const std::string got = read_terminal(terminal.reader, c.key);
+    ::close(terminal.reader);
+    JobEnd end;
+    EXPECT_EQ(::read(report[0], &end, sizeof end), static_cast<ssize_t>(sizeof end));
+    ::close(report[0]);
+    EXPECT_EQ(finished(runner), 0);
+    EXPECT_EQ(end.stopped_by, c.stopped_by);
+    EXPECT_EQ(end.status, c.status);
+    EXPECT_NE(got.find(c.last), std::string::npos) << got;
   }
 }
 

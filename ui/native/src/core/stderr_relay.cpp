@@ -46,6 +46,9 @@ constexpr int kPipeBytes = 1 << 20;
 constexpr std::int64_t kDeliverNs = 2'000'000'000;
 constexpr int kDeliverLookMs = 50;
 constexpr std::size_t kWatchStack = 64 * 1024;
+// How many relays may take the place of one that ended, one after another:
+// a helper that keeps dying at once is not run again without end.
+constexpr int kReplacements = 16;
 
 // Set once before `g_started`, read by the ends, signal handlers included.
 pid_t g_relay = -1;
@@ -55,6 +58,11 @@ bool g_relaying = false;      // descriptor 2 goes through the relay
 int g_real_stderr = -1;       // the description descriptor 2 had at start
 struct stat g_relay_pipe {};  // the pipe put on descriptor 2 in its place
 link::Shared* g_shared = nullptr;
+// For a relay that takes the place of one that ended: the page's memfd, the
+// helper and its limits.
+int g_shared_fd = -1;
+const std::string* g_helper = nullptr;
+RelayLimits g_limits;
 std::atomic<bool> g_started{false};
 std::atomic<bool> g_relay_gone{false};
 // When the ends stop waiting: set by the first.
@@ -97,6 +105,17 @@ std::int64_t monotonic_ns() {
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+
+void close_all(std::initializer_list<int> fds) {
+  for (const int fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
 // The forked child becomes the relay. A thread may exist at the fork (a
 // constructor of the web engine's library starts one before main), so the
 // child makes only async-signal-safe calls until exec. If exec fails, its
@@ -111,12 +130,18 @@ std::int64_t monotonic_ns() {
   // However the program dies, a relay stopped meanwhile goes on to deliver
   // its last lines and end.
   ::prctl(PR_SET_PDEATHSIG, SIGCONT);
+  // Out of the program's process group, so that what is sent to the
+  // program's whole job (`kill -9 %1`, a timeout's signal) leaves the guard
+  // of its tool runs in place.
+  if (::setpgid(0, 0) != 0) fail();
   // Kept through exec, so that no request to end takes the relay before it
-  // ignores them itself.
+  // ignores them itself; nor does the terminal stop it for writing from
+  // outside its foreground group (the relay stops the program's job itself
+  // where a member of it would have been).
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE}) {
+  for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGTTOU}) {
     ::sigaction(signo, &ignore, nullptr);
   }
   // Each moved above the numbers the helper takes first and the status,
@@ -169,12 +194,47 @@ int start_helper(const std::string& helper, const RelayLimits& limits,
   return error != 0 ? error : ENOEXEC;
 }
 
-// Puts the real standard error back once the relay has ended, and reaps it.
-void* watch_relay(void*) {
-  pollfd hang_up{g_answers, 0, 0};
+// Waits until the relay whose answers come through `answers` has ended.
+void wait_hang_up(int answers) {
+  pollfd hang_up{answers, 0, 0};
   while (::poll(&hang_up, 1, -1) <= 0 || (hang_up.revents & (POLLHUP | POLLERR)) == 0) {
-    if (hang_up.revents & POLLNVAL) return nullptr;
+    if (hang_up.revents & POLLNVAL) return;
   }
+}
+
+// Runs a relay that guards the tool runs in place of one that ended, and
+// relays nothing: standard error is the real one again. Its pid, and in
+// `answers` the end that hangs up when it ends; -1 when it could not run.
+// The pipes' ends the program keeps are held until the process ends: the
+// relay's input and the program's end close with it.
+pid_t start_guard(int& answers) {
+  std::array<Pipe, 4> pipes{};  // data, program, requests, answers
+  for (Pipe& p : pipes) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) p = {ends[0], ends[1]};
+  }
+  auto& [data, program, requests, reply] = pipes;
+  bool ready = true;
+  for (const Pipe& p : pipes)
+    ready = ready && p.read >= 0;
+  pid_t relay = -1;
+  if (ready && start_helper(*g_helper, g_limits,
+                            {data.read, program.read, requests.read, g_shared_fd, reply.write},
+                            relay) == 0) {
+    close_all({data.read, program.read, requests.read, reply.write});
+    answers = reply.read;
+    return relay;
+  }
+  for (const Pipe& p : pipes)
+    close_all({p.read, p.write});
+  return -1;
+}
+
+// Puts the real standard error back once the relay has ended, and reaps it;
+// then runs another in its place, so that the tool runs stay guarded
+// however the program dies later.
+void* watch_relay(void*) {
+  wait_hang_up(g_answers);
   g_relay_gone.store(true);
   // Only in place of the relay's pipe: whatever else was put there stays.
   struct stat now {};
@@ -182,9 +242,17 @@ void* watch_relay(void*) {
       now.st_ino == g_relay_pipe.st_ino) {
     ::dup2(g_real_stderr, STDERR_FILENO);
   }
-  while (g_relay > 0 && ::waitpid(g_relay, nullptr, 0) < 0 && errno == EINTR) {
+  pid_t relay = g_relay;
+  for (int replaced = 0;; ++replaced) {
+    while (relay > 0 && ::waitpid(relay, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (replaced == kReplacements || g_helper == nullptr) return nullptr;
+    int answers = -1;
+    relay = start_guard(answers);
+    if (relay < 0) return nullptr;
+    wait_hang_up(answers);
+    ::close(answers);
   }
-  return nullptr;
 }
 
 void start_watch() {
@@ -202,17 +270,6 @@ void start_watch() {
 // exit() from anywhere, GTK's and GLib's included.
 void deliver_at_exit() {
   deliver_stderr();
-}
-
-struct Pipe {
-  int read = -1;
-  int write = -1;
-};
-
-void close_all(std::initializer_list<int> fds) {
-  for (const int fd : fds) {
-    if (fd >= 0) ::close(fd);
-  }
 }
 
 }  // namespace
@@ -259,6 +316,7 @@ void relay_stderr_through(const std::string& helper, const RelayLimits& limits,
   if (!ready) return give_up();
   g_shared = new (page) link::Shared;
 
+  g_shared->program_group.store(::getpgrp());
   (void)::fcntl(data.write, F_SETPIPE_SZ, kPipeBytes);
   std::fflush(stderr);
   pid_t relay = -1;
@@ -270,7 +328,7 @@ void relay_stderr_through(const std::string& helper, const RelayLimits& limits,
     g_shared = nullptr;
     return give_up();
   }
-  close_all({program.read, shared});
+  ::close(program.read);
   for (const int fd : {data.write, requests.write, answers.read}) {
     (void)::fcntl(fd, F_SETFL, O_NONBLOCK);
   }
@@ -278,8 +336,15 @@ void relay_stderr_through(const std::string& helper, const RelayLimits& limits,
     // Runs start only after this, from the event loop.
     share_run_groups(g_shared->run_groups);
     close_all({data.read, requests.read, answers.write});
+    g_shared_fd = shared;
+    try {
+      g_helper = new std::string(helper);
+      g_limits = limits;
+    } catch (...) {
+      // Out of memory for the path: a relay that ends is not replaced.
+    }
   } else {
-    ::close(program.write);
+    close_all({program.write, shared});
     for (const int fd : {data.read, requests.read, answers.write}) {
       (void)::fcntl(fd, F_SETFL, O_NONBLOCK);
     }

@@ -1,6 +1,12 @@
 #include "core/stderr_relay_backlog.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,16 +21,121 @@ struct Written {
   bool reader_gone = false;
 };
 
+// How `to` takes writes, looked at once.
+struct Reader {
+  bool pipe = false;
+  bool terminal = false;
+};
+
+Reader reader_of(int to) {
+  struct stat st {};
+  return {::fstat(to, &st) == 0 && S_ISFIFO(st.st_mode), ::isatty(to) != 0};
+}
+
+void pause_briefly(long ns) {
+  const timespec pause{0, ns};
+  ::nanosleep(&pause, nullptr);  // cut short by the interrupt at the relay's end
+}
+
+// Room for the relay's last line, which tells what was dropped.
+constexpr std::size_t kLastLineRoom = 256;
+
+// How far the relay's own writes have filled the pipe's last page: a pipe
+// adds a small write to its last page while it fits there, else puts it on
+// a free page, and frees a page only once its reader has taken all of it.
+// Nobody else is assumed to write to the pipe.
+struct PipeTail {
+  std::size_t bytes = 0;
+};
+
+// How much of a write may go into the pipe now, and whether it starts a
+// page of its own.
+struct Room {
+  std::size_t bytes = 0;
+  bool new_page = false;
+};
+
+// How many of `n` bytes may go into the pipe `to` now and still leave room
+// for the last line to go at once, on the last page or a free one, so that a
+// reader that keeps reading, however slowly, gets it once the relay's bound
+// has passed; none until the reader has taken more. All of them where the
+// system does not tell.
+Room room_for(int to, std::size_t n, const PipeTail& tail) {
+  const int size = ::fcntl(to, F_GETPIPE_SZ);
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  int queued = 0;
+  if (size <= 0 || page_size <= 0 || ::ioctl(to, FIONREAD, &queued) != 0) return {n, false};
+  if (queued <= 0) return {n, true};  // every page free: the line fits after these
+  const auto page = static_cast<std::size_t>(page_size);
+  const std::size_t pages = static_cast<std::size_t>(size) / page;
+  const auto unread = static_cast<std::size_t>(queued);
+  // Pages in use: the last alone when it holds all that is unread; else the
+  // first, partly read, the last, and between them pages each holding more
+  // than a page less a chunk, as no write of the relay's is larger.
+  const std::size_t used =
+      unread <= tail.bytes ? 1 : 2 + (unread - tail.bytes - 1) / (page - kWriteBytes + 1);
+  const bool merges = tail.bytes > 0 && tail.bytes + n <= page;
+  if (merges && (tail.bytes + n + kLastLineRoom <= page || used < pages)) return {n, false};
+  // On a free page, with room after it.
+  if (!merges && used < pages) return {n, true};
+  // What still leaves room on the last page.
+  if (tail.bytes > 0 && tail.bytes + kLastLineRoom < page) {
+    return {std::min(n, page - kLastLineRoom - tail.bytes), false};
+  }
+  return {};
+}
+
+// Holds a write to the terminal `to` while a member of the program's job
+// `job` would be stopped for it: with `stty tostop`, while another group has
+// the terminal. The relay, outside the job, is not stopped by the terminal,
+// so it stops the job as the terminal would have and writes once the job is
+// in the foreground again, the job has gone, or `stop` is set.
+void wait_as_job_member(int to, pid_t job, const std::atomic<bool>* stop) {
+  constexpr long kLookNs = 100'000'000;
+  constexpr int kStopAgainLooks = 10;
+  for (int looks = 0;; ++looks) {
+    if (stop != nullptr && stop->load()) return;
+    termios modes{};
+    if (::tcgetattr(to, &modes) != 0 || (modes.c_lflag & TOSTOP) == 0) return;
+    const pid_t foreground = ::tcgetpgrp(to);
+    if (foreground <= 0 || foreground == job) return;
+    if (looks % kStopAgainLooks == 0 && ::kill(-job, SIGTTOU) != 0) return;  // the job has gone
+    pause_briefly(kLookNs);
+  }
+}
+
+// How a chunk is written: whether room is kept for the last line, and the
+// program's job, 0 on a thread of the program, which is in it.
+struct Rules {
+  bool keep_room = false;
+  pid_t job = 0;
+};
+
 // Writes `chunk` with plain blocking writes as far as the reader takes it,
 // until `abandon` is set; a description someone else made non-blocking is
-// waited on.
-Written write_chunk(int to, std::string_view chunk, const std::atomic<bool>* abandon) {
+// waited on. Into a pipe, with `rules.keep_room`, only what leaves room for
+// the last line, as far as `tail` knows the pipe.
+Written write_chunk(int to, const Reader& reader, const Rules& rules, PipeTail& tail,
+                    std::string_view chunk, const std::atomic<bool>* abandon) {
+  constexpr long kRoomLookNs = 20'000'000;
   Written written;
   while (written.bytes < chunk.size()) {
     if (abandon != nullptr && abandon->load()) break;
-    const ssize_t n = ::write(to, chunk.data() + written.bytes, chunk.size() - written.bytes);
+    const std::size_t left = chunk.size() - written.bytes;
+    Room room{left, false};
+    if (reader.pipe && rules.keep_room) {
+      room = room_for(to, left, tail);
+      if (room.bytes == 0) {
+        pause_briefly(kRoomLookNs);
+        continue;
+      }
+    }
+    if (reader.terminal && rules.job > 0) wait_as_job_member(to, rules.job, abandon);
+    if (abandon != nullptr && abandon->load()) break;
+    const ssize_t n = ::write(to, chunk.data() + written.bytes, room.bytes);
     if (n > 0) {
       written.bytes += static_cast<std::size_t>(n);
+      tail.bytes = (room.new_page ? 0 : tail.bytes) + static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EAGAIN) {
       pollfd out{to, POLLOUT, 0};
       ::poll(&out, 1, 100);
@@ -115,22 +226,26 @@ void Backlog::answer_if_settled() {
 }
 
 void write_out(Backlog& backlog, int to) {
+  const Reader reader = reader_of(to);
+  const Rules rules{true, backlog.job};
+  PipeTail tail;
   std::unique_lock lock(backlog.mutex);
   for (;;) {
     backlog.changed.wait(lock, [&] { return backlog.pending() > 0 || backlog.closing; });
     if (backlog.closing) break;
     const std::string chunk = backlog.begin_write();
     lock.unlock();
-    const Written written = write_chunk(to, chunk, &backlog.abandon);
+    const Written written = write_chunk(to, reader, rules, tail, chunk, &backlog.abandon);
     lock.lock();
     backlog.wrote(chunk, written.bytes, written.reader_gone, Clock::now());
     backlog.changed.notify_all();
   }
-  // The last line; how long it may wait is the closer's to say.
+  // The last line, into the room kept for it; how long it may wait is the
+  // closer's to say. The program has gone, and with it its job.
   if (backlog.lost > 0 && !backlog.reader_gone) {
     const std::string notice = backlog.notice();
     lock.unlock();
-    (void)write_chunk(to, notice, nullptr);
+    (void)write_chunk(to, reader, Rules{}, tail, notice, nullptr);
     lock.lock();
   }
   backlog.finished = true;

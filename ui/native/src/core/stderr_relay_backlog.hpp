@@ -27,7 +27,10 @@ constexpr std::size_t kReadBytes = 65536;
 // What the relay holds, shared by its reading thread and its writing one.
 struct Backlog {
   explicit Backlog(const RelayLimits& limits, const RelayEnds& ends)
-      : limits(limits), shared(ends.shared), answers(ends.answers) {}
+      : limits(limits),
+        shared(ends.shared),
+        answers(ends.answers),
+        job(ends.program >= 0 ? ends.shared->program_group.load() : 0) {}
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -68,6 +71,9 @@ struct Backlog {
   bool answered = true;
   stderr_link::Shared* shared = nullptr;
   int answers = -1;
+  // The program's process group, whose member the relay writes to a
+  // terminal as; 0 on a thread of the program, which is one.
+  pid_t job = 0;
   // The relay ends: the writing thread tells what was lost and stops.
   bool closing = false;
   bool finished = false;

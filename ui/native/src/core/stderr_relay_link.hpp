@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -28,10 +30,15 @@ inline constexpr const char* kHelperName = "wenvara-stderr";
 // `run_groups` lists the tool runs' process groups in progress
 // (run_groups.hpp): the groups still listed when the program has gone, by
 // whatever way, the relay ends.
+//
+// `program_group` is the program's process group, of which the relay is not
+// a member (a signal to the program's job must not end its guard): the relay
+// writes to a terminal as a member of it would (stderr_relay_process.hpp).
 struct Shared {
   std::atomic<std::uint64_t> requested{0};
   std::atomic<std::uint64_t> delivered{0};
   RunGroupTable run_groups;
+  std::atomic<pid_t> program_group{0};
 };
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 

@@ -216,8 +216,9 @@ void copy(const RelayEnds& ends, Backlog& backlog, std::optional<pthread_t> inte
 void prepare_process() {
   // The terminal's and the session's requests to end are the program's: the
   // relay ends right after it, with its last lines delivered. A reader that
-  // left shows as EPIPE.
-  for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE}) {
+  // left shows as EPIPE. The terminal's stop for output from outside its
+  // foreground group is the program's job's too (relay_backlog::write_out).
+  for (const int signo : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGTTOU}) {
     ::signal(signo, SIG_IGN);
   }
   // Only interrupts: a write it lands in returns.

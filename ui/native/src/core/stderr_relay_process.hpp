@@ -30,12 +30,16 @@
 // delivers what it holds to a reader that takes it for a bounded time after
 // the program's end; then it drops the rest, tells it, and ends. Its last
 // line waits for a terminal that was stopped (Ctrl+S) until it takes it or
-// hangs up, but for any other reader only a moment. The terminal's SIGINT,
+// hangs up, but for any other reader only a moment; into a pipe it goes at
+// once, as the relay keeps room there for it. The terminal's SIGINT,
 // SIGHUP and SIGQUIT and the session's SIGTERM are the program's: the
 // relay ignores them, so that it can deliver the program's last lines. The
 // program's death continues it if it was stopped. As the helper outlives
 // the program, it is also the guard that ends the tool runs' groups the
 // program still listed when it went, however it went (relay_run_groups.hpp).
+// It runs in a process group of its own, so that nothing sent to the
+// program's whole job ends it; to a terminal it writes as a member of the
+// job would, stopping the job where `stty tostop` would have.
 
 namespace wenvara_ui_lib::core {
 
