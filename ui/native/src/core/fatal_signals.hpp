@@ -13,11 +13,14 @@ namespace wenvara_ui_lib::core {
 // script engine takes to suspend and interrupt its threads, nor SIGPIPE,
 // which the program ignores (inherited_start.hpp).
 //
-// From now on each, unless something took it before, first ends the tool
-// runs' process groups (run_groups.hpp), which would otherwise outlive the
-// program, and lets standard error's relay deliver what was written
-// (stderr_relay.hpp), then takes its usual course, core dump included. The
-// handler runs on the thread's alternate signal stack where it has one (the
+// From now on each of them that still has its default action first ends the
+// tool runs' process groups (run_groups.hpp), which would otherwise outlive
+// the program, and lets standard error's relay deliver what was written
+// (stderr_relay.hpp), then takes its usual course, core dump included. One
+// that another part of the process took, or that it ignores, stays theirs
+// and may not end the process at all: in the program another part takes
+// SIGXCPU, so a SIGXCPU sent to it leaves it running, its tool runs with it.
+// The handler runs on the thread's alternate signal stack where it has one (the
 // calling thread gets one here, signal_stack.hpp), so that a stack overflow
 // runs it too, with every signal it or end_signals.hpp catches blocked. Once
 // one has begun, a request to end or another signal sent from outside
