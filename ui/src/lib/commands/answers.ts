@@ -75,7 +75,7 @@ export const healthScan = record({ checked: num, findings: listOf(finding) });
 
 export const strengthReport = record({
   checked: num,
-  entries: listOf(record({ name: text, field: optional(text), bucket: text, entropy_bits: num, length: num, reuse_group: optional(num) })),
+  entries: listOf(record({ name: text, field: optional(text), bucket: text, entropy_bits: num, length: num, reuse_group: optional(text) })),
 });
 
 // The page counts the results; the names and counts come from the snapshot read after.
