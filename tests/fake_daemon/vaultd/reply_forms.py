@@ -34,9 +34,11 @@ _PROJECT = {"aliases": ["filled"], "repo_path": "~/src/filled", "updated_at": "n
             "device_id": "dev_filled"}
 _SPACE = {"updated_at": "now-1d", "device_id": "dev_filled"}
 
-# Members of a reply the program's reader needs even when empty: leaving them out is no
-# legitimate reply, whatever its form.
-_KEPT = {"biometric_keystore", "biometric_available", "secrets", "members", "session_scoped", "paired"}
+# Members of a reply the program's reader needs even when empty (it refuses a reply without
+# them as a missing field): leaving them out is no legitimate reply, whatever its form.
+_KEPT = {"biometric_keystore", "biometric_available", "secrets", "members", "session_scoped",
+         "paired"}
+
 
 def _empty(value):
     # `is`, not `==`: a zero is a value.
