@@ -1,7 +1,8 @@
 import { defineConfig } from "vitest/config";
 
 // The fake bridge against the native commands: each answer through the headless invoke tool
-// (WENVARA_INVOKE) and the stand-in vault, and through the fake, must have the same shape.
+// (WENVARA_INVOKE) and the stand-in vault, and through the fake, must have the same shape; and
+// each native answer the page reads must pass the page's own wrapper.
 export default defineConfig({
   test: {
     environment: "node",

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A stateful stand-in for the tovrik daemon: an in-memory vault behind the real socket.
 
-    vault_daemon.py SOCKET_PATH [--vault FILE] [--passphrase P] [--log FILE]
+    vault_daemon.py SOCKET_PATH [--vault FILE] [--passphrase P] [--log FILE] [--replies FORM]
 
 It listens on a Unix stream socket, speaks the daemon's framing (one request
 frame and one reply frame per connection) and answers every request kind the
@@ -14,6 +14,11 @@ with the sample's demo passphrase, or with --passphrase P.
 With --log, every request is appended to FILE as one JSON line, with the
 values of secret-bearing members (passphrases, values, tokens, pairing codes)
 replaced by "<redacted>".
+
+With --replies fullest, every optional member of the vault's records has a value; with
+--replies minimal, every optional member is left out of the records and every empty
+member the program's reader does not need is left out of the replies (see
+vaultd/reply_forms.py). The default, shipped, serves the sample as it is.
 
 When listening, it prints the single line "ready". SIGTERM or SIGINT stops it
 cleanly and removes the socket; so does the end of the process that started it.
@@ -30,6 +35,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from framing import encode, frame, read_frame, serve_until_stopped  # noqa: E402
 from vaultd.dispatch import handle  # noqa: E402
+from vaultd.reply_forms import FORMS, REPLIES, SEEDS  # noqa: E402
 from vaultd.store import Vault, load_seed  # noqa: E402
 
 DEFAULT_VAULT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample_vault.json")
@@ -93,13 +99,16 @@ def main():
     parser.add_argument("--passphrase", help="passphrase that unlocks the vault")
     parser.add_argument("--log", help="request log (JSON lines, appended, secrets redacted)")
     parser.add_argument("--backup-dir", help="folder for backups (default: a new temporary one)")
+    parser.add_argument("--replies", choices=FORMS, default="shipped",
+                        help="the form of the vault's records and replies")
     args = parser.parse_args()
 
     try:
-        vault = Vault(load_seed(args.vault), args.passphrase, args.backup_dir)
+        vault = Vault(SEEDS[args.replies](load_seed(args.vault)), args.passphrase, args.backup_dir)
     except (OSError, ValueError, KeyError, TypeError) as e:
         print(f"vault_daemon: {args.vault}: {e}", file=sys.stderr)
         return 2
+    vault.reply_form = REPLIES[args.replies]
 
     if os.path.exists(args.socket):
         os.unlink(args.socket)

@@ -82,7 +82,7 @@ it("buildHealthModel: 10,000 secrets and 5,000 findings", () => {
       bucket: i % 7 === 0 ? "weak" : "strong",
       entropy_bits: 20 + (i % 90),
       length: 8 + (i % 30),
-      reuse_group: i % 13 === 0 ? i % 40 : null,
+      reuse_group: i % 13 === 0 ? `shared-${i % 40}` : null,
     }));
   const rotation = secrets.filter((s) => s.rotation !== null);
   const spaceMembership = new Set(secrets.filter((_, i) => i % 9 === 0).map((s) => s.name));

@@ -1,7 +1,4 @@
 import type {} from "../src/test/browserFake";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect } from "vitest";
 import type { FakeOptions, Gate } from "../src/test/fakeBridge";
@@ -28,16 +25,19 @@ export interface PageWindow {
 }
 
 export interface Harness {
+  /** A context of the harness's browser for a journey that makes pages of its own; no window `open` makes is in it. */
   context: BrowserContext;
   server: PageServer;
   /**
-   * Opens the page at a hash route in a new window of the shared context. `screenChecks: false`
-   * leaves out the accessibility check of each screen reached, for a journey that reloads a screen
-   * many times over to ask one thing of it.
+   * Opens the page at a hash route in a new window with a browser context of its own (storage,
+   * cookies, clock), so what one journey stores or clears never reaches a window beside it or one
+   * opened later. `beside` opens it in that window's context instead, sharing its storage as the
+   * program's windows share theirs. `screenChecks: false` leaves out the accessibility check of
+   * each screen reached, for a journey that reloads a screen many times over to ask one thing of it.
    */
   open(
     route: string,
-    options?: { fake?: FakeOptions; clock?: number; beforeLoad?: (page: Page) => Promise<void>; screenChecks?: boolean },
+    options?: { fake?: FakeOptions; clock?: number; beforeLoad?: (page: Page) => Promise<void>; screenChecks?: boolean; beside?: PageWindow },
   ): Promise<PageWindow>;
   close(): Promise<void>;
 }
@@ -63,21 +63,27 @@ function recordViolations() {
 
 export async function startHarness(): Promise<Harness> {
   const [server, fakeScript] = await Promise.all([startPageServer(), buildFakeScript()]);
-  const profile = mkdtempSync(path.join(tmpdir(), "wenvara-chromium-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: CHROMIUM_ARGS,
-  });
-  // Every wait and action of the journeys' windows has the one bound of browser/waits.ts.
-  context.setDefaultTimeout(WAIT_MS);
+  // One browser for the harness; each window's context is a fresh, in-memory profile.
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+  const newContext = async () => {
+    const made = await browser.newContext();
+    // Every wait and action of the journeys' windows has the one bound of browser/waits.ts.
+    made.setDefaultTimeout(WAIT_MS);
+    return made;
+  };
+  const context = await newContext();
   const windows: PageWindow[] = [];
 
   return {
     context,
     server,
     async open(route, options = {}) {
-      const page = await context.newPage();
+      const own = options.beside?.page.context() ?? (await newContext());
+      const page = await own.newPage();
+      // The context goes with the last window in it.
+      page.once("close", () => {
+        if (own.pages().length === 0) void own.close().catch(() => undefined);
+      });
       const win: PageWindow = { page, problems: [], screenFaults: [], screensChecked: async () => undefined };
       windows.push(win);
       if (options.screenChecks !== false) await watchEveryScreen(win);
@@ -102,9 +108,8 @@ export async function startHarness(): Promise<Harness> {
       return win;
     },
     async close() {
-      await context.close();
+      await browser.close();
       await server.close();
-      rmSync(profile, { recursive: true, force: true });
     },
   };
 }

@@ -78,7 +78,8 @@ describe("themes", () => {
 
   it("a theme chosen in the main window re-themes an open popover", async () => {
     const main = await open("/", { beforeLoad: (p) => p.emulateMedia({ colorScheme: "dark" }) });
-    const popover = await open("/popover", { beforeLoad: (p) => p.emulateMedia({ colorScheme: "dark" }) });
+    // The program's windows share one storage.
+    const popover = await open("/popover", { beforeLoad: (p) => p.emulateMedia({ colorScheme: "dark" }), beside: main });
     expect(await theme(popover.page)).toBe("dark");
     await main.page.evaluate(() => localStorage.setItem("wenvara.theme", "light"));
     await popover.page.waitForFunction(() => document.documentElement.dataset.theme === "light");

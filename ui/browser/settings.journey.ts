@@ -251,6 +251,8 @@ describe("settings", () => {
     const { page } = await open("/settings#health", (p) =>
       fakeSetup(p, () => {
         localStorage.setItem("wenvara.updateAvailable", "1.9.0");
+        // Checked a moment ago: the layout's daily check leaves the one failing answer to the button.
+        localStorage.setItem("wenvara.updateCheckedAt", String(Date.now()));
         const fake = window.__WENVARA_FAKE__;
         fake?.fail("plugin:app|version", "no version");
         fake?.fail("check_for_update", { code: "net", kind: "local", message: "offline" }, 1);

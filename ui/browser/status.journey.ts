@@ -1,6 +1,6 @@
 import type {} from "../src/test/browserFake";
 import type { Locator, Page } from "playwright-core";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { FakeError, FakeOptions, Gate } from "../src/test/fakeBridge";
 import { FIXTURE_NOW, FIXTURE_PASSPHRASE } from "../src/test/fixture";
 import { allowFocusOnBody, FIRST_UNLOCK } from "./focusGuard";
@@ -15,10 +15,6 @@ declare global {
 }
 
 const journeys = journeyHarness();
-
-// The fake clock belongs to the shared browser context and later windows replay its history, so a
-// journey that paused it must not leave the next one's window paused.
-afterEach(() => journeys.harness.context.clock.resume());
 
 /**
  * Opens a window on the fake clock with no pending reveal request (a new one would take the main

@@ -1,24 +1,13 @@
 // Each command the page sends runs twice: through the headless invoke tool against the stand-in
 // vault, and through the fake bridge the page's tests use. Their answers must have the same keys
 // and value types, nested records included. WENVARA_INVOKE names the built tool.
-import { spawn, spawnSync, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { isUiIpcError } from "../src/lib/errors";
 import { createFakeBridge, type FakeBridge } from "../src/test/fakeBridge";
 import { FIXTURE_PASSPHRASE } from "../src/test/fixture";
-import { pageCommands } from "./pageCommands";
+import { LEFT_OUT, pageSends } from "./leftOut";
 import { shapeDifferences, under } from "./shape";
-
-const VAULT_DAEMON = fileURLToPath(new URL("../../tests/fake_daemon/vault_daemon.py", import.meta.url));
-const SAMPLE_VAULT = fileURLToPath(new URL("../../tests/fake_daemon/sample_vault.json", import.meta.url));
-const TOOL_DIR = fileURLToPath(new URL("../../tests/fake_daemon/bin", import.meta.url));
-const PASSPHRASE = "correct horse demo";
-
-type Args = Record<string, unknown>;
+import { PASSPHRASE, startStandIn, type Answer, type Args, type StandIn } from "./standIn";
 
 interface Step {
   command: string;
@@ -92,8 +81,6 @@ const UNFILLED: Record<string, string> = {
 
 // Records keyed by data: a secret's name to its breach count, a kind to its number of items.
 const MAPS = new Set(["breach_last.pwned", "import_preview.counts.by_kind"]);
-
-const IMPORT_CSV = "name,url,username,password,note\nGitHub,https://github.com,octo,contract-import-value-1,\n";
 
 /** Commands the page sends, each with what it needs; run in this order against one stand-in vault. */
 function cases(home: string): Case[] {
@@ -278,68 +265,17 @@ function failures(home: string): Case[] {
   ];
 }
 
-// Commands the page sends that this check leaves out, and why.
-const LEFT_OUT: Record<string, string> = {
-  reveal_secret: "asks the presence check (a polkit prompt), which a headless run cannot answer",
-  set_never_reveal: "asks the presence check, like reveal_secret",
-  purge_secret: "asks the presence check, like reveal_secret",
-  backup_export: "asks the presence check, like reveal_secret",
-  backup_import: "asks the presence check, like reveal_secret (and needs a backup backup_export wrote)",
-  rotate_passphrase: "changes the passphrase every later case unlocks the shared stand-in with",
-  set_blur_hide_suspended: "needs the calling window, which a headless run has not",
-  check_for_update: "asks the release server over the network",
-  copy_sensitive_text: "writes the clipboard",
-  clear_clipboard_if_ours: "clears the clipboard",
-  restart_daemon: "restarts the daemon's user service",
-  quit_app: "ends the program",
-  browser_open_extensions_page: "starts a browser",
-  browser_reveal_extension_folder: "opens the file manager",
-  pair_init_start: "talks to the sync relay",
-  pair_init_finish: "talks to the sync relay",
-  pair_accept_start: "talks to the sync relay",
-  pair_accept_finish: "talks to the sync relay",
-  sync_now: "talks to the sync relay",
-  restash_keychain: "writes the OS key store",
-  try_auto_restash: "writes the OS key store",
-  first_run_commit: "creates a vault and registers agent hooks",
-  "plugin:dialog|open": "shows a file dialog on the calling window, which a headless run has not",
-  "plugin:dialog|save": "shows a file dialog on the calling window, like plugin:dialog|open",
-};
-
-function required(name: string): string {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} must name the built wenvara-invoke (build/dev/bin/wenvara-invoke)`);
-  return path.resolve(value);
-}
-
-let daemon: ChildProcess | undefined;
+let standIn: StandIn | undefined;
 let home = "";
-let env: NodeJS.ProcessEnv = {};
 
-interface Answer {
-  ok: boolean;
-  value: unknown;
-}
-
-/** Runs the steps in one native process; the answer of each, in order. */
 function invokeNative(steps: { command: string; args: Args }[]): Answer[] {
-  const words = steps.flatMap((s, i) => [...(i > 0 ? ["--"] : []), s.command, JSON.stringify(s.args)]);
-  const run = spawnSync(required("WENVARA_INVOKE"), words, { env, encoding: "utf8" });
-  if (run.error) throw run.error;
-  const lines = run.stdout.trim().split("\n");
-  if (lines.length !== steps.length) throw new Error(`${steps.map((s) => s.command).join(" -- ")}: ${run.stdout}${run.stderr}`);
-  // Only the last step's exit code is known; the others are told apart by the error shape.
-  return lines.map((line, i) => {
-    const value = JSON.parse(line) as unknown;
-    const ok = i === lines.length - 1 ? run.status === 0 : !isUiIpcError(value);
-    return { ok, value };
-  });
+  if (!standIn) throw new Error("the stand-in vault has not started");
+  return standIn.invokeAll(steps);
 }
 
 function invoke(command: string, args: Args): unknown {
-  const [answer] = invokeNative([{ command, args }]);
-  if (!answer?.ok) throw new Error(`${command} failed natively: ${JSON.stringify(answer?.value)}`);
-  return answer.value;
+  if (!standIn) throw new Error("the stand-in vault has not started");
+  return standIn.invoke(command, args);
 }
 
 async function invokeFake(fake: FakeBridge, command: string, args: Args): Promise<Answer> {
@@ -380,50 +316,13 @@ async function runBoth(fake: FakeBridge, c: Case): Promise<[Answer, Answer]> {
   return [answers[before.length] as Answer, faked];
 }
 
-/** The stand-in home: an export to import, and one browser with the native helper's manifest. */
-function seedHome(dir: string) {
-  writeFileSync(path.join(dir, "export.csv"), IMPORT_CSV);
-  writeFileSync(path.join(dir, "unpreviewed.csv"), IMPORT_CSV);
-  const hosts = path.join(dir, "Library", "Application Support", "Google", "Chrome", "NativeMessagingHosts");
-  mkdirSync(hosts, { recursive: true });
-  writeFileSync(
-    path.join(hosts, "org.wenvara.browser_host.json"),
-    JSON.stringify({ name: "org.wenvara.browser_host", path: path.join(dir, "browser-host"), type: "stdio", allowed_origins: [] }),
-  );
-}
-
 beforeAll(async () => {
-  home = mkdtempSync(path.join(tmpdir(), "wenvara-contract-"));
-  mkdirSync(path.join(home, "backups"));
-  seedHome(home);
-  const socket = path.join(home, "tovrik.sock");
-  // The stand-in tovrik tool answers the doctor report and agent wiring.
-  env = { ...process.env, HOME: home, TOVRIK_SOCKET: socket, PATH: `${TOOL_DIR}${path.delimiter}${process.env.PATH ?? ""}` };
-  const started = spawn("python3", [VAULT_DAEMON, socket, "--vault", SAMPLE_VAULT, "--backup-dir", path.join(home, "backups")], {
-    env,
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  daemon = started;
-  await new Promise<void>((resolve, reject) => {
-    let seen = "";
-    started.stdout.on("data", (chunk: Buffer) => {
-      seen += chunk.toString();
-      if (seen.split("\n").includes("ready")) resolve();
-    });
-    started.once("exit", (code) => reject(new Error(`the stand-in vault ended (${code}) before it was ready`)));
-  });
-  invoke("vault_unlock", { passphrase: PASSPHRASE, useTouchid: false });
+  standIn = await startStandIn();
+  home = standIn.home;
 });
 
 afterAll(async () => {
-  const running = daemon;
-  if (running && running.exitCode === null && running.signalCode === null) {
-    await new Promise<void>((resolve) => {
-      running.once("exit", () => resolve());
-      running.kill("SIGTERM");
-    });
-  }
-  if (home !== "") rmSync(home, { recursive: true, force: true });
+  await standIn?.stop();
 });
 
 const rules = { optional: OPTIONAL, unfilled: new Set(Object.keys(UNFILLED)), maps: MAPS, nullable: NULLABLE };
@@ -479,18 +378,7 @@ describe("the fake bridge answers in the native shape", () => {
   });
 
   it("checks or leaves out, with its reason, every command the page sends", () => {
-    const src = fileURLToPath(new URL("../src/", import.meta.url));
-    // The command layer, the bridge itself for the shell's own commands and any send past the
-    // layer, and the global the shell injects, which only the bridge may touch.
-    const bridge = path.join(src, "lib", "bridge.ts");
-    const sent = pageCommands(
-      src,
-      [
-        { module: path.join(src, "lib", "commands", "call.ts"), name: "call" },
-        { module: bridge, name: "invoke" },
-      ],
-      { name: "__WENVARA__", home: bridge },
-    );
+    const sent = pageSends();
     expect(sent.unreadable.map((u) => `${u.file}:${u.line} ${u.text}`)).toEqual([]);
     const checked = new Set([...names, ...refusals, ...Object.keys(LEFT_OUT)]);
     const missing = [...sent.commands].filter(([command]) => !checked.has(command)).map(([command, sites]) => `${command} (${sites[0]?.file}:${sites[0]?.line})`);

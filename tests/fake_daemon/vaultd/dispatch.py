@@ -132,4 +132,4 @@ def handle(vault, envelope):
             return err_envelope(request_id, e.code, e.message)
         except Exception as e:  # a stand-in bug must still answer, not hang the client
             return err_envelope(request_id, "internal", f"{type(e).__name__}: {e}")
-    return ok_envelope(request_id, {"kind": kind, **fields})
+    return ok_envelope(request_id, vault.reply_form({"kind": kind, **fields}))

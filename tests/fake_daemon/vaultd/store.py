@@ -132,6 +132,8 @@ class Vault:
         self.scrub_sessions = {}
         self.tainted = {}  # rendered file → the secrets written into it
         self.backup_dir = backup_dir or tempfile.mkdtemp(prefix="tovrik-demo-backups-")
+        # What each reply body goes through as it leaves (see reply_forms).
+        self.reply_form = lambda body: body
 
     # Secrets ------------------------------------------------------------
 

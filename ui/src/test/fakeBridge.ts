@@ -218,13 +218,29 @@ function healthFindings(f: FakeBridge) {
     }));
 }
 
-/** The strength of each stored value the fixture knows, rated roughly like the daemon. */
+/**
+ * The strength of each stored value the fixture knows, rated roughly like the daemon: values held
+ * more than once share a named reuse group, which the daemon leaves out for a value held once.
+ */
 function strengthEntries(f: FakeBridge) {
-  return f.state.secrets.flatMap((s) => {
+  const rated = f.state.secrets.flatMap((s) => {
     const value = f.state.values[s.name];
-    if (value === undefined) return [];
+    return value === undefined ? [] : [{ name: s.name, value }];
+  });
+  const groups = new Map<string, string>();
+  for (const { value } of rated) {
+    if (rated.filter((r) => r.value === value).length > 1 && !groups.has(value)) groups.set(value, `shared-${groups.size + 1}`);
+  }
+  return rated.map(({ name, value }) => {
     const bits = value.length * 4;
-    return [{ name: s.name, bucket: bits < 45 ? "weak" : bits < 70 ? "fair" : "strong", entropy_bits: bits, length: value.length }];
+    const group = groups.get(value);
+    return {
+      name,
+      bucket: bits < 45 ? "weak" : bits < 70 ? "fair" : "strong",
+      entropy_bits: bits,
+      length: value.length,
+      ...(group === undefined ? {} : { reuse_group: group }),
+    };
   });
 }
 

@@ -143,6 +143,8 @@ export function vaultFixture(): VaultFixture {
       "github/login": "hunter2-fixture",
       "github/login/otp": "123456",
       "mail/password": "mail-fixture",
+      // The same value as mail/password: the strength report puts the two in one reuse group.
+      "tls/wildcard": "mail-fixture",
     },
     spaces: [
       {

@@ -161,7 +161,7 @@ export function LaterSections({ model }: { model: HealthModel }) {
           <AllClear />
         ) : (
           model.reused.map((group) => (
-            <div key={String(group.group)} className="rounded-md border border-ink-600/60 p-2" data-testid="reuse-group">
+            <div key={group.group} className="rounded-md border border-ink-600/60 p-2" data-testid="reuse-group">
               <p className="mb-1 text-xs text-paper-faint">{t("vaultHealth.reused.group", { count: group.entries.length })}</p>
               <StrengthRows entries={group.entries} />
             </div>

@@ -94,6 +94,20 @@ describe("VaultHealthPage", () => {
     expect(JSON.parse(localStorage.getItem(LAST_VISIT_KEY) ?? "null")).toMatchObject({ score: 100 });
   });
 
+  it("shows values the strength report puts in one reuse group together, and reads the weak list, from the fake's fixture", async () => {
+    installFakeBridge({ locked: false });
+    renderHealth();
+    await flush();
+    const reused = section("Reused passwords");
+    expect(within(reused).queryByText("The strength report is unavailable right now.")).toBeNull();
+    const groups = within(reused).getAllByTestId("reuse-group");
+    expect(groups.map((g) => within(g).getAllByRole("link").map((link) => link.textContent).filter((text) => text !== "Change"))).toEqual([
+      ["mail/password", "tls/wildcard"],
+    ]);
+    const weak = section("Weak passwords");
+    expect(within(weak).getByText("Nothing here needs attention.")).toBeDefined();
+  });
+
   it("compares with the stored visit, and keeps comparing with it while the page stays open", async () => {
     const now = Date.now();
     localStorage.setItem(

@@ -127,29 +127,30 @@ describe("buildHealthModel", () => {
     const model = buildHealthModel(
       inputs({
         strength: {
-          checked: 6,
+          checked: 7,
           entries: [
             strength("w2", { bucket: "weak", entropy_bits: 30 }),
             strength("w1", { bucket: "weak", entropy_bits: 20 }),
             strength("w1", { bucket: "weak", entropy_bits: 20, field: "pin" }),
-            strength("r-b", { reuse_group: 2 }),
-            strength("r-a", { reuse_group: 2 }),
-            strength("r-a", { reuse_group: 2, field: "backup" }),
-            strength("pair-1", { reuse_group: 1 }),
-            strength("pair-2", { reuse_group: 1 }),
-            strength("alone", { reuse_group: 3 }),
+            strength("r-b", { reuse_group: "shared-2" }),
+            strength("r-a", { reuse_group: "shared-2" }),
+            strength("r-a", { reuse_group: "shared-2", field: "backup" }),
+            strength("pair-1", { reuse_group: "shared-1" }),
+            strength("pair-2", { reuse_group: "shared-1" }),
+            strength("alone", { reuse_group: "shared-3" }),
+            { name: "unshared", bucket: "strong", entropy_bits: 80, length: 20 },
           ],
         },
       }),
     );
     expect(model.weak.map((e) => e.name)).toEqual(["w1", "w1", "w2"]);
     expect(model.reused.map((g) => [g.group, g.entries.map((e) => e.name)])).toEqual([
-      [2, ["r-a", "r-a", "r-b"]],
-      [1, ["pair-1", "pair-2"]],
+      ["shared-2", ["r-a", "r-a", "r-b"]],
+      ["shared-1", ["pair-1", "pair-2"]],
     ]);
     const counts = healthCounts(model);
     expect([counts.weak, counts.reused]).toEqual([2, 4]);
-    expect(model.strengthChecked).toBe(6);
+    expect(model.strengthChecked).toBe(7);
   });
 
   it("without a strength report has no weak or reused entries and marks it unavailable", () => {

@@ -50,7 +50,7 @@ export interface ExpiringSecret {
 }
 
 export interface ReuseGroup {
-  group: number | string;
+  group: string;
   entries: StrengthEntry[];
 }
 
@@ -105,15 +105,10 @@ function expiringOf(secrets: readonly SecretMeta[], now: number): ExpiringSecret
   return out.sort((a, b) => a.days - b.days || byName(a.secret.name, b.secret.name));
 }
 
-function compareGroupIds(a: number | string, b: number | string): number {
-  if (typeof a === "number" && typeof b === "number") return a - b;
-  return String(a).localeCompare(String(b));
-}
-
 function reuseGroupsOf(entries: readonly StrengthEntry[]): ReuseGroup[] {
-  const groups = new Map<number | string, StrengthEntry[]>();
+  const groups = new Map<string, StrengthEntry[]>();
   for (const entry of entries) {
-    const id = entry.reuse_group as number | string | null | undefined;
+    const id = entry.reuse_group;
     if (id === null || id === undefined || id === "") continue;
     const list = groups.get(id);
     if (list) list.push(entry);
@@ -122,7 +117,7 @@ function reuseGroupsOf(entries: readonly StrengthEntry[]): ReuseGroup[] {
   return [...groups]
     .filter(([, list]) => list.length > 1)
     .map(([group, list]) => ({ group, entries: list.sort((a, b) => byName(a.name, b.name)) }))
-    .sort((a, b) => b.entries.length - a.entries.length || compareGroupIds(a.group, b.group));
+    .sort((a, b) => b.entries.length - a.entries.length || a.group.localeCompare(b.group));
 }
 
 export function buildHealthModel(inputs: HealthInputs): HealthModel {

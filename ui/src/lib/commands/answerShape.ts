@@ -39,3 +39,16 @@ export function record(members: Record<string, Shape>): Shape {
   const entries = Object.entries(members);
   return (value) => isRecord(value) && entries.every(([key, shape]) => shape(value[key]));
 }
+
+/**
+ * A record whose members depend on its `tag` member (a text): a known tag's members are checked
+ * as `record` checks them; a tag the page does not know is read by its tag alone.
+ */
+export function tagged(tag: string, variants: Record<string, Record<string, Shape>>): Shape {
+  const checks = new Map(Object.entries(variants).map(([name, members]) => [name, record(members)]));
+  return (value) => {
+    if (!isRecord(value) || typeof value[tag] !== "string") return false;
+    const check = checks.get(value[tag]);
+    return check === undefined || check(value);
+  };
+}

@@ -1,16 +1,36 @@
 // The shapes of the records the native side answers with, as far as the page reads them. Members
 // the writer leaves out when empty are optional; members it writes as null when unset are nullable.
-import { bool, listOf, mapOf, nullable, num, optional, record, text, unread } from "./answerShape";
+import { bool, listOf, mapOf, nullable, num, optional, record, tagged, text, unread } from "./answerShape";
 
 const texts = listOf(text);
 const nullText = nullable(text);
+const optText = optional(text);
 
 const rotation = record({ interval_days: num, next_due_at: text, last_rotated_at: text, days_remaining: num });
 
 const inventory = record({
-  usages: optional(listOf(record({ platform: text }))),
+  provider: optText,
+  provider_account: optText,
+  client: optText,
+  project: optText,
+  dashboard_url: optText,
+  runbook_url: optText,
+  owner: optText,
+  usages: optional(
+    listOf(
+      record({
+        platform: text,
+        project_name: optText,
+        project_id: optText,
+        url: optText,
+        env: optText,
+        first_seen: optText,
+        last_seen: optText,
+      }),
+    ),
+  ),
   links: optional(listOf(record({ label: text, url: text }))),
-  party_links: optional(listOf(record({ party_id: text, role: text }))),
+  party_links: optional(listOf(record({ party_id: text, role: text, linked_at: optText }))),
   project_ids: optional(texts),
 });
 
@@ -32,8 +52,8 @@ export const secretMeta = record({
   approval: text,
   allowed_paths: texts,
   inventory: optional(inventory),
-  fields: optional(listOf(record({ name: text, kind: text }))),
-  expires_at: optional(text),
+  fields: optional(listOf(record({ name: text, kind: text, label: optText }))),
+  expires_at: optText,
   pinned: optional(bool),
 });
 
@@ -46,18 +66,50 @@ export const space = record({
   icon: text,
   color: text,
   order: num,
-  anchor: record({ kind: text }),
+  anchor: tagged("kind", {
+    manual: {},
+    party: { party_id: text },
+    project: { project_id: text },
+    filter: { rule: record({}) },
+  }),
   include: optional(texts),
   confidential: bool,
 });
 
-export const party = record({ id: text, kind: text, name: text, aliases: optional(texts) });
+export const party = record({
+  id: text,
+  kind: text,
+  name: text,
+  legal_name: optText,
+  domain: optText,
+  title: optText,
+  email: optText,
+  phone: optText,
+  aliases: optional(texts),
+});
 
-export const project = record({ id: text, name: text, slug: text, status: text, confidential: bool, aliases: optional(texts) });
+export const project = record({
+  id: text,
+  name: text,
+  slug: text,
+  status: text,
+  confidential: bool,
+  aliases: optional(texts),
+  party_id: optText,
+  repo_path: optText,
+});
+
+const usageBucket = record({ ok: num, denied: num, error: num });
 
 export const secretDescription = record({
   secret: secretMeta,
-  stats: record({ by_tool_30d: listOf(record({ tool: text, count: num })), last_resolved_at: nullText, last_revealed_at: nullText }),
+  stats: record({
+    last_7d: usageBucket,
+    last_30d: usageBucket,
+    by_tool_30d: listOf(record({ tool: text, count: num })),
+    last_resolved_at: nullText,
+    last_revealed_at: nullText,
+  }),
 });
 
 export const historyEntry = record({ index: num, replaced_at: text, length: num });
@@ -69,13 +121,22 @@ export const fieldTemplate = record({
   missing_required: texts,
 });
 
-export const finding = record({ secret: text, detector: text, confidence: text, detail: text, fix: record({ fix: text }) });
+// Each repair with the members its confirmation and its steps read.
+const fix = tagged("fix", {
+  extract_identity: { field: text, purpose_after: optText, retype_to: optText },
+  merge_into: { target: text, field: text, field_kind: text },
+  redact_purpose: { purpose_after: optText },
+  retype: { to: text },
+  collect_field: { field: text, field_kind: text, label: text },
+});
+
+export const finding = record({ secret: text, detector: text, confidence: text, detail: text, fix });
 
 export const healthScan = record({ checked: num, findings: listOf(finding) });
 
 export const strengthReport = record({
   checked: num,
-  entries: listOf(record({ name: text, field: optional(text), bucket: text, entropy_bits: num, length: num, reuse_group: optional(num) })),
+  entries: listOf(record({ name: text, field: optional(text), bucket: text, entropy_bits: num, length: num, reuse_group: optional(text) })),
 });
 
 // The page counts the results; the names and counts come from the snapshot read after.
@@ -90,6 +151,9 @@ export const auditEntry = record({
   destination: nullable(record({ kind: text })),
   actor: text,
   outcome: text,
+  peer_pid: optional(num),
+  peer_exe_path: optText,
+  peer_exe_sha256: optText,
 });
 
 export const importPreview = record({

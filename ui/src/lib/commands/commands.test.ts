@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { secret } from "../../test/secretFixture";
+import { NO_RESULT } from "../../test/unreadAnswers";
 import * as c from "./index";
 
 let fake: FakeBridge;
@@ -258,20 +259,6 @@ describe("command wrappers", () => {
   });
 });
 
-// Commands whose answer the page does not read (null, or a record nobody uses): no answer is malformed.
-const NO_RESULT = new Set([
-  "set_secret_field", "edit_secret_field", "remove_secret_field", "reorder_secret_fields", "secret_merge_field",
-  "secret_retype", "edit_secret_basics", "update_secret_metadata", "set_secret_expiry", "set_rotation", "set_inventory",
-  "set_never_reveal", "set_approval", "set_acl", "secret_health_apply", "party_update", "project_create", "project_update",
-  "add_secret_with_fields", "update_secret_value", "generate_and_replace_secret_value", "soft_delete_secret",
-  "restore_secret", "purge_secret", "secret_history_restore", "space_delete", "party_delete", "project_delete",
-  "set_screen_record_block", "set_breach_check_enabled", "set_idle_lock_timeout", "set_otp_live_window",
-  "show_main_window_cmd", "popover_hide", "quick_access_hide", "quick_access_toggle", "open_secret_in_main",
-  "set_blur_hide_suspended", "quit_app", "vault_unlock", "vault_lock", "rotate_passphrase", "otp_live_stop",
-  "clear_clipboard_if_ours", "import_shred_file", "backup_export", "approval_decide", "reveal_request_dismiss",
-  "release_grants", "restart_daemon", "start_service", "wire_claude", "wire_agent", "browser_open_extensions_page",
-  "browser_reveal_extension_folder", "sync_configure", "sync_forget",
-]);
 // Commands that may answer null on purpose: no chord registered, no breach check yet.
 const NULL_ALLOWED = new Set(["quick_access_shortcut_status", "breach_last"]);
 const NUMBER_ANSWERS = new Set(["export_audit"]);
@@ -283,6 +270,12 @@ const malformed: [string, () => Promise<unknown>, string, unknown][] = read.flat
   [`${what} answered a value of another type`, run, command, NUMBER_ANSWERS.has(command) ? SECRET_TEXT : 7],
   [`${what} answered a list of another shape`, run, command, [{ value: SECRET_TEXT }]],
 ]);
+
+const bucket = { ok: 0, denied: 0, error: 0 };
+const stats = { last_7d: bucket, last_30d: bucket, by_tool_30d: [], last_resolved_at: null, last_revealed_at: null };
+const scan = (fix: Record<string, unknown>) => ({ checked: 1, findings: [{ secret: "a", detector: "template_gap", confidence: "low", detail: "", fix }] });
+const spaceRecord = { id: "s", name: "S", slug: "s", icon: "box", color: "sky", order: 0, anchor: { kind: "manual" }, confidential: false };
+const auditRecord = { ts: "2026-01-01T00:00:00Z", tool: "resolve", secret_name: "a", destination: null, actor: "ui", outcome: "ok" };
 
 const unexpected = (command: string) => ({
   code: "unexpected_response",
@@ -313,6 +306,17 @@ describe("a command's answer of another shape", () => {
     ["a count given as a text", "secret_strength_report", () => c.secretStrengthReport(), { checked: "1", entries: [] }],
     ["an outcome of null", "try_auto_restash", () => c.tryAutoRestash({ unlockMethod: "keystore" }), { unlock_outcome: null }],
     ["a breach map holding a text", "breach_last", () => c.breachLast(), { checked_at: "2026-01-01T00:00:00Z", pwned: { a: "3" } }],
+    ["a later secret's provider given as a number", "list_secrets", () => c.listSecrets(), [secret("a"), { ...secret("b"), inventory: { provider: 7 } }]],
+    ["a usage's environment given as a number", "list_secrets", () => c.listSecrets(), [{ ...secret("a"), inventory: { usages: [{ platform: "p", env: 1 }] } }]],
+    ["a field's label given as a number", "describe_secret", () => c.describeSecret({ name: "a" }), { secret: { ...secret("a"), fields: [{ name: "u", kind: "text", label: 1 }] }, stats }],
+    ["a use count without its week", "describe_secret", () => c.describeSecret({ name: "a" }), { secret: secret("a"), stats: { ...stats, last_7d: undefined } }],
+    ["a field to collect without its field", "secret_health_scan", () => c.secretHealthScan(), scan({ fix: "collect_field", field_kind: "text", label: "CVV" })],
+    ["a merge without its target", "secret_health_scan", () => c.secretHealthScan(), scan({ fix: "merge_into", field: "f", field_kind: "text" })],
+    ["a retype to a number", "secret_health_scan", () => c.secretHealthScan(), scan({ fix: "retype", to: 3 })],
+    ["a strength entry's reuse group given as a number", "secret_strength_report", () => c.secretStrengthReport(), { checked: 1, entries: [{ name: "a", bucket: "weak", entropy_bits: 1, length: 1, reuse_group: 1 }] }],
+    ["a party's email given as a number", "party_list", () => c.partyList(), [{ id: "p", kind: "person", name: "A", email: 1 }]],
+    ["a party-anchored space without its party", "space_list", () => c.spaceList(), [{ space: { ...spaceRecord, anchor: { kind: "party" } }, members: [] }]],
+    ["an audit entry's process id given as a text", "audit_log", () => c.auditLog(), [{ ...auditRecord, peer_pid: "12" }]],
   ])("%s is refused deep inside the answer", async (_, command, run, answer) => {
     fake.handle(command, () => answer);
     await expect(run()).rejects.toEqual(unexpected(command));
@@ -323,6 +327,8 @@ describe("a command's answer of another shape", () => {
     ["members the page does not read", () => c.vaultStatus(), "vault_status", { protocol_version: 13, unlocked: true, vault_path: "", daemon_reachable: true, outdated_daemon: false, build: 9 }],
     ["no chord registered", () => c.quickAccessShortcutStatus(), "quick_access_shortcut_status", null],
     ["no breach check yet", () => c.breachLast(), "breach_last", null],
+    ["a reuse group's name", () => c.secretStrengthReport(), "secret_strength_report", { checked: 1, entries: [{ name: "a", bucket: "weak", entropy_bits: 1, length: 1, reuse_group: "shared-1" }] }],
+    ["a repair the page does not know", () => c.secretHealthScan(), "secret_health_scan", scan({ fix: "later_repair" })],
   ])("accepts an answer with %s", async (_, run, command, answer) => {
     fake.handle(command, () => answer);
     await expect(run()).resolves.toBeDefined();

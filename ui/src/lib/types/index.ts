@@ -167,7 +167,8 @@ export interface StrengthEntry {
   bucket: "weak" | "fair" | "strong";
   entropy_bits: number;
   length: number;
-  reuse_group: number | null;
+  /** Names the values that share one value; absent or null for a value no other shares. */
+  reuse_group?: string | null;
 }
 
 export interface StrengthReport {
