@@ -226,7 +226,7 @@ const LEFT_LOCKS: [string, (fake: FakeBridge, input: HTMLElement) => Promise<voi
 const LEFT_CASES = LEFT_EDITORS.flatMap((editor) => LEFT_LOCKS.map(([way, lock]) => [editor.what, way, editor, lock] as const));
 
 describe("an editor that saves when left, through a lock", { timeout: 30_000 }, () => {
-  it.each(LEFT_CASES)("keeps %s unsaved, locked by %s, and saves it once unlocked", async (_, __, editor, lock) => {
+  it.each(LEFT_CASES)("keeps %s unsaved, locked by %s, and saves it once unlocked", async (_, way, editor, lock) => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     const fake = openAt(PAGE);
     await settle();
@@ -235,9 +235,12 @@ describe("an editor that saves when left, through a lock", { timeout: 30_000 }, 
     const input = editor.input();
     act(() => input.focus());
     fireEvent.change(input, { target: { value: editor.typed } });
+    const before = fake.calls.length;
     await lock(fake, input);
     expect(cover()).not.toBeNull();
-    const covered = fake.calls.length;
+    // Locked by the daemon, the save sent before the cover came was refused on purpose; by Ctrl+L,
+    // the editor is left as the cover comes.
+    const covered = way === "Ctrl+L while typing" ? before : fake.calls.length;
 
     // Under the cover the text is as typed and still marked unsaved.
     expect(editor.input().value).toBe(editor.typed);
