@@ -25,6 +25,10 @@ export function LockOverlay() {
   // typing stops.
   const heldForTyping = useCoverHeldForTyping();
   const locked = vaultLocked || heldForTyping;
+  // Held for the typing, the cover shows no form from then until it has gone.
+  const [blank, setBlank] = useState(false);
+  if (heldForTyping && !vaultLocked && !blank) setBlank(true);
+  else if (vaultLocked && blank) setBlank(false);
   // Hidden while unlocked and no fresh answer since: a blank cover, neither secrets nor a form.
   const waiting = stale && status?.unlocked === true;
   const [seen, setSeen] = useState({ locked, waiting });
@@ -91,13 +95,14 @@ export function LockOverlay() {
     const timer = window.setTimeout(() => {
       setShown(false);
       setLeaving(false);
+      setBlank(false);
     }, LOCK_OVERLAY_LEAVE_MS);
     return () => window.clearTimeout(timer);
   }, [leaving]);
 
   if (!shown) return null;
   let content = null;
-  if (!waiting && vaultLocked) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
+  if (!waiting && !blank) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
   return (
     <div
       ref={coverRef}
