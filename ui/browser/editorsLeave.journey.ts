@@ -2,6 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { journeyHarness } from "./harness";
+import { inWindow, waitFor } from "./lockWays";
 
 // The editors' question in a real browser, for what only real keys and presses do: Keep editing,
 // by a click or by Enter, gives the focus back to the input typed in with its caret; Escape on the
@@ -53,6 +54,33 @@ describe.each([1280, 767])("the editors' question at %i px", (width) => {
     }
   });
 });
+
+// Duplicate opens the copy in the edits' place: it asks first, and Keep editing leaves no copy made.
+describe.concurrent("Duplicate with unsaved field edits", () => {
+  const PLACES: [number, string, string][] = [
+    [1280, "the pane", `/secrets?sel=${SECRET}`],
+    [1280, "the secret's page", `/secrets/${SECRET}`],
+    [767, "the secret's page", `/secrets/${SECRET}`],
+  ];
+  it.each(PLACES)("at %i px in %s asks before it makes the copy", { timeout: 120_000 }, async (width, _, route) => {
+    await inWindow(route, width, (page) => duplicateAsks(page), { harness: journeys.harness });
+  });
+});
+
+async function duplicateAsks(page: Page) {
+  const copies = () => page.evaluate(() => window.__WENVARA_FAKE__?.callsOf("duplicate_secret").length ?? 0);
+  await page.locator(`${card} button[aria-label='Edit fields']`).click();
+  await page.fill(label, "Changed");
+  for (const answer of ["Keep editing", "Discard"]) {
+    await page.locator("button[aria-label='Duplicate']").first().click();
+    await page.waitForSelector(question);
+    expect(await copies()).toBe(0);
+    await page.locator(`${question} button:text-is('${answer}')`).click();
+    await page.waitForSelector(question, { state: "detached" });
+  }
+  await waitFor(page, async () => (await copies()) === 1);
+  expect(await copies()).toBe(1);
+}
 
 // The sheet and the notes are the same at both widths: the secret's own page.
 describe("the detail page's editors", () => {

@@ -143,6 +143,17 @@ describe("quick windows", () => {
     expect(await calls(page, "popover_hide")).toHaveLength(1);
   });
 
+  it("the locked popover does not act on typed characters, and Enter still presses Unlock vault…", async () => {
+    const { page } = await open("/popover", { fake: { locked: true } });
+    const unlock = page.getByRole("button", { name: "Unlock vault…" });
+    await unlock.focus();
+    await page.keyboard.type("ab c d");
+    await page.keyboard.press("Space");
+    expect(await calls(page, "show_main_window_cmd")).toHaveLength(0);
+    await page.keyboard.press("Enter");
+    await expect.poll(() => calls(page, "show_main_window_cmd")).toHaveLength(1);
+  });
+
   it("a Spanish browser gets Spanish texts", async () => {
     const { page } = await open("/quick-access", {
       fake: { locked: true },

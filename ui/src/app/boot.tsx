@@ -3,12 +3,17 @@ import { createRoot } from "react-dom/client";
 import { RouterProvider } from "react-router";
 import { ErrorBoundary } from "../components/ErrorBoundary";
 import { I18nProvider } from "../i18n";
+import { installCoverKeys } from "../lib/coverKeys";
 import { installFocusKeeper } from "../lib/focusKeeper";
 import { initTheme } from "../lib/theme";
 import { createAppRouter } from "./routes";
 
-/** Theme first (no flash of the wrong one), the focus keeper, then the router, then the render tree. */
+/**
+ * The lock cover's key stop first (before any listener of the page), the theme (no flash of the
+ * wrong one), the focus keeper, then the router, then the render tree.
+ */
 export function boot(root: HTMLElement): void {
+  installCoverKeys();
   initTheme();
   installFocusKeeper();
   const router = createAppRouter();

@@ -1,6 +1,8 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { LOCK_OVERLAY_LEAVE_MS } from "../components/lock/LockOverlay";
 import { LIST_INTERVAL_MS } from "../features/secrets/view/SecretsViewProvider";
+import { TYPING_QUIET_MS } from "../lib/coverKeys";
 import { VAULT_STATUS_INTERVAL_MS } from "../lib/vaultStatusContext";
 import { LOCKED, type FakeBridge } from "../test/fakeBridge";
 import { FIXTURE_PASSPHRASE } from "../test/fixture";
@@ -19,6 +21,12 @@ async function settle() {
 /** Moves the polls' clock on by `ms` and lets their answers land. */
 async function pollsFor(ms: number) {
   await act(() => vi.advanceTimersByTimeAsync(ms));
+  await settle();
+}
+
+/** Waits `ms` of real time, the cover's own timers running. */
+async function wait(ms: number) {
+  await act(() => new Promise((resolve) => setTimeout(resolve, ms)));
   await settle();
 }
 
@@ -218,7 +226,7 @@ const LEFT_LOCKS: [string, (fake: FakeBridge, input: HTMLElement) => Promise<voi
 const LEFT_CASES = LEFT_EDITORS.flatMap((editor) => LEFT_LOCKS.map(([way, lock]) => [editor.what, way, editor, lock] as const));
 
 describe("an editor that saves when left, through a lock", { timeout: 30_000 }, () => {
-  it.each(LEFT_CASES)("keeps %s unsaved, locked by %s, and saves it once unlocked", async (_, __, editor, lock) => {
+  it.each(LEFT_CASES)("keeps %s unsaved, locked by %s, and saves it once unlocked", async (_, way, editor, lock) => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     const fake = openAt(PAGE);
     await settle();
@@ -227,8 +235,12 @@ describe("an editor that saves when left, through a lock", { timeout: 30_000 }, 
     const input = editor.input();
     act(() => input.focus());
     fireEvent.change(input, { target: { value: editor.typed } });
+    const before = fake.calls.length;
     await lock(fake, input);
     expect(cover()).not.toBeNull();
+    // Locked by the daemon, the save sent before the cover came was refused on purpose; by Ctrl+L,
+    // the editor is left as the cover comes.
+    const covered = way === "Ctrl+L while typing" ? before : fake.calls.length;
 
     // Under the cover the text is as typed and still marked unsaved.
     expect(editor.input().value).toBe(editor.typed);
@@ -239,15 +251,67 @@ describe("an editor that saves when left, through a lock", { timeout: 30_000 }, 
     fireEvent.submit(form.closest("form") as HTMLFormElement);
     await settle();
     const unlockAt = fake.calls.findIndex((call) => call.cmd === "vault_unlock");
+    // No save is sent while the cover is up, where the vault would only refuse it.
+    expect(fake.calls.slice(covered, unlockAt).filter((call) => call.cmd === editor.cmd)).toEqual([]);
     const saves = fake.calls.slice(unlockAt).filter((call) => call.cmd === editor.cmd);
     expect(saves.map((call) => editor.sent(call.args))).toContain(editor.typed);
     expect(editor.stored(fake)).toBe(editor.typed);
     if (editor.marked) expect(editor.input().closest("label")?.textContent).not.toContain(UNSAVED);
+    // The cover gone, it has given the whole page back.
+    await wait(LOCK_OVERLAY_LEAVE_MS);
+    expect(document.querySelector(".lock-overlay")).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
 
     // Left now, nothing is lost and nothing asks.
     fireEvent.keyDown(window, { key: ",", ctrlKey: true });
     await settle();
     expect(window.location.hash).toBe("#/settings");
     expect(editor.stored(fake)).toBe(editor.typed);
+  });
+});
+
+// Unlocked elsewhere (the tray, another client) while the user types the passphrase: the page's
+// reads go at once, but the cover stays, blank, taking every key until the typing stops, and no
+// save goes meanwhile; then it gives the page back whole and the saves owed are made.
+describe("an unlock made elsewhere while the passphrase is typed", { timeout: 30_000 }, () => {
+  it.each(LEFT_EDITORS.map((editor) => [editor.what, editor] as const))("keeps the cover for the typing, then saves %s", async (_, editor) => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const fake = openAt(PAGE);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Edit" }));
+    await settle();
+    const input = editor.input();
+    act(() => input.focus());
+    fireEvent.change(input, { target: { value: editor.typed } });
+    fireEvent.keyDown(window, { key: "l", ctrlKey: true });
+    await settle();
+    const covered = fake.calls.length;
+    await pollsFor(LIST_INTERVAL_MS + 1_000);
+    const held = new Set(fake.calls.slice(covered).map((call) => call.cmd));
+    held.delete("biometrics_capability");
+    expect(held).toEqual(new Set(["vault_status"]));
+
+    const form = cover()?.querySelector("input[type='password']") as HTMLInputElement;
+    fireEvent.change(form, { target: { value: FIXTURE_PASSPHRASE.slice(0, 11) } });
+    fireEvent.keyDown(form, { key: "r" });
+    const heard = fake.calls.length;
+    fake.setLocked(false);
+    await pollsFor(VAULT_STATUS_INTERVAL_MS);
+    // Unlocked: the held polls read at once.
+    expect(fake.calls.slice(heard).filter((call) => call.cmd !== "vault_status").length).toBeGreaterThan(0);
+    // The cover stays, with no form, and takes the keys the user goes on typing.
+    const blank = cover();
+    expect(blank).not.toBeNull();
+    expect(blank?.querySelector("input")).toBeNull();
+    for (const key of ["s", "e", " ", "Enter"]) expect(fireEvent.keyDown(document.activeElement ?? document.body, { key })).toBe(false);
+    expect(fake.calls.slice(covered).filter((call) => call.cmd === editor.cmd || call.cmd === "vault_unlock")).toEqual([]);
+    expect(document.querySelectorAll("[inert]").length).toBeGreaterThan(0);
+
+    // The typing stopped: the cover goes, the page is given back whole and the save is made.
+    await wait(TYPING_QUIET_MS + LOCK_OVERLAY_LEAVE_MS + 100);
+    expect(document.querySelector(".lock-overlay")).toBeNull();
+    expect(document.querySelectorAll("[inert]")).toHaveLength(0);
+    expect(editor.stored(fake)).toBe(editor.typed);
+    expect(editor.input().value).toBe(editor.typed);
   });
 });

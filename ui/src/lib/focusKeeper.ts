@@ -53,6 +53,8 @@ interface Kept {
   activated?: true;
   /** The last places of a focus in a cover, once the cover goes: tried after every other. */
   last?: FocusTarget[];
+  /** The focus it took over while that could still take it, for a cover that took it as it came. */
+  cameFrom?: Kept;
 }
 
 let kept: Kept | null = null;
@@ -254,6 +256,8 @@ function onFocusIn(event: FocusEvent): void {
   if (!(element instanceof Element) || element === document.body) return;
   if (element !== holding) letRegionGo();
   const previous = kept;
+  // One step back only: what the previous focus took over itself is no more needed.
+  if (previous !== null) delete previous.cameFrom;
   kept = {
     element,
     own: targetsFor(element).slice(0, MAX_TARGETS),
@@ -261,6 +265,7 @@ function onFocusIn(event: FocusEvent): void {
     screens: screensOf(element),
     inRegion: element.closest("[data-screen-region]") !== null,
     last: lastPlacesOf(element),
+    cameFrom: previous ?? undefined,
   };
 }
 
@@ -379,6 +384,11 @@ export function useFocusCover<T extends Element>(last: FocusTarget[] = []): (ele
     covers.push(element);
     // Looked up when tried: the places' own lookups run then.
     coverPlaces.set(element, [() => firstOf(latest.current)]);
+    // Its own control took the focus as it came, from a part of the page not yet behind it (a menu
+    // in a layer of its own): the cover stands in for that place.
+    const from = kept?.cameFrom;
+    if (kept !== null && from !== undefined && kept.inherited.length === 0 && element.contains(kept.element) && !element.contains(from.element))
+      kept.inherited = targetsOf(from);
     settleFocus();
     return () => {
       covers.splice(covers.indexOf(element), 1);

@@ -27,3 +27,8 @@ export function chipIndexForKey(event: ModifierKeys): number | null {
   const match = /^Digit([1-9])$/.exec(event.code ?? "");
   return match ? Number(match[1]) - 1 : null;
 }
+
+/** Whether the key types a character (a letter, a digit, a space), not a command or a chord. */
+export function isTypedCharacter(event: ModifierKeys & { key: string }): boolean {
+  return [...event.key].length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey;
+}

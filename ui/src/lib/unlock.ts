@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState, type FormEvent } from "react";
 import { useTranslate, type Translate } from "../i18n";
 import { biometricsCapability, vaultUnlock } from "./commands";
 import { isUiIpcError } from "./errors";
+import { noteOwnUnlock } from "./coverKeys";
 import { releaseFocus } from "./focusKeeper";
 import type { BiometricsCapability } from "./types";
 
@@ -122,6 +123,7 @@ export function useUnlock(onUnlocked: () => unknown): Unlock {
     setBusy(true);
     setError(null);
     setErrorIsUserAction(false);
+    noteOwnUnlock(true);
     try {
       await vaultUnlock({ passphrase: null, useTouchid: true });
       setFailures(0);
@@ -129,6 +131,7 @@ export function useUnlock(onUnlocked: () => unknown): Unlock {
       setSuccess(true);
       await onUnlocked();
     } catch (failure) {
+      noteOwnUnlock(false);
       setFailures((n) => n + 1);
       setErrorIsUserAction(isUserAction(failure));
       setError(unlockErrorText(failure, t));
@@ -143,6 +146,7 @@ export function useUnlock(onUnlocked: () => unknown): Unlock {
       setBusy(true);
       setError(null);
       setErrorIsUserAction(false);
+      noteOwnUnlock(true);
       try {
         await vaultUnlock({ passphrase, useTouchid: false });
         setPassphrase("");
@@ -150,6 +154,7 @@ export function useUnlock(onUnlocked: () => unknown): Unlock {
         setSuccess(true);
         await onUnlocked();
       } catch (failure) {
+        noteOwnUnlock(false);
         setError(unlockErrorText(failure, t));
       } finally {
         setBusy(false);

@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { unlockHeard } from "./coverKeys";
 import { vaultLock, vaultStatus } from "./commands";
 import { createRunSequence, usePolling } from "./polling";
 import type { VaultStatus } from "./types";
@@ -30,6 +31,7 @@ export function VaultStatusProvider({ children }: { children: ReactNode }) {
   const [status, setStatus] = useState<VaultStatus | null>(null);
   const [stale, setStale] = useState(isHidden);
   const [runs] = useState(createRunSequence);
+  const knownLocked = useRef(false);
 
   const refresh = useCallback(async () => {
     const run = runs.next();
@@ -43,6 +45,10 @@ export function VaultStatusProvider({ children }: { children: ReactNode }) {
     // Replies can overtake each other; one older than the last applied must not undo it.
     if (!runs.accept(run)) return;
     const build = next;
+    const answer = build(null);
+    // Told before the page hears the vault is open: the cover may have to stay for the user's typing.
+    if (knownLocked.current && answer.unlocked) unlockHeard();
+    knownLocked.current = answer.daemon_reachable && !answer.unlocked;
     setStatus((previous) => {
       const candidate = build(previous);
       return sameStatus(previous, candidate) ? previous : candidate;

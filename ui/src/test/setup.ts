@@ -1,9 +1,12 @@
 import { cleanup, configure } from "@testing-library/react";
 import { afterEach, beforeEach } from "vitest";
+import { installCoverKeys } from "../lib/coverKeys";
 import { installFocusKeeper } from "../lib/focusKeeper";
 import { installDialogPolyfill } from "./dialogPolyfill";
 
 installDialogPolyfill();
+// As at boot: the lock cover's key stop before any listener of the page.
+installCoverKeys();
 
 // `findBy…` and `waitFor` wait for what a busy machine takes to draw a screen: on a machine shared
 // by parallel builds a screen can take many times its idle time, beyond their one-second default.

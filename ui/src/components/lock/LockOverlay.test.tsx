@@ -96,6 +96,34 @@ describe("LockOverlay", () => {
     }
   });
 
+  it("lets no listener behind it hear a key, while its own Tab still goes round its controls", async () => {
+    installFakeBridge({ locked: true });
+    const heard: string[] = [];
+    const note = (where: string) => (event: KeyboardEvent) => heard.push(`${where} ${event.type} ${event.key}`);
+    const listeners: [EventTarget, string, (event: KeyboardEvent) => void, boolean][] = [
+      [window, "keydown", note("window capture"), true],
+      [window, "keydown", note("window"), false],
+      [document, "keydown", note("document capture"), true],
+      [document, "keyup", note("document"), false],
+    ];
+    for (const [target, type, listener, capture] of listeners) target.addEventListener(type, listener as EventListener, capture);
+    try {
+      renderOverlay();
+      await flush();
+      const input = screen.getByLabelText("Passphrase");
+      for (const key of ["Escape", "Enter", "ArrowDown", "a"]) {
+        fireEvent.keyDown(input, { key });
+        fireEvent.keyUp(input, { key });
+      }
+      fireEvent.keyDown(input, { key: "k", ctrlKey: true });
+      expect(heard).toEqual([]);
+      // The cover's own handler has the key: Tab stays inside it.
+      expect(fireEvent.keyDown(input, { key: "Tab" })).toBe(false);
+    } finally {
+      for (const [target, type, listener, capture] of listeners) target.removeEventListener(type, listener as EventListener, capture);
+    }
+  });
+
   it.each([
     [false, "Daemon not running", "tovrik install"],
     [true, "Background service needs updating", "tovrik daemon restart"],

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { useTranslate } from "../../i18n";
+import { coverTakesKeys, useCoverHeldForTyping } from "../../lib/coverKeys";
 import { focusPlace, settleFocus, useFocusCover } from "../../lib/focusKeeper";
 import { inertBehind } from "../../lib/inertBehind";
 import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
@@ -19,7 +20,15 @@ const AFTER_LOCK = [() => focusPlace(LOCK_BUTTON_PLACE), shownScreenEntry];
 /** Covers the main window while the vault counts as locked. */
 export function LockOverlay() {
   const t = useTranslate();
-  const { status, locked, stale, daemonReachable, refresh } = useVaultStatus();
+  const { status, locked: vaultLocked, stale, daemonReachable, refresh } = useVaultStatus();
+  // Unlocked elsewhere while the user was typing the passphrase, the cover stays, blank, until the
+  // typing stops.
+  const heldForTyping = useCoverHeldForTyping();
+  const locked = vaultLocked || heldForTyping;
+  // Held for the typing, the cover shows no form from then until it has gone.
+  const [blank, setBlank] = useState(false);
+  if (heldForTyping && !vaultLocked && !blank) setBlank(true);
+  else if (vaultLocked && blank) setBlank(false);
   // Hidden while unlocked and no fresh answer since: a blank cover, neither secrets nor a form.
   const waiting = stale && status?.unlocked === true;
   const [seen, setSeen] = useState({ locked, waiting });
@@ -68,12 +77,17 @@ export function LockOverlay() {
   }, [locked]);
 
   // Everything else is behind the cover until it starts to leave, whatever layer draws it (a menu
-  // left open, portalled beside the page): nothing there keeps the focus or takes a press.
+  // left open, portalled beside the page): nothing there keeps the focus, takes a press or hears a
+  // key. Tab goes round the cover's own controls.
   useLayoutEffect(() => {
     if (cover === null || leaving) return;
     const release = inertBehind(cover);
+    const releaseKeys = coverTakesKeys(cover, (event) => cycleTab(cover, event));
     settleFocus();
-    return release;
+    return () => {
+      releaseKeys();
+      release();
+    };
   }, [cover, leaving]);
 
   useEffect(() => {
@@ -81,13 +95,14 @@ export function LockOverlay() {
     const timer = window.setTimeout(() => {
       setShown(false);
       setLeaving(false);
+      setBlank(false);
     }, LOCK_OVERLAY_LEAVE_MS);
     return () => window.clearTimeout(timer);
   }, [leaving]);
 
   if (!shown) return null;
   let content = null;
-  if (!waiting) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
+  if (!waiting && !blank) content = daemonReachable ? <UnlockScreen onUnlocked={refresh} /> : <DaemonHelpCard />;
   return (
     <div
       ref={coverRef}
@@ -95,14 +110,9 @@ export function LockOverlay() {
       role="dialog"
       aria-modal="true"
       aria-label={t("status.vault.locked")}
-      // With no form yet (waiting for the vault's state) the cover itself holds the focus it took.
+      // With no form (waiting for the vault's state, or for the typing to stop) the cover itself
+      // holds the focus it took.
       tabIndex={content === null ? -1 : undefined}
-      // Everything behind is inert: Tab goes round the cover's own controls, and the page's own
-      // keys (its shortcuts on the document and the window) never hear a key pressed here.
-      onKeyDown={(event) => {
-        cycleTab(event.currentTarget, event);
-        event.stopPropagation();
-      }}
     >
       {content}
     </div>

@@ -1,9 +1,10 @@
 import { Check, ChevronDown, Copy, EyeOff, Lock } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslate } from "../../i18n";
 import { secretPlaceholder } from "../../lib/fields";
 import { useFocusPlan } from "../../lib/focusKeeper";
 import { moveInMenu } from "../../lib/layerKeys";
+import { useMenuUnderCover } from "../../lib/menuUnderCover";
 import { fieldKindLabelKey } from "../../lib/templates";
 import type { FieldKind } from "../../lib/types";
 import { countdownSeconds, REVEAL_SHOWN_MS, type RevealState } from "../../lib/revealTiming";
@@ -99,6 +100,8 @@ function FieldMenu({
   }, [open]);
   const placeholder = secretPlaceholder(secretName, slug);
   const chevron = useRef<HTMLButtonElement | null>(null);
+  const close = useCallback(() => setOpen(false), []);
+  const menuRef = useMenuUnderCover<HTMLDivElement>(open, close, chevron);
   // The menu closes before the chosen action runs, giving the focus back to its button.
   const choose = (action: () => void) => () => {
     setOpen(false);
@@ -120,7 +123,7 @@ function FieldMenu({
         <ChevronDown size={14} aria-hidden="true" />
       </button>
       {open && (
-        <div role="menu" className="field-menu">
+        <div ref={menuRef} role="menu" className="field-menu">
           {neverReveal ? (
             <p className="field-menu-note">{t("secrets.fields.protectedNote")}</p>
           ) : (

@@ -64,7 +64,9 @@ export function SecretDetailPage() {
 
   const secret = described?.secret ?? null;
 
-  const duplicate = async () => {
+  // Unsaved edits are asked about before the copy is made: the copy opens in their place.
+  const duplicate = () => leaveWhenFree(() => void makeCopy());
+  const makeCopy = async () => {
     if (!secret) return;
     setActionError(null);
     try {
@@ -141,7 +143,7 @@ export function SecretDetailPage() {
               favorite={favorites.has(secret.name)}
               onToggleFavorite={() => void toggleFavorite(secret.name)}
               onDelete={() => setAskDelete(true)}
-              onDuplicate={() => void duplicate()}
+              onDuplicate={duplicate}
               headingLevel={1}
             />
             <FieldsCard

@@ -4,6 +4,7 @@ import { useI18n } from "../../i18n";
 import { duplicateSecret } from "../../lib/commands";
 import { relativeTime } from "../../lib/dates";
 import { toggleFavorite, useFavorites } from "../../lib/favorites";
+import { leaveWhenFree } from "../../lib/leaving";
 import type { RevealCopy } from "../../lib/revealCopy";
 import { secretErrorText } from "../../lib/secretErrorText";
 import { toast } from "../../lib/toast";
@@ -69,7 +70,9 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host: D
   const setError = host.setActionError;
   const favorites = useFavorites();
 
-  const duplicate = async () => {
+  // Unsaved edits are asked about before the copy is made: the copy opens in their place.
+  const duplicate = () => leaveWhenFree(() => void makeCopy());
+  const makeCopy = async () => {
     setError(null);
     try {
       const names = (host.secrets ?? []).map((s) => s.name);
@@ -89,7 +92,7 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host: D
         favorite={favorites.has(secret.name)}
         onToggleFavorite={() => void toggleFavorite(secret.name)}
         onDelete={() => host.requestDelete(secret.name)}
-        onDuplicate={() => void duplicate()}
+        onDuplicate={duplicate}
       />
       <FieldsCard secret={secret} reveal={host.reveal} onChanged={() => void host.reload()} onError={setError} bare />
       <ClassificationRows secret={secret} />

@@ -6,6 +6,7 @@ import { Toaster } from "../../components/Toaster";
 import { LockCoverProvider } from "../../components/lock/LockCoverProvider";
 import { LockOverlay } from "../../components/lock/LockOverlay";
 import { useTranslate } from "../../i18n";
+import { useCoverHeldForTyping } from "../../lib/coverKeys";
 import { useFocusPlace, useFocusPlan } from "../../lib/focusKeeper";
 import { isModKey } from "../../lib/keys";
 import { LOCK_BUTTON_PLACE } from "../../lib/lockCover";
@@ -30,6 +31,9 @@ export function MainLayout() {
   const navigate = useNavigate();
   const { status, locked, lock } = useVaultStatus();
   const unlocked = !locked;
+  // The cover stays a while after an unlock made elsewhere, until the user's typing stops.
+  const heldForTyping = useCoverHeldForTyping();
+  const covered = locked || heldForTyping;
   // Locked as an answer said, not merely unknown before the first one: the polls wait for an unlock.
   const knownLocked = status !== null && !status.unlocked;
   const [createdAtRoot] = useState(() => location.pathname === "/");
@@ -87,9 +91,9 @@ export function MainLayout() {
   const fullHeight = location.pathname === "/secrets";
 
   return (
-    <LockCoverProvider covered={locked} held={knownLocked}>
+    <LockCoverProvider covered={covered} held={knownLocked}>
       <div data-screen="MainLayout" className="flex h-full flex-col">
-        <header className="app-header" inert={locked}>
+        <header className="app-header" inert={covered}>
           {!approving && (
             <button
               type="button"
@@ -116,7 +120,7 @@ export function MainLayout() {
             </button>
           )}
         </header>
-        <div className="flex min-h-0 flex-1" inert={locked}>
+        <div className="flex min-h-0 flex-1" inert={covered}>
           {!approving && (
             <nav
               ref={sidebarRef}

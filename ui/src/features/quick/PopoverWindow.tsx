@@ -16,6 +16,8 @@ import {
   vaultStatus,
 } from "../../lib/commands";
 import { relativeTime } from "../../lib/dates";
+import { isTypedCharacter } from "../../lib/keys";
+import { TEXT_ENTRY } from "../../lib/typingPlace";
 import { createRunSequence, usePolling } from "../../lib/polling";
 import { useQuickSearch } from "../../lib/quickSearch";
 import { REVEAL_SHOWN_MS } from "../../lib/revealTiming";
@@ -134,8 +136,14 @@ export function PopoverWindow() {
 
   const overdue = secrets ? overdueCount(secrets) : 0;
 
+  // Locked, the popover has no search: what the user types for one (a space) must not press the
+  // focused button ("Unlock vault…").
+  const ignoreTyping = (event: KeyboardEvent) => {
+    if (!unlocked && isTypedCharacter(event) && !(event.target instanceof Element && event.target.matches(TEXT_ENTRY))) event.preventDefault();
+  };
+
   return (
-    <main data-screen="PopoverWindow" className="flex h-[420px] w-[320px] flex-col bg-ink-900 text-sm">
+    <main data-screen="PopoverWindow" className="flex h-[420px] w-[320px] flex-col bg-ink-900 text-sm" onKeyDown={ignoreTyping} onKeyUp={ignoreTyping}>
       <header className="flex items-center gap-2 px-3 pt-3 pb-2">
         <span className="h-2 w-2 rounded-full bg-accent" aria-hidden="true" />
         <span className="font-semibold text-paper">Wenvara</span>

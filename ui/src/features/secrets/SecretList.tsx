@@ -17,6 +17,7 @@ import { SkeletonRows } from "../../components/SkeletonRows";
 import { useTranslate, type TextKey } from "../../i18n";
 import { kindBadgeStyle } from "../../lib/kindBadges";
 import { focusPlace } from "../../lib/focusKeeper";
+import { useMenuUnderCover } from "../../lib/menuUnderCover";
 import { secretPath } from "../../lib/openSecret";
 import { rowTops, useMeasuredHeights, useScrollWindow, windowedVariedRuns } from "../../lib/windowedRows";
 import { BulkBar } from "./BulkBar";
@@ -77,10 +78,11 @@ function FilterPopover({ onClose, opener }: { onClose: () => void; opener: RefOb
     document.addEventListener("keydown", onKey, true);
     return () => document.removeEventListener("keydown", onKey, true);
   }, [onClose, opener]);
+  const popRef = useMenuUnderCover<HTMLDivElement>(true, onClose, opener);
   return (
     <>
       <div className="secrets-filter-scrim" data-testid="filter-scrim" onClick={onClose} />
-      <div className="secrets-filter-pop" role="dialog" aria-label={t("secrets.workspace.filter.button")}>
+      <div ref={popRef} className="secrets-filter-pop" role="dialog" aria-label={t("secrets.workspace.filter.button")}>
         {popoverOrder.map((cat) => {
           const values = [...facets[cat].entries()].sort((a, b) => compareText(a[0], b[0]));
           if (values.length === 0) return null;

@@ -2,6 +2,7 @@ import { ChevronDown, MoreHorizontal, type LucideIcon } from "lucide-react";
 import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { moveInMenu } from "../../../lib/layerKeys";
+import { useMenuUnderCover } from "../../../lib/menuUnderCover";
 import { menuPlacement, readCollapsed, writeCollapsed, MENU_WIDTH, type RailSectionId } from "./railModel";
 import { busyButton } from "../../../lib/busyButton";
 
@@ -77,6 +78,14 @@ export function RailMenu({ items, label }: { items: RailMenuItem[]; label: strin
   const menu = useRef<HTMLDivElement>(null);
 
   const close = useCallback(() => setOpen(false), []);
+  const coverPlan = useMenuUnderCover<HTMLDivElement>(open, close, button);
+  const menuRef = useCallback(
+    (element: HTMLDivElement | null) => {
+      menu.current = element;
+      return coverPlan(element);
+    },
+    [coverPlan],
+  );
 
   useLayoutEffect(() => {
     if (!open || !button.current) return;
@@ -136,7 +145,7 @@ export function RailMenu({ items, label }: { items: RailMenuItem[]; label: strin
       {open &&
         createPortal(
           <div
-            ref={menu}
+            ref={menuRef}
             role="menu"
             aria-label={label}
             className="rail-menu"
