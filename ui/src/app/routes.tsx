@@ -51,7 +51,7 @@ export const routes: RouteObject[] = [
             element: (
               <SecretsPage
                 addDialog={AddSecretDialog}
-                detailPane={(active, host) => <SecretDetailPane key={active.name} secret={active} host={host} />}
+                detailPane={(active, host) => <SecretDetailPane secret={active} host={host} />}
               />
             ),
           },

@@ -4,12 +4,18 @@ import { leaveWhenFree, leavingHeld } from "./leaving";
 
 type BlockerArgs = Parameters<BlockerFunction>[0];
 
+/** The navigation state of a page following its item renamed elsewhere: the editors go with it. */
+export const FOLLOWS_RENAME = { followsRename: true } as const;
+
+const followsRename = (state: unknown) => typeof state === "object" && state !== null && (state as { followsRename?: unknown }).followsRename === true;
+
 // Only a move to another screen leaves the editor; the same screen's own route changes (the
-// workspace's search and selection in the query string) pass. A step back in history is not held
+// workspace's search and selection in the query string) and a page following its item's new
+// name pass. A step back in history is not held
 // here: undone in a hash router it leaves the history's entries out of step with their addresses,
 // so the page's own Back asks through `leaveWhenFree` before it steps.
 const leavesScreen = ({ currentLocation, nextLocation, historyAction }: BlockerArgs) =>
-  leavingHeld() && historyAction !== "POP" && currentLocation.pathname !== nextLocation.pathname;
+  leavingHeld() && historyAction !== "POP" && currentLocation.pathname !== nextLocation.pathname && !followsRename(nextLocation.state);
 
 /**
  * Holds a move to another screen (a link, the palette, a shortcut) while an editor has

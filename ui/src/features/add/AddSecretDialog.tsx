@@ -13,6 +13,7 @@ import { toast } from "../../lib/toast";
 import type { SpaceWithMembers } from "../../lib/types";
 import type { SecretKind } from "../../lib/types/secret";
 import { useLeaveHold } from "../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../lib/useSavesAfterUnlock";
 import { VALUE_INPUT } from "../../lib/valueInput";
 import { addErrorText, buildAddPayload, emptyOrganize, isValidSecretName, missingRequired, rowsFor, type FieldRow } from "./addModel";
 import { AddFieldRows } from "./AddFieldRows";
@@ -88,6 +89,8 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
     }
   };
 
+  // Refused as locked, the secret is stored after the unlock with what the sheet holds then.
+  const afterUnlock = useSavesAfterUnlock({ save: () => void save() });
   const save = async () => {
     if (kind === null) return;
     setAttempted(true);
@@ -107,6 +110,7 @@ export function AddSecretDialog(props: AddSecretDialogProps) {
       props.onAdded(payload.name);
       props.onClose();
     } catch (failure) {
+      afterUnlock.refused("save", failure);
       setError(addErrorText(failure, t));
     } finally {
       setRunning(null);

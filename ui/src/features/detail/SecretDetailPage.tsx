@@ -14,6 +14,7 @@ import { useRevealCopy } from "../../lib/revealCopy";
 import { secretErrorText } from "../../lib/secretErrorText";
 import { toast } from "../../lib/toast";
 import { duplicateName } from "./detailModel";
+import { ChangedElsewhereNotice } from "./ChangedElsewhereNotice";
 import { FieldsCard } from "./fields/FieldsCard";
 import { AccessCard } from "./governance/AccessCard";
 import { ActivityTimeline } from "./governance/ActivityTimeline";
@@ -35,7 +36,7 @@ export function SecretDetailPage() {
   const [search] = useSearchParams();
   const location = useLocation();
   const navigate = useNavigate();
-  const { described, all, loadError, reload } = useSecretPage(name);
+  const { described, all, loadError, reload, key, changedElsewhere } = useSecretPage(name);
   const [actionError, setActionError] = useState<string | null>(null);
   const [editing, setEditing] = useState(false);
   const [askDelete, setAskDelete] = useState(false);
@@ -146,8 +147,9 @@ export function SecretDetailPage() {
               onDuplicate={duplicate}
               headingLevel={1}
             />
+            <ChangedElsewhereNotice change={changedElsewhere} name={secret.name} />
             <FieldsCard
-              key={secret.name}
+              key={key}
               secret={secret}
               reveal={rc}
               onChanged={onChanged}

@@ -25,7 +25,7 @@ async function advance(ms: number) {
 function Workspace({ secret }: { secret: SecretMeta }) {
   const [error, setError] = useState<string | null>(null);
   const reveal = useRevealCopy(setError);
-  const host = { secrets: fake.state.secrets, reveal, reload: async () => {}, setActive: () => {}, requestDelete: () => {}, setActionError: setError };
+  const host = { secrets: fake.state.secrets, reveal, reload: async () => {}, setActive: () => {}, requestDelete: () => {}, setActionError: setError, changedElsewhere: null };
   return (
     <>
       {error !== null && <div role="alert">{error}</div>}

@@ -9,6 +9,8 @@ import type { RevealCopy } from "../../lib/revealCopy";
 import { secretErrorText } from "../../lib/secretErrorText";
 import { toast } from "../../lib/toast";
 import type { SecretMeta } from "../../lib/types";
+import type { ChangedElsewhere } from "../../lib/changedElsewhere";
+import { ChangedElsewhereNotice } from "./ChangedElsewhereNotice";
 import { duplicateName } from "./detailModel";
 import { FieldsCard } from "./fields/FieldsCard";
 import { SecretHeader } from "./SecretHeader";
@@ -21,6 +23,7 @@ export interface DetailPaneHost {
   setActive: (name: string) => void;
   requestDelete: (name: string) => void;
   setActionError: (text: string | null) => void;
+  changedElsewhere: ChangedElsewhere | null;
 }
 
 function trimmed(text: string | null | undefined): string {
@@ -94,6 +97,7 @@ export function SecretDetailPane({ secret, host }: { secret: SecretMeta; host: D
         onDelete={() => host.requestDelete(secret.name)}
         onDuplicate={duplicate}
       />
+      <ChangedElsewhereNotice change={host.changedElsewhere} name={secret.name} />
       <FieldsCard secret={secret} reveal={host.reveal} onChanged={() => void host.reload()} onError={setError} bare />
       <ClassificationRows secret={secret} />
       {secret.tags.length > 0 && (

@@ -1,5 +1,5 @@
 import { Plus, Search, X } from "lucide-react";
-import { useEffect, useRef, useState, type ComponentType, type ReactNode } from "react";
+import { Fragment, useEffect, useRef, useState, type ComponentType, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useLocation } from "react-router";
 import { CaptureOverrideDialog } from "../../components/CaptureOverrideDialog";
@@ -12,6 +12,7 @@ import { entryControl } from "../../lib/screenEntry";
 import { useSequencedPolling } from "../../lib/polling";
 import type { RevealCopy } from "../../lib/revealCopy";
 import type { PendingReveal, SecretMeta, SpaceWithMembers } from "../../lib/types";
+import type { ChangedElsewhere } from "../../lib/changedElsewhere";
 import { SecretsRail } from "./rail/SecretsRail";
 import { SecretList } from "./SecretList";
 import { rowButton, secretRowFocusPlan } from "./secretRowFocus";
@@ -44,6 +45,8 @@ export interface DetailPaneHost {
   setActive: (name: string) => void;
   requestDelete: (name: string) => void;
   setActionError: (text: string | null) => void;
+  /** What another client did to the secret while it was shown (renamed, deleted), if anything. */
+  changedElsewhere: ChangedElsewhere | null;
 }
 
 export interface SecretsPageProps {
@@ -164,7 +167,7 @@ function slotted(slot: HTMLElement | null | undefined, children: ReactNode, inPl
 
 function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detailPane"] }) {
   const view = useSecretsView();
-  const { active, secrets, reload, dispatch, requestDelete, setActionError } = view;
+  const { active, activeKey, activeChange, secrets, reload, dispatch, requestDelete, setActionError } = view;
   const host: DetailPaneHost = {
     secrets,
     reveal: view,
@@ -172,6 +175,7 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
     setActive: (name) => dispatch({ type: "setActive", name }),
     requestDelete,
     setActionError,
+    changedElsewhere: activeChange,
   };
   const searchSlot = useSlot(HEADER_SEARCH_SLOT);
   const railSlot = useSlot(SIDEBAR_SLOT);
@@ -188,7 +192,8 @@ function SecretsWorkspace({ detailPane }: { detailPane?: SecretsPageProps["detai
       <SecretList />
       {active && (
         <div className="secret-detail" data-detail-pane={active.name}>
-          {detailPane?.(active, host)}
+          {/* Keyed by the secret shown, which a rename made elsewhere does not change. */}
+          <Fragment key={activeKey}>{detailPane?.(active, host)}</Fragment>
         </div>
       )}
     </div>

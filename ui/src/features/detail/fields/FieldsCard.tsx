@@ -17,6 +17,7 @@ import { secretErrorText } from "../../../lib/secretErrorText";
 import type { GeneratorOptions } from "../../../lib/strength";
 import type { FieldKind, SecretMeta } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { draftsChanged, draftsFrom, rebaseDrafts, savePlan, type FieldDraft, type SaveStep } from "../fieldPlan";
 import { FieldLine, MENU_BUTTON_CLASS } from "../FieldLine";
@@ -141,32 +142,58 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     return wrap?.querySelector<HTMLElement>(`.${MENU_BUTTON_CLASS}`) ?? null;
   };
 
-  const run = async (action: () => Promise<unknown>, after: () => void) => {
+  // A save the vault refused as locked is made again after the unlock, while its form is still
+  // open: the fields editor with its drafts then, a form with what it sent (it keeps no value).
+  const sent = useRef<{ add?: NewField; value?: (secretName: string) => Promise<unknown> }>({});
+  const afterUnlock = useSavesAfterUnlock({
+    edit: () => {
+      if (mode === "edit") void save();
+    },
+    add: () => {
+      if (mode === "add" && sent.current.add !== undefined) void addField(sent.current.add);
+    },
+    value: () => {
+      const send = sent.current.value;
+      if (mode === "value" && send !== undefined) void changeValue(send);
+    },
+  });
+
+  const run = async (key: "add" | "value", action: () => Promise<unknown>, after: () => void) => {
     setBusy(true);
     onError(null);
     try {
       await action();
+      // Made: what it sent (a value among it) is not kept for a retry.
+      sent.current = { ...sent.current, [key]: undefined };
       after();
       onChanged();
     } catch (error) {
+      afterUnlock.refused(key, error);
       fail(error);
     } finally {
       setBusy(false);
     }
   };
 
-  const addField = (field: NewField) =>
-    run(
+  const addField = (field: NewField) => {
+    sent.current.add = field;
+    return run(
+      "add",
       () => setSecretField({ name, field: field.slug, kind: field.kind, label: field.label === "" ? null : field.label, value: field.value }),
       () => {
         setMode("view");
         setSeed(null);
       },
     );
+  };
 
-  const replaceValue = (value: string) => run(() => updateSecretValue({ name, value }), () => setMode("view"));
+  const changeValue = (send: (secretName: string) => Promise<unknown>) => {
+    sent.current.value = send;
+    return run("value", () => send(name), () => setMode("view"));
+  };
+  const replaceValue = (value: string) => changeValue((secretName) => updateSecretValue({ name: secretName, value }));
   const generateValue = (options: GeneratorOptions) =>
-    run(() => generateAndReplaceSecretValue({ name, ...options }), () => setMode("view"));
+    changeValue((secretName) => generateAndReplaceSecretValue({ name: secretName, ...options }));
 
   const save = async () => {
     const plan = savePlan(drafts);
@@ -183,6 +210,7 @@ export function FieldsCard({ secret, reveal, onChanged, onError, bare = false, i
     } catch (error) {
       // What went through stays done: the drafts start from it, so a retry sends only the rest.
       setDrafts(rebaseDrafts(drafts, plan, applied));
+      afterUnlock.refused("edit", error);
       fail(error);
       onChanged();
     } finally {

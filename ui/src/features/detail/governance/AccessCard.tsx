@@ -1,5 +1,5 @@
 import { Eye, FolderLock, Lock, ShieldCheck, Timer, X } from "lucide-react";
-import { useCallback, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { ConfirmDialog } from "../../../components/dialog";
 import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
@@ -9,6 +9,7 @@ import { createRunSequence, usePolling } from "../../../lib/polling";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { ApprovalMode, GrantInfo, SecretMeta } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { grantTimeText, isAllowedPathText } from "./governanceModel";
 import { busyButton, busyField, busyForm } from "../../../lib/busyButton";
 
@@ -53,7 +54,17 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
   const approval = secret.approval ?? "always";
   const paths = secret.allowed_paths ?? [];
 
-  const act = async (action: () => Promise<unknown>) => {
+  // A directory whose adding the vault refused as locked is added after the unlock.
+  const refusedPath = useRef<string | null>(null);
+  const afterUnlock = useSavesAfterUnlock({
+    path: () => {
+      const text = refusedPath.current;
+      refusedPath.current = null;
+      if (text !== null) sendPath(text);
+    },
+  });
+
+  const act = async (action: () => Promise<unknown>, onRefused?: () => void) => {
     setBusy(true);
     onError(null);
     try {
@@ -61,6 +72,7 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
       await onChanged();
       await reloadGrants();
     } catch (error) {
+      if (onRefused !== undefined && afterUnlock.refused("path", error)) onRefused();
       onError(secretErrorText(error));
     } finally {
       setBusy(false);
@@ -74,7 +86,11 @@ export function AccessCard({ secret, onChanged, onError }: GovernanceCardProps) 
       return;
     }
     setPath("");
-    if (!paths.includes(text)) void act(() => setAcl({ name, allowedPaths: [...paths, text] }));
+    sendPath(text);
+  };
+
+  const sendPath = (text: string) => {
+    if (!paths.includes(text)) void act(() => setAcl({ name, allowedPaths: [...paths, text] }), () => (refusedPath.current = text));
   };
 
   return (

@@ -59,12 +59,19 @@ export function MetadataCard({ secret, onChanged, onError }: GovernanceCardProps
       onError(t("secrets.meta.rotation.invalid"));
       return;
     }
-    void act(() => setRotation({ name, intervalDays: days }));
+    void act(
+      () => setRotation({ name, intervalDays: days }),
+      (error) => afterUnlock.refused("rotation", error),
+    );
   };
 
   // The expiry, notes, purpose and scope save when left: a save the lock would refuse waits for
   // the unlock, what was typed kept as it is.
   const afterUnlock = useSavesAfterUnlock({
+    // The rotation's own Save, refused as locked, is made again with the interval typed then.
+    rotation: () => {
+      if (rotation.trim() !== "" && rotationDays(rotation) !== (secret.rotation?.interval_days ?? null)) saveRotation();
+    },
     expiry: () => sendExpiry(expiry),
     notes: () => void saveNotes(),
     purpose: () => void savePurpose(),

@@ -80,6 +80,26 @@ describe("MetadataCard", () => {
     expect(fake.callsOf("update_secret_metadata")).toMatchObject([{ notes: "kept" }, { notes: "kept" }]);
     expect(screen.queryByText("unsaved — click outside to save")).toBeNull();
   });
+
+  // The mark says the text on screen is not in the vault yet: it goes only once the save answered,
+  // and stays while more was typed after what that save sent.
+  it.each([
+    ["nothing more typed", "", false],
+    ["more typed meanwhile", " and more", true],
+  ])("keeps notes marked unsaved until their save answers, %s", async (_, more, stillUnsaved) => {
+    mount(<MetadataCard secret={stored()} onChanged={() => undefined} onError={() => undefined} />);
+    const notes = screen.getByPlaceholderText(/Context for people/);
+    const gate = fake.gate("update_secret_metadata");
+    fireEvent.change(notes, { target: { value: "kept" } });
+    fireEvent.blur(notes);
+    await settle();
+    expect(gate.pending).toBe(1);
+    if (more !== "") fireEvent.change(notes, { target: { value: `kept${more}` } });
+    expect(screen.getByText("unsaved — click outside to save")).toBeTruthy();
+    gate.close();
+    await settle();
+    expect(screen.queryByText("unsaved — click outside to save") !== null).toBe(stillUnsaved);
+  });
 });
 
 describe("ProjectsCard", () => {

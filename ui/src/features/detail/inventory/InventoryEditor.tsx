@@ -11,6 +11,7 @@ import { rowsFocusPlan, type RowsShape } from "../../../lib/rowsFocus";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Party, SecretMeta, SecretPartyRole } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { addPartyLink, buildInventoryPatch, draftFrom, valuesInUse, type InventoryDraft, type TextMember } from "./inventoryModel";
 import { busyButton } from "../../../lib/busyButton";
 
@@ -100,6 +101,12 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
 
   const setText = (member: TextMember, value: string) => setDraft((d) => ({ ...d, texts: { ...d.texts, [member]: value } }));
 
+  // Refused as locked, the save is made again after the unlock, if the sheet is still open.
+  const afterUnlock = useSavesAfterUnlock({
+    save: () => {
+      if (open) void save();
+    },
+  });
   const save = async () => {
     setBusy(true);
     setError(null);
@@ -107,6 +114,7 @@ export function InventoryEditor({ open, secret, all, onClose, onSaved }: Invento
       await setInventory({ name: secret.name, patch: buildInventoryPatch(secret.inventory, draft) });
       onSaved();
     } catch (failure) {
+      afterUnlock.refused("save", failure);
       setError(secretErrorText(failure));
     } finally {
       setBusy(false);

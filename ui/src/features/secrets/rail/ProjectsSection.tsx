@@ -1,5 +1,5 @@
 import { Archive, ArchiveRestore, FilterX, FolderGit2, Pencil, Plus, Trash2 } from "lucide-react";
-import { useCallback, useEffect, useId, useMemo, useState } from "react";
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { ConfirmDialog, ModalDialog } from "../../../components/dialog";
 import { LeaveQuestion } from "../../../components/LeaveQuestion";
 import { useTranslate } from "../../../i18n";
@@ -8,6 +8,7 @@ import { isLockedError } from "../../../lib/errors";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import type { Project } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { useSecretsView } from "../view/context";
 import { compareText } from "../view/derive";
 import { RailAction, RailHint, RailRow, RailSection, useLeavingRowFocus, type RailMenuItem } from "./RailParts";
@@ -133,12 +134,23 @@ export function ProjectsSection() {
     return map;
   }, [secrets]);
 
-  const run = async (action: () => Promise<unknown>) => {
+  // A name the vault refused as locked is sent again after the unlock: its dialog is gone by then.
+  const refusedNaming = useRef<(() => Promise<unknown>) | null>(null);
+  const afterUnlock = useSavesAfterUnlock({
+    naming: () => {
+      const action = refusedNaming.current;
+      refusedNaming.current = null;
+      if (action !== null) void run(action, true);
+    },
+  });
+
+  const run = async (action: () => Promise<unknown>, naming = false) => {
     setActionError(null);
     setBusy(true);
     try {
       await action();
     } catch (failure) {
+      if (naming && afterUnlock.refused("naming", failure)) refusedNaming.current = action;
       setActionError(secretErrorText(failure));
     } finally {
       setBusy(false);
@@ -229,8 +241,8 @@ export function ProjectsSection() {
           onSubmit={(name) => {
             const project = naming.project;
             setNaming(null);
-            if (project === null) void run(() => projectCreate({ draft: { name } }));
-            else if (name !== project.name.trim()) void run(() => projectUpdate({ id: project.id, patch: { name } }));
+            if (project === null) void run(() => projectCreate({ draft: { name } }), true);
+            else if (name !== project.name.trim()) void run(() => projectUpdate({ id: project.id, patch: { name } }), true);
           }}
         />
       )}

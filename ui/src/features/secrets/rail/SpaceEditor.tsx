@@ -6,6 +6,7 @@ import { partyList, projectList } from "../../../lib/commands";
 import { errorText } from "../../../lib/errors";
 import type { Party, Project, SecretEnv, SecretTier, Space, SpaceWithMembers } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { compareText } from "../view/derive";
 import {
   anchorMembers,
@@ -74,6 +75,8 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
   // Changes not saved yet hold every way out of the dialog but its own Cancel.
   const hold = useLeaveHold(JSON.stringify(form) !== JSON.stringify(started), onClose);
 
+  // Refused as locked, the save is made again after the unlock with the form as it is then.
+  const afterUnlock = useSavesAfterUnlock({ save: () => void save() });
   const save = async () => {
     setAttempted(true);
     if (blankName || anchor === null) return;
@@ -87,6 +90,7 @@ export function SpaceEditor({ space, secretNames, onClose, onSaved, onCreated }:
       });
       onSaved(saved, space === null);
     } catch (failure) {
+      afterUnlock.refused("save", failure);
       setError(errorText(failure));
     } finally {
       setSaving(false);

@@ -9,7 +9,8 @@ import { useRevealCopy } from "../../../lib/revealCopy";
 import { secretErrorText } from "../../../lib/secretErrorText";
 import { toast } from "../../../lib/toast";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
-import { leaveWhenFree } from "../../../lib/leaving";
+import { leaveWhenFree, leavingHeld } from "../../../lib/leaving";
+import { renamedTo, type ChangedElsewhere } from "../../../lib/changedElsewhere";
 import { useVaultStatus } from "../../../lib/vaultStatusContext";
 import { bulkEdit, bulkMove, bulkTrash, type BulkChanges, type BulkResult } from "./bulk";
 import { SecretsViewContext, type SecretsViewValue } from "./context";
@@ -57,6 +58,13 @@ function nextList(previous: ListState, secrets: SecretMeta[] | null, at: number)
   return at - previous.at < CLOCK_STEP_MS ? previous : { secrets: previous.secrets, at };
 }
 
+/** The active secret as another client left it, and the key its pane keeps across a rename. */
+interface Elsewhere {
+  key: string;
+  secret: SecretMeta;
+  change: ChangedElsewhere;
+}
+
 interface StoredState {
   spaces: SpaceWithMembers[];
   /** False until a load answered; a load refused because the vault is locked changes nothing. */
@@ -77,10 +85,21 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     viewRef.current = view;
   });
+  // What another client did to the active secret (renamed, deleted) while it was shown.
+  const [elsewhere, setElsewhere] = useState<Elsewhere | null>(null);
+  const elsewhereRef = useRef<Elsewhere | null>(null);
+  useEffect(() => {
+    elsewhereRef.current = elsewhere;
+  });
+  const listShown = useRef<SecretMeta[] | null>(null);
   // Another active secret (or none) takes the pane away: unsaved edits in it are asked about first.
   const dispatch = useCallback((action: SecretsViewAction) => {
-    if (action.type === "setActive" && action.name !== viewRef.current.activeName) leaveWhenFree(() => dispatchNow(action));
-    else dispatchNow(action);
+    if (action.type === "setActive" && action.name !== viewRef.current.activeName) {
+      leaveWhenFree(() => {
+        dispatchNow(action);
+        setElsewhere(null);
+      });
+    } else dispatchNow(action);
   }, []);
 
   const [list, setList] = useState<ListState>(() => ({ secrets: null, at: Date.now() }));
@@ -97,6 +116,29 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const favorites = useFavorites();
   const isNarrow = useSyncExternalStore(subscribeNarrow, isNarrowNow);
 
+  /**
+   * A new list without the active secret, which another client renamed or deleted: renamed, the
+   * pane follows it with its edits; deleted while an editor in it holds unsaved text, the pane
+   * stays, saying so. Run with the list's own update, so no render shows the pane gone between.
+   */
+  const followActive = useCallback((secrets: SecretMeta[]) => {
+    const before = listShown.current;
+    listShown.current = secrets;
+    const activeName = viewRef.current.activeName;
+    if (before === null || activeName === null || secrets.some((s) => s.name === activeName)) return;
+    const kept = elsewhereRef.current;
+    const gone = before.find((s) => s.name === activeName) ?? (kept?.secret.name === activeName ? kept.secret : null);
+    if (gone === null) return;
+    const key = kept?.key ?? activeName;
+    const after = renamedTo(gone, secrets, before);
+    if (after !== null) {
+      setElsewhere({ key, secret: after, change: { kind: "renamed", from: activeName } });
+      dispatchNow({ type: "setActive", name: after.name });
+    } else if (kept?.change.kind !== "deleted" && (kept?.secret.name === activeName || leavingHeld())) {
+      setElsewhere({ key, secret: gone, change: { kind: "deleted" } });
+    }
+  }, []);
+
   // The list load: the program's own (polls, unlocking, after a change) shows nothing; the Refresh
   // button runs it as the user's own and shows that alone.
   const reload = useCallback(async () => {
@@ -104,6 +146,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     try {
       const secrets = await listSecrets();
       if (listRuns.accept(run)) {
+        followActive(secrets);
         setList((previous) => nextList(previous, secrets, Date.now()));
         setError(null);
         void syncFavoritesFromList(secrets);
@@ -118,7 +161,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
         }
       }
     }
-  }, [listRuns]);
+  }, [listRuns, followActive]);
 
   const reloadSpaces = useCallback(async () => {
     const run = spaceRuns.next();
@@ -142,14 +185,18 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     void reloadSpaces();
   }, [list.secrets, reloadSpaces]);
 
+  // The active secret deleted elsewhere stays active while its pane keeps it.
+  const keptName = elsewhere?.change.kind === "deleted" ? elsewhere.secret.name : null;
   useEffect(() => {
     if (list.secrets === null) return;
+    const present = new Set(list.secrets.map((s) => s.name));
+    if (keptName !== null) present.add(keptName);
     dispatchNow({
       type: "pruneMissing",
-      present: new Set(list.secrets.map((s) => s.name)),
+      present,
       spaces: validSpaces(list.secrets, stored.spaces, view.space, stored.known),
     });
-  }, [list.secrets, stored, view.space]);
+  }, [list.secrets, stored, view.space, keptName]);
 
   const search = viewSearch(view);
   useEffect(() => {
@@ -195,10 +242,14 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const groups = useMemo(() => groupSecrets(visible, view.groupBy, view.sort), [visible, view.groupBy, view.sort]);
   const visibleNames = useMemo(() => groups.flatMap((g) => g.secrets.map((s) => s.name)), [groups]);
   const spaces = useMemo(() => railEntries(secrets ?? [], stored.spaces), [secrets, stored.spaces]);
-  const active = useMemo(
-    () => (view.activeName === null ? null : (secrets?.find((s) => s.name === view.activeName) ?? null)),
-    [secrets, view.activeName],
-  );
+  const shownElsewhere = elsewhere !== null && elsewhere.secret.name === view.activeName ? elsewhere : null;
+  const active = useMemo(() => {
+    if (view.activeName === null) return null;
+    const listed = secrets?.find((s) => s.name === view.activeName) ?? null;
+    return listed ?? (shownElsewhere?.change.kind === "deleted" ? shownElsewhere.secret : null);
+  }, [secrets, view.activeName, shownElsewhere]);
+  const activeKey = shownElsewhere?.key ?? view.activeName;
+  const activeChange = shownElsewhere?.change ?? null;
 
   const requestDelete = useCallback((name: string) => setPendingDelete(name), []);
   const cancelDelete = useCallback(() => setPendingDelete(null), []);
@@ -296,6 +347,8 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
       visibleNames,
       isNarrow,
       active,
+      activeKey,
+      activeChange,
       favorites,
       toggleFavorite,
       pendingDelete,
@@ -310,7 +363,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     }),
     [
       revealCopy, revealPrimary, secrets, error, reload, actionError, view, dispatch, spaces, stored.spaces, spaceMembers,
-      reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, favorites,
+      reloadSpaces, groups, smartCounts, facets, visible.length, visibleNames, isNarrow, active, activeKey, activeChange, favorites,
       pendingDelete, requestDelete, confirmDelete, cancelDelete, bulkBusy, bulkApply, bulkTrashSelected,
       bulkMoveSelected, now,
     ],

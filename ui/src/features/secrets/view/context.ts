@@ -1,6 +1,7 @@
 import { createContext, useContext, type Dispatch } from "react";
 import type { RevealCopy } from "../../../lib/revealCopy";
 import type { SecretMeta, SpaceWithMembers } from "../../../lib/types";
+import type { ChangedElsewhere } from "../../../lib/changedElsewhere";
 import type { BulkChanges } from "./bulk";
 import type { FacetCounts, SecretGroupData, SmartCounts, SpaceEntry } from "./derive";
 import type { SecretsView, SecretsViewAction } from "./viewState";
@@ -30,6 +31,10 @@ export interface SecretsViewValue extends RevealCopy {
   visibleNames: string[];
   isNarrow: boolean;
   active: SecretMeta | null;
+  /** The key of the active secret's pane: it stays when another client renames the secret. */
+  activeKey: string | null;
+  /** What another client did to the active secret while it was shown, when it did. */
+  activeChange: ChangedElsewhere | null;
   favorites: ReadonlySet<string>;
   toggleFavorite: (name: string) => Promise<boolean>;
   pendingDelete: string | null;

@@ -7,6 +7,7 @@ import { partyCreate, partyDelete, partyList, partyUpdate } from "../../../lib/c
 import { errorText } from "../../../lib/errors";
 import type { Party, PartyKind } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { SettingsCard } from "../SettingsCard";
 import { buildPartyDraft, buildPartyPatch, EMPTY_CONTACT_FORM, formFromParty, type ContactForm } from "./buildPartyPatch";
 import { busyButton, busyForm } from "../../../lib/busyButton";
@@ -67,9 +68,17 @@ export function ContactsTab() {
       setFormOpen(true);
     });
 
+  // Refused as locked, the save is made again after the unlock, if the form is still open, with
+  // what it holds then.
+  const afterUnlock = useSavesAfterUnlock({
+    submit: () => {
+      if (formOpen) void submit();
+    },
+  });
   const submit = async () => {
     if (form.name.trim() === "") return;
     setSaving(true);
+    setError(null);
     try {
       if (editing === null) {
         await partyCreate({ draft: buildPartyDraft(form) });
@@ -80,6 +89,7 @@ export function ContactsTab() {
       closeForm();
       load();
     } catch (failure) {
+      afterUnlock.refused("submit", failure);
       setError(errorText(failure));
     } finally {
       setSaving(false);

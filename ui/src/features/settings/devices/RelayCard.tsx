@@ -6,6 +6,7 @@ import { syncConfigure, syncNow } from "../../../lib/commands";
 import { DEFAULT_RELAY_URL } from "../../../lib/makerLinks";
 import type { SyncReport, SyncStatus } from "../../../lib/types";
 import { useLeaveHold } from "../../../lib/useLeaveHold";
+import { useSavesAfterUnlock } from "../../../lib/useSavesAfterUnlock";
 import { SettingsCard } from "../SettingsCard";
 import { pairErrorText } from "./pairErrorText";
 import { busyButton, busyField } from "../../../lib/busyButton";
@@ -37,12 +38,16 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
     setToken("");
   });
 
-  const run = async (action: () => Promise<void>) => {
+  // The relay's Save, refused as locked, is made again after the unlock with what is typed then.
+  const afterUnlock = useSavesAfterUnlock({ save: () => void save() });
+
+  const run = async (action: () => Promise<void>, key?: "save") => {
     setBusy(true);
     setError(null);
     try {
       await action();
     } catch (failure) {
+      if (key !== undefined) afterUnlock.refused(key, failure);
       setError(pairErrorText(failure, t));
     } finally {
       setBusy(false);
@@ -58,7 +63,7 @@ export function RelayCard({ status, onChanged }: { status: SyncStatus; onChanged
       setReport(null);
       setSaved(true);
       onChanged();
-    });
+    }, "save");
 
   const clearToken = () =>
     run(async () => {
