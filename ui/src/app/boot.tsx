@@ -3,14 +3,16 @@ import { createRoot } from "react-dom/client";
 import { RouterProvider } from "react-router";
 import { ErrorBoundary } from "../components/ErrorBoundary";
 import { I18nProvider } from "../i18n";
+import { installBusyPresses } from "../lib/busyPresses";
 import { installFocusKeeper } from "../lib/focusKeeper";
 import { initTheme } from "../lib/theme";
 import { createAppRouter } from "./routes";
 
-/** Theme first (no flash of the wrong one), the focus keeper, then the router, then the render tree. */
+/** Theme first (no flash of the wrong one), the focus keeper and the busy controls' hold on the mouse, then the router, then the render tree. */
 export function boot(root: HTMLElement): void {
   initTheme();
   installFocusKeeper();
+  installBusyPresses();
   const router = createAppRouter();
   createRoot(root).render(
     <StrictMode>
