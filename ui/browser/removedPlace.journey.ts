@@ -91,24 +91,37 @@ describe("a pressed control that goes with its own action", () => {
     await pressGoesToNeighbour(page);
   });
 
-  it.each([1280, 767])("Load more on the last page keeps the view and gives the focus to the row above it at %i px", async (width) => {
-    const { page } = await open("/activity", async (p) => {
-      await p.setViewportSize({ width, height: 860 });
-      await p.addInitScript(() => {
-        const fake = window.__WENVARA_FAKE__;
-        const first = fake?.state.audit[0];
-        if (!fake || !first) return;
-        fake.state.audit = Array.from({ length: 150 }, (_, i) => ({ ...first, ts: new Date(Date.UTC(2026, 2, 10) - i * 60_000).toISOString(), secret_name: `entry-${i}` }));
+  // Each kind of entry the stand-in's log holds, as the whole log: rows with a control of their
+  // own (a process to show) and rows with none, whose nearest control is far above the list.
+  const KINDS = [
+    { kind: "resolve entries with a process", entry: 0 },
+    { kind: "reveal entries", entry: 1 },
+    { kind: "unlock entries", entry: 2 },
+  ];
+  it.each(KINDS.flatMap((kind) => [1280, 767].map((width) => ({ ...kind, width }))))(
+    "Load more on the last page of $kind keeps the view and the focus at the list's end at $width px",
+    async ({ entry, width }) => {
+      const { page } = await open("/activity", async (p) => {
+        await p.setViewportSize({ width, height: 860 });
+        await p.addInitScript((index) => {
+          const fake = window.__WENVARA_FAKE__;
+          const kind = fake?.state.audit[index];
+          if (!fake || !kind) return;
+          fake.state.audit = Array.from({ length: 150 }, (_, i) => ({ ...kind, ts: new Date(Date.UTC(2026, 2, 10) - i * 60_000).toISOString() }));
+        }, entry);
       });
-    });
-    const more = page.locator("main button:text-is('Load more')");
-    await more.waitFor();
-    await more.focus();
-    const before = await scrolled(page);
-    expect(before).toBeGreaterThan(1000);
-    await page.keyboard.press("Enter");
-    await page.waitForFunction(() => document.querySelectorAll("[data-testid=audit-row]").length === 150);
-    await expect.poll(() => page.evaluate(() => document.activeElement?.closest("[data-testid=audit-row]")?.textContent ?? document.activeElement?.textContent)).toContain("entry-149");
-    expect(await scrolled(page)).toBeGreaterThanOrEqual(before);
-  });
+      const more = page.locator("main button:text-is('Load more')");
+      await more.waitFor();
+      await more.focus();
+      const before = await scrolled(page);
+      expect(before).toBeGreaterThan(1000);
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => document.querySelectorAll("[data-testid=audit-row]").length === 150);
+      // On the last row, or a control of it.
+      await expect
+        .poll(() => page.evaluate(() => [...document.querySelectorAll("[data-testid=audit-row]")].findIndex((row) => row.contains(document.activeElement))))
+        .toBe(149);
+      expect(await scrolled(page)).toBeGreaterThanOrEqual(before);
+    },
+  );
 });

@@ -6,7 +6,7 @@
 // can give it one: an element added, or one enabled, shown or let out from under a cover.
 import { useCallback, useEffect, useRef } from "react";
 import { canTakeFocus, firstFocusable } from "./focusable";
-import { controlsAround, placeOfRemoved, type ReadingPlace } from "./readingOrder";
+import { blockAt, controlsAround, nearPlace, placeOfRemoved, type ReadingPlace } from "./readingOrder";
 import { entryControl, shownScreen } from "./screenEntry";
 
 export { canTakeFocus, firstFocusable } from "./focusable";
@@ -108,57 +108,71 @@ function screensOf(element: Element): Element[] {
   return screens;
 }
 
+/** One way of placing a lost focus: true when the focus took it. */
+type Placing = () => boolean;
+
 /**
  * Where a focus goes that no plan placed: the nearest control that stays in its screen, in reading
  * order (the next one, else the one before), else the entry of the screen shown now. A screen
- * replaced as a whole (the region's) has no neighbours to give: the new one's entry does.
+ * replaced as a whole (the region's) has no neighbours to give: the new one's entry does. A
+ * neighbour more than a screenful away (past a long list of rows with no control, a press that
+ * grew the list above it) would carry the view with it: the block at the place holds the focus
+ * instead, so the keys go on from there.
  */
-function nearestOf(record: Kept): HTMLElement[] {
+function nearestOf(record: Kept): Placing[] {
   const place: ReadingPlace | undefined = record.element.isConnected ? { element: record.element } : record.removedAt;
   const scope = record.screens.find((screen) => screen.isConnected);
   const replaced = scope === undefined || (record.inRegion && scope.querySelector("[data-screen-region]") !== null);
   if (!replaced && place !== undefined) {
     const around = controlsAround(scope, place);
-    if (around.length > 0) return around;
+    const near = nearPlace(around, place);
+    const block = near.length === 0 && around.length > 0 ? blockAt(place) : null;
+    const placings = (near.length > 0 ? near : around).map((control) => () => tryFocus(control));
+    if (block !== null) placings.unshift(() => holdIn(block));
+    if (placings.length > 0) return placings;
   }
   const screen = replaced ? (record.inRegion ? shownScreen() : null) : scope;
   const entry = screen === null || screen === undefined ? null : entryControl(screen);
-  if (entry !== null) return [entry];
+  if (entry !== null) return [() => tryFocus(entry)];
   // A screen with no control (a new one still loading, or one whose last control went): its region
   // holds the focus until it has one.
-  return record.inRegion ? [REGION] : [];
+  return record.inRegion ? [holdInRegion] : [];
 }
 
-/** Stands for the screen region among the places of a focus. */
-const REGION = document.createElement("div");
-
-/** The screen region the keeper gave the focus to while its screen had no control yet. */
+/**
+ * The part of the page the keeper gave the focus to while it has no control to give it: the screen
+ * region while its screen has none yet, or the block at a removed control's place.
+ */
 let holding: HTMLElement | null = null;
 
 /**
- * Gives the focus to the screen region, which takes it only while it holds it: a region that
- * could take the focus would take a click on its blank space, or a focus the browser moves up.
+ * Gives the focus to a part of the page, which takes it only while it holds it: one that could
+ * take the focus would take a click on its blank space, or a focus the browser moves up.
  */
-function holdInRegion(): boolean {
-  const region = document.querySelector("[data-screen-region]");
-  // Under the lock cover the region is inert: the cover takes the focus instead.
-  if (!(region instanceof HTMLElement) || region.closest("[inert], [hidden]") !== null) return false;
-  region.tabIndex = -1;
-  holding = region;
-  region.focus();
-  if (document.activeElement === region) return true;
-  letRegionGo();
+function holdIn(element: HTMLElement): boolean {
+  // Under the lock cover the page is inert: the cover takes the focus instead.
+  if (element.closest("[inert], [hidden]") !== null) return false;
+  element.tabIndex = -1;
+  holding = element;
+  element.focus();
+  if (document.activeElement === element) return true;
+  letHeldGo();
   return false;
 }
 
-function letRegionGo(): void {
+function holdInRegion(): boolean {
+  const region = document.querySelector("[data-screen-region]");
+  return region instanceof HTMLElement && holdIn(region);
+}
+
+function letHeldGo(): void {
   holding?.removeAttribute("tabindex");
   holding = null;
 }
 
 /** Hands the focus the region holds to its screen's entry, once the screen has one. */
 function passOnHeld(): void {
-  if (holding === null || document.activeElement !== holding) return;
+  if (holding === null || document.activeElement !== holding || !holding.matches("[data-screen-region]")) return;
   const screen = shownScreen();
   const entry = screen === null ? null : entryControl(screen);
   if (entry !== null) entry.focus();
@@ -200,7 +214,7 @@ export function settleFocus(): void {
     return;
   }
   if (kept.released !== true) {
-    for (const control of nearestOf(kept)) if (control === REGION ? holdInRegion() : tryFocus(control)) return;
+    for (const placing of nearestOf(kept)) if (placing()) return;
   }
   // A focus let go on purpose is not pulled back into the cover.
   const cover = covers.at(-1);
@@ -254,7 +268,7 @@ export function releaseFocus(matches: (element: Element) => boolean): void {
 function onFocusIn(event: FocusEvent): void {
   const element = event.target;
   if (!(element instanceof Element) || element === document.body) return;
-  if (element !== holding) letRegionGo();
+  if (element !== holding) letHeldGo();
   const previous = kept;
   // One step back only: what the previous focus took over itself is no more needed.
   if (previous !== null) delete previous.cameFrom;

@@ -64,3 +64,45 @@ export function placeOfRemoved(element: Element, records: readonly MutationRecor
   }
   return null;
 }
+
+/** The element just before the place's gap, if any. */
+function elementBefore(place: { parent: Node; next: Node | null }): Element | null {
+  let node = place.next === null ? place.parent.lastChild : place.next.previousSibling;
+  while (node !== null && !(node instanceof Element)) node = node.previousSibling;
+  return node;
+}
+
+/** How far down the window the place stands, when it can be told: the gap's edge, or the element's middle. */
+function placeY(place: ReadingPlace): number | null {
+  if ("element" in place) {
+    if (place.element.getClientRects().length === 0) return null;
+    const box = place.element.getBoundingClientRect();
+    return box.top + box.height / 2;
+  }
+  if (place.next instanceof Element) return place.next.getBoundingClientRect().top;
+  const before = elementBefore(place);
+  if (before !== null) return before.getBoundingClientRect().bottom;
+  return place.parent instanceof Element ? place.parent.getBoundingClientRect().top : null;
+}
+
+/** The controls within a screenful of the place: focusing one farther would carry the view away. */
+export function nearPlace(controls: HTMLElement[], place: ReadingPlace): HTMLElement[] {
+  const y = placeY(place);
+  if (y === null) return controls;
+  return controls.filter((control) => {
+    const box = control.getBoundingClientRect();
+    const away = box.top > y ? box.top - y : Math.max(0, y - box.bottom);
+    return away <= window.innerHeight;
+  });
+}
+
+/**
+ * The block at a removed element's gap that can stand for it: the element before the gap, or the
+ * last of its children down to one no taller than a screenful (the last row of a long list).
+ */
+export function blockAt(place: ReadingPlace): HTMLElement | null {
+  if ("element" in place) return null;
+  let block: Element | null = elementBefore(place) ?? (place.next instanceof Element ? place.next : null);
+  while (block instanceof HTMLElement && block.lastElementChild !== null && block.getBoundingClientRect().height > window.innerHeight) block = block.lastElementChild;
+  return block instanceof HTMLElement && block.getClientRects().length > 0 ? block : null;
+}
