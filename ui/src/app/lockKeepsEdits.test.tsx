@@ -30,6 +30,37 @@ async function wait(ms: number) {
   await settle();
 }
 
+/**
+ * Holds every timer set for the cover's quiet wait until `release` runs them: the test, not the
+ * machine's pace, decides when the typing has stopped.
+ */
+function holdQuietTimers(): { release: () => Promise<void> } {
+  const realSet = globalThis.setTimeout;
+  const realClear = globalThis.clearTimeout;
+  const held = new Map<object, () => void>();
+  const set = vi.spyOn(globalThis, "setTimeout").mockImplementation(((run: () => void, ms?: number) => {
+    if (ms !== TYPING_QUIET_MS) return realSet(run, ms);
+    const handle = {};
+    held.set(handle, run);
+    return handle;
+  }) as typeof setTimeout);
+  const clear = vi.spyOn(globalThis, "clearTimeout").mockImplementation((handle) => {
+    if (!held.delete(handle as object)) realClear(handle);
+  });
+  return {
+    async release() {
+      set.mockRestore();
+      clear.mockRestore();
+      const due = [...held.values()];
+      held.clear();
+      await act(async () => {
+        for (const run of due) run();
+      });
+      await settle();
+    },
+  };
+}
+
 function openAt(hash: string): FakeBridge {
   return renderAppAt(hash);
 }
@@ -90,6 +121,7 @@ const LOCKS: [string, (fake: FakeBridge) => Promise<void>][] = [
 const CASES = EDITORS.flatMap((editor) => LOCKS.map(([way, lock]) => [editor.what, way, editor, lock] as const));
 
 afterEach(() => {
+  vi.restoreAllMocks();
   vi.useRealTimers();
   sessionStorage.clear();
   localStorage.clear();
@@ -276,6 +308,7 @@ describe("an editor that saves when left, through a lock", { timeout: 30_000 }, 
 describe("an unlock made elsewhere while the passphrase is typed", { timeout: 30_000 }, () => {
   it.each(LEFT_EDITORS.map((editor) => [editor.what, editor] as const))("keeps the cover for the typing, then saves %s", async (_, editor) => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const quiet = holdQuietTimers();
     const fake = openAt(PAGE);
     await settle();
     fireEvent.click(screen.getByRole("button", { name: "Edit" }));
@@ -307,8 +340,11 @@ describe("an unlock made elsewhere while the passphrase is typed", { timeout: 30
     expect(fake.calls.slice(covered).filter((call) => call.cmd === editor.cmd || call.cmd === "vault_unlock")).toEqual([]);
     expect(document.querySelectorAll("[inert]").length).toBeGreaterThan(0);
 
+    // However long the keys took, the cover holds until the typing has stopped.
+    expect(cover()).not.toBeNull();
     // The typing stopped: the cover goes, the page is given back whole and the save is made.
-    await wait(TYPING_QUIET_MS + LOCK_OVERLAY_LEAVE_MS + 100);
+    await quiet.release();
+    await wait(LOCK_OVERLAY_LEAVE_MS + 100);
     expect(document.querySelector(".lock-overlay")).toBeNull();
     expect(document.querySelectorAll("[inert]")).toHaveLength(0);
     expect(editor.stored(fake)).toBe(editor.typed);
