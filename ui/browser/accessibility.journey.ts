@@ -17,11 +17,13 @@ afterAll(async () => {
 });
 
 afterEach(async () => {
-  if (win) {
-    expect(await problemsOf(win)).toEqual([]);
-    await win.page.close();
-  }
+  const last = win;
   win = undefined;
+  try {
+    if (last) expect(await problemsOf(last)).toEqual([]);
+  } finally {
+    await last?.page.close().catch(() => undefined);
+  }
 });
 
 /** An element to plant: its name, attributes and children (elements or texts). */

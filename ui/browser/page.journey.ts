@@ -41,18 +41,22 @@ afterAll(async () => {
 });
 
 afterEach(async () => {
-  const [first] = opened;
-  if (first) {
-    const keys = await first.page.evaluate(() => Object.keys(localStorage));
-    expect(keys.filter((key) => !STORAGE_KEYS.has(key))).toEqual([]);
-    await first.page.evaluate(() => localStorage.clear());
-  }
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    expect(await accessibilityOf(win)).toEqual([]);
-    await win.page.close();
-  }
+  // A journey's windows close even when one fails its checks, so the next journey starts clean.
+  const windows = opened;
   opened = [];
+  try {
+    const [first] = windows;
+    if (first) {
+      const keys = await first.page.evaluate(() => Object.keys(localStorage));
+      expect(keys.filter((key) => !STORAGE_KEYS.has(key))).toEqual([]);
+    }
+    for (const win of windows) {
+      expect(await problemsOf(win)).toEqual([]);
+      expect(await accessibilityOf(win)).toEqual([]);
+    }
+  } finally {
+    for (const win of windows) await win.page.close().catch(() => undefined);
+  }
 });
 
 describe("themes", () => {

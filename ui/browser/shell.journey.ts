@@ -25,14 +25,17 @@ afterAll(async () => {
 });
 
 afterEach(async () => {
-  const [first] = opened;
-  if (first) await first.page.evaluate(() => localStorage.clear());
-  for (const win of opened) {
-    expect(await problemsOf(win)).toEqual([]);
-    expect(await accessibilityOf(win)).toEqual([]);
-    await win.page.close();
-  }
+  // A journey's windows close even when one fails its checks, so the next journey starts clean.
+  const windows = opened;
   opened = [];
+  try {
+    for (const win of windows) {
+      expect(await problemsOf(win)).toEqual([]);
+      expect(await accessibilityOf(win)).toEqual([]);
+    }
+  } finally {
+    for (const win of windows) await win.page.close().catch(() => undefined);
+  }
 });
 
 describe("main window", () => {
