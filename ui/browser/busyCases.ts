@@ -156,7 +156,16 @@ export const BUSY_CASES: BusyCase[] = [
     control: "button:has-text('Generate pairing code')",
   },
   { name: "Restore in Trash", route: "/settings#trash", widths: [767], gate: "restore_secret", control: "[data-trash-action=restore]" },
-  { name: "Check for updates", route: "/settings#about", widths: [1280], gate: "check_for_update", control: "button:has-text('Check for updates')" },
+  {
+    name: "Check for updates",
+    route: "/settings#about",
+    widths: [1280],
+    // Checked a moment ago: the layout's daily check, which a window with storage of its own would
+    // make as it opens, leaves the one call to the button.
+    seed: () => localStorage.setItem("wenvara.updateCheckedAt", String(Date.now())),
+    gate: "check_for_update",
+    control: "button:has-text('Check for updates')",
+  },
   {
     name: "the unlock button",
     route: "/",
