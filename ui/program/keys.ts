@@ -48,8 +48,11 @@ async function guarded(driver: WebDriver, what: string, seenCount: string, act: 
   if (before !== null) throw new Error(`before ${what}: ${before}`);
   const seen = (await driver.executeScript(`return ${seenCount};`)) as number;
   if (seen < 0) throw new Error("no focus guard in this page: open it with go()");
+  // The lock cover stops every key on the window before any other listener hears it, the guard's
+  // included: keys sent to it are known by what the cover does with them, not by the count.
+  const covered = seenCount === KEYS_SEEN && ((await driver.executeScript("return document.querySelector('.lock-overlay') !== null;")) as boolean);
   await act();
-  if ((await driver.executeScript(`return ${seenCount};`)) === seen) throw new Error(`the page received none of ${what}`);
+  if (!covered && (await driver.executeScript(`return ${seenCount};`)) === seen) throw new Error(`the page received none of ${what}`);
   if (excuse !== undefined) {
     await driver.executeScript(FOCUS_EXCUSE);
     return;
