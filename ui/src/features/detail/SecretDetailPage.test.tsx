@@ -213,6 +213,24 @@ describe("template fields", () => {
   });
 });
 
+describe("a secret moved to the trash elsewhere", () => {
+  it("keeps the page and says so when the vault describes it as deleted", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    openAt("/secrets/stripe%2Flive-key");
+    await screen.findByRole("heading", { name: "stripe/live-key" });
+    await settle();
+    // The vault still describes a secret in its trash, marked deleted.
+    const shown = fake.state.secrets.find((s) => s.name === "stripe/live-key");
+    if (shown) shown.deleted_at = "2026-12-17T00:00:00Z";
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(10_000);
+    });
+    await settle();
+    expect(screen.getByText(/“stripe\/live-key” was deleted elsewhere/)).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "stripe/live-key" })).toBeTruthy();
+  });
+});
+
 describe("access card", () => {
   it("polls the grants every 10 s while visible and stops while hidden", async () => {
     // Only the poll's timer is held: it moves when the test says, never with the time a busy
