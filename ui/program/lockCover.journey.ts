@@ -93,12 +93,12 @@ function journeys() {
     await focusOn(driver, ".rail-menu-item");
     await pressKeys(driver, null, [Key.chord(Key.CONTROL, "l")]);
     await until(driver, "document.activeElement?.closest('.lock-overlay')", "the focus inside the cover");
-    const onTop = await driver.executeScript(`const box = document.querySelector('.rail-menu').getBoundingClientRect();
-      return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest('.lock-overlay') !== null;`);
-    expect(onTop).toBe(true);
+    // The menu closes as the cover comes: nothing of it is left to take a key or a press behind it.
+    await until(driver, "!document.querySelector('.rail-menu')", "the menu closed under the cover");
     await screenshot(driver, "lock-cover-over-rail-menu");
     await pressKeys(driver, null, [DEMO_PASSPHRASE, Key.ENTER], "where the focus goes once unlocked is the focus journeys' concern");
     await until(driver, "!document.querySelector('.lock-overlay')", "the cover gone");
+    await until(driver, "document.activeElement?.matches('.rail-row-more')", "the focus back on the menu's button");
     await screenshot(driver, "rail-menu-after-unlock");
     if (folded) await pressKeys(driver, await driver.findElement(By.css(toggle)), [Key.ESCAPE, Key.ENTER]);
   });
