@@ -100,16 +100,17 @@ const listenBehind = (page: Page) =>
 const heardBehind = (page: Page) => page.evaluate(() => (window as unknown as { heardBehind: string[] }).heardBehind);
 
 const fieldMenuButton = "[aria-label='Fields'] [data-field] button[aria-label='More actions']";
+const openFieldMenu = async (page: Page) => {
+  await page.locator(fieldMenuButton).first().focus();
+  await page.keyboard.press("Enter");
+  await page.locator("[data-field] [role=menu] [role=menuitem]").first().focus();
+};
 const MENUS: { what: string; widths: number[]; route: string; open: (page: Page) => Promise<void>; button: string; menu: string }[] = [
   {
     what: "a field's More actions",
     widths: [1280],
     route: "/secrets?sel=stripe%2Flive-key",
-    open: async (page) => {
-      await page.locator(fieldMenuButton).first().focus();
-      await page.keyboard.press("Enter");
-      await page.locator("[data-field] [role=menu] [role=menuitem]").first().focus();
-    },
+    open: openFieldMenu,
     button: fieldMenuButton,
     menu: "[data-field] [role=menu]",
   },
@@ -117,11 +118,7 @@ const MENUS: { what: string; widths: number[]; route: string; open: (page: Page)
     what: "a field's More actions",
     widths: [767],
     route: "/secrets/stripe%2Flive-key",
-    open: async (page) => {
-      await page.locator(fieldMenuButton).first().focus();
-      await page.keyboard.press("Enter");
-      await page.locator("[data-field] [role=menu] [role=menuitem]").first().focus();
-    },
+    open: openFieldMenu,
     button: fieldMenuButton,
     menu: "[data-field] [role=menu]",
   },
