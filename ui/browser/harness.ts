@@ -1,6 +1,7 @@
+import { AsyncLocalStorage } from "node:async_hooks";
 import type {} from "../src/test/browserFake";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, expect } from "vitest";
+import { afterAll, aroundEach, beforeAll, expect } from "vitest";
 import type { FakeOptions, Gate } from "../src/test/fakeBridge";
 import { AXE_SOURCE, checkScript, watchScript } from "./accessibility";
 import { buildFakeScript } from "./fakeScript";
@@ -202,21 +203,23 @@ export async function accessibilityOf(win: PageWindow): Promise<string[]> {
 /**
  * One harness for a journey file: started before its first journey and closed after its last.
  * Windows opened through it are checked for problems and accessibility faults and closed after
- * each journey.
+ * the journey that opened them. Journeys run side by side, so each one's windows are its own:
+ * a journey that ends checks and closes only those it opened, never a window another still uses.
  */
 export function journeyHarness(): { readonly harness: Harness; open: Harness["open"] } {
   let harness: Harness | undefined;
-  let opened: PageWindow[] = [];
+  // The windows of the journey whose steps are running, carried with its awaits.
+  const journeyWindows = new AsyncLocalStorage<PageWindow[]>();
   beforeAll(async () => {
     harness = await startHarness();
   });
   afterAll(async () => {
     await harness?.close();
   });
-  afterEach(async () => {
-    // A journey's windows close even when one fails its checks, so the next journey starts clean.
-    const windows = opened;
-    opened = [];
+  aroundEach(async (runJourney) => {
+    const windows: PageWindow[] = [];
+    await journeyWindows.run(windows, runJourney);
+    // A journey's windows close even when one fails its checks, so no later journey sees them.
     try {
       for (const win of windows) {
         expect(await problemsOf(win)).toEqual([]);
@@ -237,8 +240,10 @@ export function journeyHarness(): { readonly harness: Harness; open: Harness["op
       return started();
     },
     async open(route, options) {
+      const windows = journeyWindows.getStore();
+      if (!windows) throw new Error("a journey window is opened outside a journey");
       const win = await started().open(route, options);
-      opened.push(win);
+      windows.push(win);
       return win;
     },
   };

@@ -41,3 +41,27 @@ describe.concurrent("windows of journeys side by side", () => {
     await readsEnglish(before.page);
   });
 });
+
+/** Resolves with the window of a journey that ends while another still has its own open. */
+let endingOpened!: (page: Page) => void;
+const endingWindow = new Promise<Page>((resolve) => {
+  endingOpened = resolve;
+});
+
+describe.concurrent("a journey ending beside another", () => {
+  it("opens a window and ends", async () => {
+    const { page } = await journeys.open("/settings#about", { fake: unlocked });
+    await readsEnglish(page);
+    endingOpened(page);
+  });
+
+  it("keeps its own window open and in use after the other has ended", async () => {
+    const { page } = await journeys.open("/settings#about", { fake: unlocked });
+    const ending = await endingWindow;
+    // The other journey's windows are closed as it ends; this one's are not, then or a moment later.
+    if (!ending.isClosed()) await ending.waitForEvent("close");
+    await new Promise((resolve) => setTimeout(resolve, 1_000));
+    expect(page.isClosed()).toBe(false);
+    await readsEnglish(page);
+  });
+});
