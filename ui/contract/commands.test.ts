@@ -18,6 +18,8 @@ interface Step {
 }
 
 interface Case extends Step {
+  /** What sets a further case of a command apart from its first, named in the case's title. */
+  also?: string;
   /** Run first, natively in the same process, on the fake before it: what the command needs. */
   before?: Step[];
   /** Run after it in the same process: what puts the shared stand-in back. */
@@ -113,6 +115,14 @@ function cases(home: string): Case[] {
     },
     { command: "rotation_due", args: { withinDays: 30 } },
     { command: "describe_secret", ...secret("stripe-live-key", "stripe/live-key") },
+    // A secret in the trash is still described, marked with when it went there.
+    {
+      command: "describe_secret",
+      also: "in the trash",
+      ...secret("stripe-live-key", "stripe/live-key"),
+      before: [{ command: "soft_delete_secret", ...secret("stripe-live-key", "stripe/live-key") }],
+      after: [{ command: "restore_secret", ...secret("stripe-live-key", "stripe/live-key") }],
+    },
     { command: "list_deleted_secrets" },
     { command: "secret_history_list", ...secret("stripe-live-key", "stripe/live-key") },
     { command: "field_template", args: { kind: "login", have: ["username"] } },
@@ -331,9 +341,12 @@ describe("the fake bridge answers in the native shape", () => {
   // One fake for the whole run, like the one stand-in vault: changes carry over to later cases.
   const fake = createFakeBridge({ locked: false });
   const names = cases("").map((c) => c.command);
+  const titles = cases("").map((c) => (c.also ? `${c.command} ${c.also}` : c.command));
 
-  it.each(names.map((command, index) => [command, index] as const))("%s", async (command, index) => {
-    const [native, faked] = await runBoth(fake, cases(home)[index] as Case);
+  it.each(titles.map((title, index) => [title, index] as const))("%s", async (_, index) => {
+    const c = cases(home)[index] as Case;
+    const { command } = c;
+    const [native, faked] = await runBoth(fake, c);
     expect(native.ok, `native ${command}: ${JSON.stringify(native.value)}`).toBe(true);
     expect(faked.ok, `fake ${command}: ${JSON.stringify(faked.value)}`).toBe(true);
     // One line per difference, so a failure lists them all.
@@ -372,8 +385,8 @@ describe("the fake bridge answers in the native shape", () => {
     ]);
   });
 
-  it("checks each command once and leaves none out that it checks", () => {
-    expect(new Set(names).size).toBe(names.length);
+  it("checks each case once and leaves none out that it checks", () => {
+    expect(new Set(titles).size).toBe(titles.length);
     expect([...names, ...refusals].filter((n) => n in LEFT_OUT)).toEqual([]);
   });
 

@@ -317,7 +317,11 @@ function defaultHandlers(): Map<string, Handler> {
   h.set("rotation_due", (args, f) =>
     f.state.secrets.filter((s) => s.rotation !== null && s.rotation.days_remaining <= Number(args.withinDays)),
   );
-  h.set("describe_secret", (args, f) => ({ secret: findSecret(f.state, args.name), stats }));
+  // The vault still describes a secret in the trash, marked with when it was moved there.
+  h.set("describe_secret", (args, f) => ({
+    secret: f.state.secrets.find((s) => s.name === args.name) ?? f.state.deleted.find((s) => s.name === args.name) ?? findSecret(f.state, args.name),
+    stats,
+  }));
   h.set("list_deleted_secrets", (_, f) => f.state.deleted);
   h.set("soft_delete_secret", (args, f) => {
     const s = findSecret(f.state, args.name);
