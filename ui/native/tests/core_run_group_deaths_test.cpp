@@ -32,6 +32,7 @@
 #include "core/child_process.hpp"
 #include "core/end_signals.hpp"
 #include "core/fatal_signals.hpp"
+#include "core/inherited_start.hpp"
 #include "core/run_groups.hpp"
 #include "core/stderr_relay.hpp"
 #include "memory_fault.hpp"
@@ -156,6 +157,7 @@ enum class Err {
   Unrelayed,  // no relay: as without the helper
   Pipe,       // a pipe, through the relay
   File,       // a regular file, which needs no relay; the helper runs all the same
+  Closed,     // closed by the launcher, made /dev/null at the start; the helper runs all the same
 };
 
 // What a test program does once its run has started.
@@ -196,7 +198,10 @@ Ended run_program(const Program& p) {
     const rlimit cores = p.core ? rlimit{RLIM_INFINITY, RLIM_INFINITY} : rlimit{0, 0};
     ::setrlimit(RLIMIT_CORE, &cores);
     if (::chdir(p.dir->c_str()) != 0) ::_exit(kNotStarted);
-    if (p.err == Err::File) {
+    if (p.err == Err::Closed) {
+      ::close(STDERR_FILENO);
+      occupy_standard_fds();
+    } else if (p.err == Err::File) {
       const int file = ::open("err", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (file < 0) ::_exit(kNotStarted);
       ::dup2(file, STDERR_FILENO);
@@ -298,10 +303,12 @@ TEST(RunGroupDeaths, TheRelayEndsTheRunsOfAProgramThatDiedAnyWay) {
       {"SIGQUIT", [] { ::kill(::getpid(), SIGQUIT); }, SIGQUIT},
       {"SIGALRM", wait_for_the_alarm, SIGALRM},
   };
-  for (const Err err : {Err::Pipe, Err::File}) {
+  for (const Err err : {Err::Pipe, Err::File, Err::Closed}) {
     for (const Death& death : deaths) {
-      SCOPED_TRACE(testing::Message()
-                   << death.what << ", standard error a " << (err == Err::File ? "file" : "pipe"));
+      SCOPED_TRACE(testing::Message() << death.what << ", standard error "
+                                      << (err == Err::File   ? "a file"
+                                          : err == Err::Pipe ? "a pipe"
+                                                             : "closed"));
       const wenvara_test::TempDir dir;
       const Ended ended = run_program({&death, err, false, false, &dir.path()});
       expect_ended_by(death, ended.status);
