@@ -99,6 +99,16 @@ const CHANGES: Record<string, (page: Page) => Promise<void>> = {
     }, SECRET),
 };
 
+/** The other client restores the deleted secret from the trash, just as it was. */
+const restore = (page: Page) =>
+  page.evaluate((name) => {
+    const fake = window.__WENVARA_FAKE__;
+    const found = fake?.state.deleted.find((s) => s.name === name);
+    if (!fake || !found) return;
+    fake.state.deleted = fake.state.deleted.filter((s) => s !== found);
+    fake.state.secrets.push({ ...found, deleted_at: null, purge_after: null });
+  }, SECRET);
+
 /** How the page comes to read the vault again: its own next look, or an unlock after a lock. */
 const NOTICED: Record<string, (page: Page) => Promise<void>> = {
   "its next look": async () => {},
@@ -116,6 +126,14 @@ const where = (page: Page) =>
     hash: decodeURIComponent(window.location.hash),
     pane: document.querySelector("[data-detail-pane]")?.getAttribute("data-detail-pane") ?? null,
   }));
+
+/** Save, pressed, sends the editor's command once, for the secret `name`. */
+async function savesTo(page: Page, c: EditorCase, name: string) {
+  await enterOn(c.save)(page);
+  await waitFor(page, async (p) => (await p.evaluate((cmd) => window.__WENVARA_FAKE__?.callsOf(cmd).length ?? 0, c.command)) > 0);
+  const sent = await page.evaluate((cmd) => window.__WENVARA_FAKE__?.callsOf(cmd) ?? [], c.command);
+  expect(sent.map((args) => args.name)).toEqual([name]);
+}
 
 describe.concurrent("an editor whose secret another client changes", () => {
   const cases = EDITORS.flatMap((editor) =>
@@ -138,16 +156,19 @@ describe.concurrent("an editor whose secret another client changes", () => {
       const now = await where(page);
       if (c.change === "deleted") {
         expect(now, "nothing closed").toEqual(before);
+        // Restored elsewhere: no longer said to be gone, the text still there, and Save goes to it.
+        await restore(page);
+        await page.waitForFunction(() => document.querySelector("[data-changed-elsewhere]") === null, null, { timeout: 20_000, polling: 100 });
+        expect(await valueOf(page, c.field), "the text typed, once restored").toBe(c.typed);
+        expect(await where(page), "nothing closed, once restored").toEqual(before);
+        await savesTo(page, c, SECRET);
         return;
       }
       // Renamed: the pane and the address follow the new name, and Save goes to it.
       expect(now.hash).toContain(RENAMED);
       expect(now.hash).not.toContain(SECRET);
       if (before.pane !== null) expect(now.pane).toBe(RENAMED);
-      await enterOn(c.save)(page);
-      await waitFor(page, async (p) => (await p.evaluate((cmd) => window.__WENVARA_FAKE__?.callsOf(cmd).length ?? 0, c.command)) > 0);
-      const sent = await page.evaluate((cmd) => window.__WENVARA_FAKE__?.callsOf(cmd) ?? [], c.command);
-      expect(sent.map((args) => args.name)).toEqual([RENAMED]);
+      await savesTo(page, c, RENAMED);
     }, { harness: journeys.harness });
   });
 });

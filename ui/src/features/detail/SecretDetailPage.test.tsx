@@ -213,20 +213,41 @@ describe("template fields", () => {
   });
 });
 
-describe("a secret moved to the trash elsewhere", () => {
-  it("keeps the page and says so when the vault describes it as deleted", async () => {
+describe("a secret deleted elsewhere", () => {
+  /** Another client's change, then the page's next look at its secret. */
+  async function elsewhere(command: string, args: Record<string, unknown>) {
+    await act(async () => {
+      await fake.invoke(command, args);
+      await vi.advanceTimersByTimeAsync(10_000);
+    });
+    await settle();
+  }
+  const notice = () => screen.queryByText(/“stripe\/live-key” was deleted elsewhere/);
+
+  it.each<[string, string]>([
+    // The vault still describes a secret in its trash, marked deleted.
+    ["moved to the trash", "soft_delete_secret"],
+    ["purged from the vault", "purge_secret"],
+  ])("keeps the page and says so when %s", async (_, command) => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     openAt("/secrets/stripe%2Flive-key");
     await screen.findByRole("heading", { name: "stripe/live-key" });
     await settle();
-    // The vault still describes a secret in its trash, marked deleted.
-    const shown = fake.state.secrets.find((s) => s.name === "stripe/live-key");
-    if (shown) shown.deleted_at = "2026-12-17T00:00:00Z";
-    await act(async () => {
-      await vi.advanceTimersByTimeAsync(10_000);
-    });
+    if (command === "purge_secret") await fake.invoke("soft_delete_secret", { name: "stripe/live-key" });
+    await elsewhere(command, { name: "stripe/live-key", confirmedName: "stripe/live-key" });
+    expect(notice()).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "stripe/live-key" })).toBeTruthy();
+  });
+
+  it("no longer says so once the secret is restored, just as it was", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    openAt("/secrets/stripe%2Flive-key");
+    await screen.findByRole("heading", { name: "stripe/live-key" });
     await settle();
-    expect(screen.getByText(/“stripe\/live-key” was deleted elsewhere/)).toBeTruthy();
+    await elsewhere("soft_delete_secret", { name: "stripe/live-key" });
+    expect(notice()).toBeTruthy();
+    await elsewhere("restore_secret", { name: "stripe/live-key" });
+    expect(notice()).toBeNull();
     expect(screen.getByRole("heading", { name: "stripe/live-key" })).toBeTruthy();
   });
 });

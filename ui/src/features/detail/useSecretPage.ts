@@ -100,14 +100,16 @@ export function useSecretPage(name: string): SecretPageData {
       refusedLocked.current = false;
       setState((previous) => {
         if (previous.name !== name) return { ...fresh(name), described };
-        if (previous.described !== null && sameJson(previous.described, described) && previous.error === null) return previous;
         // Moved to the trash elsewhere: the vault still describes it, marked deleted; the page keeps
         // what it showed, saying so, as for a secret gone from the vault.
         if (described.secret.deleted_at !== null && previous.described !== null && previous.described.secret.deleted_at === null) {
           return previous.changedElsewhere?.kind === "deleted" ? previous : { ...previous, changedElsewhere: { kind: "deleted" } };
         }
-        // A secret deleted elsewhere and back again (restored from the trash) is no longer gone.
+        // A secret deleted elsewhere and back again (restored from the trash) is no longer gone,
+        // though it comes back just as it was.
         const changedElsewhere = previous.changedElsewhere?.kind === "deleted" && described.secret.deleted_at === null ? null : previous.changedElsewhere;
+        const same = previous.described !== null && sameJson(previous.described, described) && previous.error === null;
+        if (same && changedElsewhere === previous.changedElsewhere) return previous;
         return { ...previous, from: null, described, error: null, changedElsewhere };
       });
       reconcileFavorite(described.secret);

@@ -62,7 +62,8 @@ function nextList(previous: ListState, secrets: SecretMeta[] | null, at: number)
 interface Elsewhere {
   key: string;
   secret: SecretMeta;
-  change: ChangedElsewhere;
+  /** Null once a secret deleted elsewhere is back (restored from the trash); the key stays. */
+  change: ChangedElsewhere | null;
 }
 
 interface StoredState {
@@ -125,8 +126,14 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     const before = listShown.current;
     listShown.current = secrets;
     const activeName = viewRef.current.activeName;
-    if (before === null || activeName === null || secrets.some((s) => s.name === activeName)) return;
+    if (before === null || activeName === null) return;
     const kept = elsewhereRef.current;
+    const listed = secrets.find((s) => s.name === activeName);
+    if (listed !== undefined) {
+      // Deleted elsewhere and back again: no longer gone, its pane and edits as they were.
+      if (kept?.change?.kind === "deleted" && kept.secret.name === activeName) setElsewhere({ key: kept.key, secret: listed, change: null });
+      return;
+    }
     const gone = before.find((s) => s.name === activeName) ?? (kept?.secret.name === activeName ? kept.secret : null);
     if (gone === null) return;
     const key = kept?.key ?? activeName;
@@ -134,7 +141,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
     if (after !== null) {
       setElsewhere({ key, secret: after, change: { kind: "renamed", from: activeName } });
       dispatchNow({ type: "setActive", name: after.name });
-    } else if (kept?.change.kind !== "deleted" && (kept?.secret.name === activeName || leavingHeld())) {
+    } else if (kept?.change?.kind !== "deleted" && (kept?.secret.name === activeName || leavingHeld())) {
       setElsewhere({ key, secret: gone, change: { kind: "deleted" } });
     }
   }, []);
@@ -186,7 +193,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   }, [list.secrets, reloadSpaces]);
 
   // The active secret deleted elsewhere stays active while its pane keeps it.
-  const keptName = elsewhere?.change.kind === "deleted" ? elsewhere.secret.name : null;
+  const keptName = elsewhere?.change?.kind === "deleted" ? elsewhere.secret.name : null;
   useEffect(() => {
     if (list.secrets === null) return;
     const present = new Set(list.secrets.map((s) => s.name));
@@ -246,7 +253,7 @@ export function SecretsViewProvider({ children }: { children: ReactNode }) {
   const active = useMemo(() => {
     if (view.activeName === null) return null;
     const listed = secrets?.find((s) => s.name === view.activeName) ?? null;
-    return listed ?? (shownElsewhere?.change.kind === "deleted" ? shownElsewhere.secret : null);
+    return listed ?? (shownElsewhere?.change?.kind === "deleted" ? shownElsewhere.secret : null);
   }, [secrets, view.activeName, shownElsewhere]);
   const activeKey = shownElsewhere?.key ?? view.activeName;
   const activeChange = shownElsewhere?.change ?? null;
