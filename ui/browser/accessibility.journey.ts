@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityOf, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, checkThenClose, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 // The accessibility check itself: faults put into one screen of the built page on purpose must
 // be found there, however the journey goes on, and only the elements a rule is told to pass over
@@ -19,11 +19,9 @@ afterAll(async () => {
 afterEach(async () => {
   const last = win;
   win = undefined;
-  try {
-    if (last) expect(await problemsOf(last)).toEqual([]);
-  } finally {
-    await last?.page.close().catch(() => undefined);
-  }
+  await checkThenClose(last ? [last] : [], async (w) => {
+    expect(await problemsOf(w)).toEqual([]);
+  });
 });
 
 /** An element to plant: its name, attributes and children (elements or texts). */

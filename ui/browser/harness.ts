@@ -201,6 +201,18 @@ export async function accessibilityOf(win: PageWindow): Promise<string[]> {
 }
 
 /**
+ * Runs `check` on each of a journey's windows, then closes them all, even when a check fails, so
+ * no later journey sees them.
+ */
+export async function checkThenClose(windows: PageWindow[], check: (win: PageWindow) => Promise<void>): Promise<void> {
+  try {
+    for (const win of windows) await check(win);
+  } finally {
+    for (const win of windows) await win.page.close().catch(() => undefined);
+  }
+}
+
+/**
  * One harness for a journey file: started before its first journey and closed after its last.
  * Windows opened through it are checked for problems and accessibility faults and closed after
  * the journey that opened them. Journeys run side by side, so each one's windows are its own:
@@ -219,17 +231,12 @@ export function journeyHarness(): { readonly harness: Harness; open: Harness["op
   aroundEach(async (runJourney) => {
     const windows: PageWindow[] = [];
     await journeyWindows.run(windows, runJourney);
-    // A journey's windows close even when one fails its checks, so no later journey sees them.
-    try {
-      for (const win of windows) {
-        expect(await problemsOf(win)).toEqual([]);
-        await expectFocusKept(win.page, "the journey's last key");
-        // Every screen a journey reaches, and the one it leaves behind, is one assistive technology can use.
-        expect(await accessibilityOf(win)).toEqual([]);
-      }
-    } finally {
-      for (const win of windows) await win.page.close().catch(() => undefined);
-    }
+    await checkThenClose(windows, async (win) => {
+      expect(await problemsOf(win)).toEqual([]);
+      await expectFocusKept(win.page, "the journey's last key");
+      // Every screen a journey reaches, and the one it leaves behind, is one assistive technology can use.
+      expect(await accessibilityOf(win)).toEqual([]);
+    });
   });
   const started = (): Harness => {
     if (!harness) throw new Error("the journey harness has not started");

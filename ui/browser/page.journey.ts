@@ -2,7 +2,7 @@ import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { FIXTURE_NOW } from "../src/test/fixture";
-import { accessibilityOf, problemsOf, startHarness, stopClock, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, checkThenClose, problemsOf, startHarness, stopClock, type Harness, type PageWindow } from "./harness";
 import { setVisibility } from "./visibility";
 
 let harness: Harness;
@@ -41,22 +41,16 @@ afterAll(async () => {
 });
 
 afterEach(async () => {
-  // A journey's windows close even when one fails its checks, so the next journey starts clean.
   const windows = opened;
   opened = [];
-  try {
-    const [first] = windows;
-    if (first) {
-      const keys = await first.page.evaluate(() => Object.keys(localStorage));
+  await checkThenClose(windows, async (win) => {
+    if (win === windows[0]) {
+      const keys = await win.page.evaluate(() => Object.keys(localStorage));
       expect(keys.filter((key) => !STORAGE_KEYS.has(key))).toEqual([]);
     }
-    for (const win of windows) {
-      expect(await problemsOf(win)).toEqual([]);
-      expect(await accessibilityOf(win)).toEqual([]);
-    }
-  } finally {
-    for (const win of windows) await win.page.close().catch(() => undefined);
-  }
+    expect(await problemsOf(win)).toEqual([]);
+    expect(await accessibilityOf(win)).toEqual([]);
+  });
 });
 
 describe("themes", () => {

@@ -1,7 +1,7 @@
 import type {} from "../src/test/browserFake";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { accessibilityOf, listening, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
+import { accessibilityOf, checkThenClose, listening, problemsOf, startHarness, type Harness, type PageWindow } from "./harness";
 
 let harness: Harness;
 let opened: PageWindow[] = [];
@@ -25,17 +25,12 @@ afterAll(async () => {
 });
 
 afterEach(async () => {
-  // A journey's windows close even when one fails its checks, so the next journey starts clean.
   const windows = opened;
   opened = [];
-  try {
-    for (const win of windows) {
-      expect(await problemsOf(win)).toEqual([]);
-      expect(await accessibilityOf(win)).toEqual([]);
-    }
-  } finally {
-    for (const win of windows) await win.page.close().catch(() => undefined);
-  }
+  await checkThenClose(windows, async (win) => {
+    expect(await problemsOf(win)).toEqual([]);
+    expect(await accessibilityOf(win)).toEqual([]);
+  });
 });
 
 describe("main window", () => {

@@ -318,10 +318,11 @@ function defaultHandlers(): Map<string, Handler> {
     f.state.secrets.filter((s) => s.rotation !== null && s.rotation.days_remaining <= Number(args.withinDays)),
   );
   // The vault still describes a secret in the trash, marked with when it was moved there.
-  h.set("describe_secret", (args, f) => ({
-    secret: f.state.secrets.find((s) => s.name === args.name) ?? f.state.deleted.find((s) => s.name === args.name) ?? findSecret(f.state, args.name),
-    stats,
-  }));
+  h.set("describe_secret", (args, f) => {
+    const secret = [...f.state.secrets, ...f.state.deleted].find((s) => s.name === args.name);
+    if (!secret) throw notFound(args.name);
+    return { secret, stats };
+  });
   h.set("list_deleted_secrets", (_, f) => f.state.deleted);
   h.set("soft_delete_secret", (args, f) => {
     const s = findSecret(f.state, args.name);
